@@ -1,0 +1,49 @@
+// The logic's view of a dialog's controls, addressed by template number.
+// Implemented by the Qt layer (platform/qt) and by a recording fake in tests.
+// Calls come from the user-interface thread only. A number with no control is ignored
+// by setters and reads as empty / 0 / -1 by getters; nothing throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+// Check state as the dialog framework reports it.
+enum CheckState : int { kUnchecked = 0, kChecked = 1, kIndeterminate = 2 };
+
+class Controls {
+ public:
+  virtual ~Controls() = default;
+
+  virtual void Enable(int id, bool enabled) = 0;
+  virtual bool IsEnabled(int id) const = 0;
+
+  virtual void SetText(int id, std::string_view text) = 0;
+  // At most 255 characters, as the dialogs read their edit boxes.
+  virtual std::string GetText(int id) const = 0;
+
+  virtual void SetCheck(int id, int state) = 0;
+  virtual int GetCheck(int id) const = 0;
+
+  // Slider (trackbar). Setting the position clamps it to the range and raises no
+  // scroll notification.
+  virtual void SetSliderRange(int id, int minimum, int maximum) = 0;
+  virtual void SetSliderPos(int id, int position) = 0;
+  virtual int GetSliderPos(int id) const = 0;
+
+  // List boxes. Positions count from 0; -1 means no selection.
+  virtual void AddListEntry(int id, std::string_view text) = 0;
+  virtual void SelectListEntry(int id, int position) = 0;
+  virtual int GetListSelection(int id) const = 0;
+  virtual std::string GetListEntry(int id, int position) const = 0;
+  virtual int GetListCount(int id) const = 0;
+
+  virtual void SetTitle(std::string_view title) = 0;
+  virtual std::string GetTitle() const = 0;
+
+  // Ends the modal run of the dialog these controls belong to, with the given result.
+  virtual void EndDialog(int result) = 0;
+};
+
+}  // namespace orvalin

@@ -1,0 +1,48 @@
+// One serial line to the transceiver. Writes come from the user-interface thread, reads
+// from the receive thread; Close only after the reader has been joined.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+enum class ReadStatus {
+  kData,   // `count` bytes were read
+  kWoken,  // Wake() was called (or a spurious wake-up); no bytes
+  kGone,   // the device went away (hang-up, I/O error) or the port is not open
+};
+
+struct ReadResult {
+  ReadStatus status;
+  std::size_t count = 0;
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  // Opens `device` exclusively at `baud`, 8 data bits, no parity, 2 stop bits, no flow
+  // control, DTR and RTS off. False when the device is missing, held by another
+  // process, or the speed cannot be set; the port then stays closed.
+  virtual bool Open(const std::string& device, int baud) = 0;
+  virtual bool IsOpen() const = 0;
+
+  // Writes all of `bytes` or gives up at `deadline`. True only when every byte was
+  // written. A closed or vanished port gives false at once.
+  virtual bool Write(std::string_view bytes, std::chrono::milliseconds deadline) = 0;
+
+  // Blocks until bytes arrive, Wake() is called, or the device is gone; reads whatever
+  // is there (at most buffer.size()) in one call.
+  virtual ReadResult Read(std::span<char> buffer) = 0;
+
+  // Thread-safe: makes a blocked (or the next) Read return kWoken.
+  virtual void Wake() = 0;
+
+  virtual void Close() = 0;
+};
+
+}  // namespace orvalin

@@ -1,0 +1,37 @@
+// The persistent store of the settings key: named values of two types, as the registry
+// keeps them. Every call opens, handles and closes what it needs; calls may come from
+// any thread and from several processes at once. Failures are returned, never thrown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+enum class ValueType : std::uint32_t {
+  kSz = 1,     // text (REG_SZ)
+  kDword = 4,  // 32-bit integer (REG_DWORD)
+  kOther = 0,  // any other type found in the store (kept, never interpreted)
+};
+
+struct StoredValue {
+  ValueType type = ValueType::kOther;
+  std::string text;         // kSz: the text without its terminating NUL
+  std::uint32_t dword = 0;  // kDword
+};
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // Creates the key if absent. False when it cannot be created.
+  virtual bool EnsureKey() = 0;
+  // nullopt when the key or value is absent or cannot be read.
+  virtual std::optional<StoredValue> Read(std::string_view name) = 0;
+  // False when the write was dropped (no key, no rights, medium read-only).
+  virtual bool WriteText(std::string_view name, std::string_view text) = 0;
+  virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
+};
+
+}  // namespace orvalin
