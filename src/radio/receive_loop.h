@@ -1,0 +1,38 @@
+// The receive thread: reads the port, cuts the stream into responses at ";" and hands
+// each one over. It owns only the cutter and the read side of the port.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/serial_port.h"
+#include "radio/cat_chunk.h"
+
+namespace orvalin {
+
+class ReceiveThread {
+ public:
+  using Deliver = std::function<void(std::unique_ptr<CatChunk>)>;
+
+  ReceiveThread() = default;
+  ReceiveThread(const ReceiveThread&) = delete;
+  ReceiveThread& operator=(const ReceiveThread&) = delete;
+  ~ReceiveThread() { Stop(); }
+
+  // Starts ReceiveLoop on its own thread. `deliver` runs on that thread, once per
+  // response, in order; it must only hand the chunk over (e.g. EventLoop::Post).
+  void Start(SerialPort& port, Deliver deliver);
+  // ReceiveRunning = 0, wakes the reader and joins it. Safe to call twice or unstarted.
+  // Only after Stop() may the port be closed.
+  void Stop();
+  bool Running() const { return ReceiveRunning.load(); }
+
+ private:
+  void ReceiveLoop(SerialPort& port, const Deliver& deliver);
+  std::atomic<int> ReceiveRunning{0};
+  std::thread thread_;
+};
+
+}  // namespace orvalin
