@@ -137,6 +137,8 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
       {"--lat 95", 2, "", "--lat: 95 is out of range"},
       {"--at yesterday", 2, "", "invalid time 'yesterday'"},
       {"--from 2026-12-14T00:00Z --step 10", 2, "", "--from, --to and --step"},
+      {"--from 2026-12-14T00:00Z --to 2026-12-14T01:00Z --step 0.001", 2, "",
+       "less than one second"},
       {"--bogus", 2, "", "unknown option '--bogus'"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},

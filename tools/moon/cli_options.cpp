@@ -123,7 +123,11 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       ok = take_value() && read.Time(name, value, options.to);
       has_to = true;
     } else if (name == "--step") {
-      ok = take_value() && read.Real(name, value, 1.0 / 60.0, 1e7, step_minutes);
+      // At least one second; at most about 19 years.
+      ok = take_value() && read.Real(name, value, 0.0, 1e7, step_minutes);
+      if (ok && !(step_minutes * 60.0 >= 0.5)) {
+        ok = read.Fail("--step: " + value + " minutes is less than one second");
+      }
       has_step = true;
     } else if (name == "--min-el") {
       ok = take_value() && read.Real(name, value, -90.0, 90.0, options.min_elevation);
