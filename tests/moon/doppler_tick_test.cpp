@@ -293,7 +293,7 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   settings.Latitudine = 45.4625;
   settings.Longitudine = 8.0;
   FakeClock clock;
-  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // moonrise
+  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // just before moonrise
   FakeEventLoop loop;
   FakeControls controls;
   StepCountingPort port;
