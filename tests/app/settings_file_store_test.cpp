@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/posix/regedit_file.h"
 #include "temp_config_home.h"
@@ -24,13 +27,19 @@ class SettingsFileStoreTest : public TempConfigHome {};
 
 TEST_F(SettingsFileStoreTest, LivesInTheConfigHome) {
   EXPECT_EQ(SettingsFileStore().Folder(), Home() / "Q7zrv_Orvalin");
-  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* home = std::getenv("HOME");
+  const std::optional<std::string> saved_home =
+      home ? std::optional<std::string>(home) : std::nullopt;
   ::setenv("HOME", "/home/op", 1);
   ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
   EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
-  ::setenv("HOME", home.c_str(), 1);
+  if (saved_home) {
+    ::setenv("HOME", saved_home->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 TEST_F(SettingsFileStoreTest, EnsureKeyCreatesFolderAndPrivateFile) {
