@@ -191,7 +191,7 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 std::filesystem::path SettingsFolder() {
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directory rules say.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/')
     return std::filesystem::path(config) / kFolderName;
