@@ -1,0 +1,38 @@
+# Installed data beside the programs (each program installs itself where it is built):
+# the desktop entry, the icon in the hicolor theme, and one gzipped man page per program.
+if(ORVALIN_FUZZ)
+  return()
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/orvalin.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The desktop entry names the icon "orvalin"; the theme finds it by that name.
+set(orvalin_icon_dir ${PROJECT_SOURCE_DIR}/resources/icons)
+set(orvalin_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${orvalin_icon_dir}/orvalin.svg DESTINATION ${orvalin_theme_dir}/scalable/apps)
+foreach(size 32 48 128)
+  install(FILES ${orvalin_icon_dir}/orvalin-${size}.png
+          DESTINATION ${orvalin_theme_dir}/${size}x${size}/apps RENAME orvalin.png)
+endforeach()
+
+# Man pages: scdoc source in docs/man, the version filled in, roff gzipped as Debian wants.
+find_program(SCDOC scdoc REQUIRED)
+file(GLOB man_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.scd)
+set(man_pages)
+foreach(source ${man_sources})
+  get_filename_component(page ${source} NAME_WE)
+  set(configured ${CMAKE_BINARY_DIR}/man/${page}.scd)
+  set(roff ${CMAKE_BINARY_DIR}/man/${page}.1)
+  configure_file(${source} ${configured} @ONLY)
+  add_custom_command(
+    OUTPUT ${roff}.gz
+    COMMAND ${SCDOC} < ${configured} > ${roff}
+    COMMAND gzip -9nf ${roff}
+    DEPENDS ${configured}
+    COMMENT "Man page ${page}(1)"
+    VERBATIM)
+  list(APPEND man_pages ${roff}.gz)
+endforeach()
+add_custom_target(orvalin_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
