@@ -64,6 +64,11 @@ void WakeableDescriptor::DrainWake() {
   }
 }
 
+ReadResult WakeableDescriptor::MarkGone() {
+  gone_.store(true);
+  return {ReadStatus::kGone};
+}
+
 ReadResult WakeableDescriptor::Read(std::span<char> buffer) {
   const int fd = fd_.load();
   if (fd < 0 || gone_.load() || wake_read_ < 0)
@@ -71,11 +76,10 @@ ReadResult WakeableDescriptor::Read(std::span<char> buffer) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {wake_read_, POLLIN, 0}};
   for (;;) {
     const int ready = poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready < 0)
-      return {ReadStatus::kWoken};
-    break;
+    if (ready >= 0)
+      break;
+    if (errno != EINTR)
+      return MarkGone();  // retrying a failing poll would spin
   }
   // Stop comes before data: the caller checks its flag after every return.
   if (fds[1].revents != 0) {
@@ -88,16 +92,11 @@ ReadResult WakeableDescriptor::Read(std::span<char> buffer) {
       return {ReadStatus::kData, static_cast<std::size_t>(n)};
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
       return {ReadStatus::kWoken};
-    if (n == 0 || IsHangUpError(errno)) {
-      gone_.store(true);
-      return {ReadStatus::kGone};
-    }
-    return {ReadStatus::kWoken};
+    // End of file, a hang-up or another read error: the next read would fail at once.
+    return MarkGone();
   }
-  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    gone_.store(true);
-    return {ReadStatus::kGone};
-  }
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    return MarkGone();
   return {ReadStatus::kWoken};
 }
 

@@ -31,7 +31,7 @@ class WakeableDescriptor {
   bool Gone() const { return gone_.load(); }
 
   // Waits for bytes, a Wake() or a hang-up; reads what is there in one call. A hang-up,
-  // an I/O error or an end of file marks the descriptor gone for good: every later
+  // a read or poll error or an end of file marks the descriptor gone for good: every later
   // Read and Write then fails at once, so a reader cannot spin on it.
   ReadResult Read(std::span<char> buffer);
   // Writes all of `bytes`, waiting for room, or gives up at `deadline`.
@@ -41,6 +41,7 @@ class WakeableDescriptor {
 
  private:
   void DrainWake();
+  ReadResult MarkGone();
   std::atomic<int> fd_{-1};
   std::atomic<bool> gone_{false};
   int wake_read_ = -1;
