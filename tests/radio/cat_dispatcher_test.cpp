@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "KS0\0"s
                             "20",
                             "0", 8, 0),
+                      // The tests run in order on the text as the earlier ones left it.
+                      Acts("SpeedLettersThenModeLetters", "KSMD3",
+                           [](auto& c) {
+                             c.speed_text = "MD3";
+                             c.poll_pending = false;
+                             c.buttons_enabled = true;
+                             c.last_mode = "MD$3;";
+                           }),
                       Acts("ModeGivesVfoBCommand", "MD3", [](auto& c) { c.last_mode = "MD$3;"; }),
                       Acts("BareModeGivesBareCommand", "MD", [](auto& c) { c.last_mode = "MD$;"; }),
                       Vox("VoxOffWantedOnTurnsItOver", "VX0", 1, "SWH09;"),

@@ -65,7 +65,10 @@ bool K3Simulator::Start() {
     if (!log_)
       return false;
   }
-  stopping_ = false;
+  {
+    std::lock_guard lock(stop_mutex_);
+    stopping_ = false;
+  }
   WriteStateFile(Snapshot());
   thread_ = std::thread([this] { Run(); });
   return true;

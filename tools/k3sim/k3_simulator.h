@@ -25,7 +25,7 @@ struct Options {
   double noise_rate = 0.0;       // chance, per reply byte, of a random byte put before it
   std::uint32_t noise_seed = 1;  // same seed, same noise
   std::string log_path;          // every command with a time stamp and its reply
-  std::string state_path;        // the whole state as JSON, rewritten after every command
+  std::string state_path;        // the state as JSON, rewritten after each burst of commands
   std::string link_path;         // a symbolic link to the slave, e.g. ".../Com1"
 };
 

@@ -139,8 +139,8 @@ interrupted (SIGINT or SIGTERM).
                      0 to 1 (default 0)
   --seed=N           seed of the noise (default 1)
   --log=FILE         write every command, time-stamped (UTC), with its reply
-  --state-file=PATH  rewrite PATH with the whole state as JSON after every
-                     command (written to PATH.tmp, then renamed)
+  --state-file=PATH  rewrite PATH with the whole state as JSON after each
+                     burst of commands (written to PATH.tmp, then renamed)
   --vfo-a=HZ         VFO A at start (default 144100000)
   --vfo-b=HZ         VFO B at start (default 144100000)
   --mode=N           mode digit of both VFOs at start (default 3, CW)
