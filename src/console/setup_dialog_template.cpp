@@ -45,9 +45,9 @@ constexpr ControlSpec kControls[] = {
     {setup::kSpeed38400, kAutoRadioButton, "38400", 130, 58, 35, 16},
     {setup::kSpeed9600, kAutoRadioButton, "9600", 130, 38, 31, 10},
     {setup::kSpeed19200, kAutoRadioButton, "19200", 130, 50, 39, 10},
-    // The only free strip of the "Orvalin" frame next to the port box: between the
-    // frame's top edge and the box, left of the ComSpeed frame.
-    {setup::kPortDeviceText, kStaticText, "", 25, 10, 100, 8},
+    // The only free strip of the "Orvalin" frame next to the port box: above it, right of
+    // the frame's caption and left of the ComSpeed frame.
+    {setup::kPortDeviceText, kStaticText, "", 55, 10, 70, 8},
 };
 
 }  // namespace
