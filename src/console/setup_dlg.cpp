@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/setting_parse.h"
+#include "app/settings_numbers.h"
 #include "console/setup_dialog_template.h"
 
 namespace orvalin {
@@ -30,7 +30,7 @@ constexpr SpeedButton kSpeedButtons[] = {
 
 // The port Save stores for the typed text: no number, or 0, is port 1.
 std::int32_t PortFromText(std::string_view text) {
-  const std::int32_t com = ParseIntSetting(text);
+  const std::int32_t com = ParseStoredInt(text);
   return com == 0 ? 1 : com;
 }
 
@@ -38,7 +38,7 @@ std::int32_t PortFromText(std::string_view text) {
 // rather than stopping there and losing the fraction.
 double CoordinateFromText(std::string text) {
   std::ranges::replace(text, ',', '.');
-  return ParseRealSetting(text);
+  return ParseStoredReal(text);
 }
 
 }  // namespace
@@ -78,8 +78,8 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   }
   controls.SetCheck(setup::kNtpSyncCheck, app_.NTPSyncOn ? kChecked : kUnchecked);
 
-  controls.SetText(setup::kLatitudeEdit, FormatRealSetting(app_.Latitudine));
-  controls.SetText(setup::kLongitudeEdit, FormatRealSetting(app_.Longitudine));
+  controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.Latitudine));
+  controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.Longitudine));
   controls.SetText(setup::kComEdit, std::to_string(app_.Com));
   controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.AuxMhz));
   ShowPortDevice();
@@ -152,7 +152,7 @@ void CSetUpDlg::OnBand23() {
 }
 
 void CSetUpDlg::OnBandAux() {
-  app_.AuxMhz = ParseIntSetting(controls_->GetText(setup::kAuxMhzEdit));
+  app_.AuxMhz = ParseStoredInt(controls_->GetText(setup::kAuxMhzEdit));
   app_.Frequency = app_.AuxMhz * kHzPerMhz;
 }
 
@@ -218,7 +218,7 @@ void CSetUpDlg::OnOK() {
   app_.WriteRealSetting("Longitudine", app_.Longitudine);
   app_.Latitudine = CoordinateFromText(controls.GetText(setup::kLatitudeEdit));
   // Frequency stays what the band buttons last set, even if the Aux box was edited since.
-  app_.AuxMhz = ParseIntSetting(controls.GetText(setup::kAuxMhzEdit));
+  app_.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
   app_.WriteRealSetting("Latitudine", app_.Latitudine);
   app_.WriteRealSetting("Frequency", app_.Frequency);
   app_.AudioDevice = SelectedDevice;
@@ -228,7 +228,7 @@ void CSetUpDlg::OnOK() {
   app_.FileName = SelectedFile;
   app_.WriteTextSetting("FileName", app_.FileName);
   // MaxDopplerError has no control here; its stored value is left as it is.
-  app_.NTPInterval = ParseIntSetting(controls.GetText(setup::kIntervalEdit));
+  app_.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
   app_.WriteIntSetting("NTPInterval", app_.NTPInterval.load());
   app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
   app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);

@@ -1,6 +1,3 @@
-# The parse rules' tests live with the app's; the app folder includes this file too.
-include(${PROJECT_SOURCE_DIR}/tests/app/setting_parse.cmake)
-
 orvalin_add_test(NAME setup_dlg_test
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_dlg_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/setup_dialog_template_test.cpp

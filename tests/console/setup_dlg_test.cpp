@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ using testing::FakePortLocator;
 using testing::FakeSettingsStore;
 using testing::FakeSoundOutput;
 namespace id = setup;
+
+// A directory that lists its files in the order they were made, not by name.
+class DirectoryInMakingOrder : public FakeFileSystem {
+ public:
+  std::vector<std::string> ListWavFiles() override { return wav_files; }
+  std::vector<std::string> wav_files;
+};
 
 // The store, the app, the platform fakes and the dialog, driven as an operator would.
 struct SetupBench {
@@ -85,7 +93,7 @@ struct SetupBench {
   COrvalinApp app{store};
   FakeControls controls;
   FakeSoundOutput sound;
-  FakeFileSystem files;
+  DirectoryInMakingOrder files;
   FakePortLocator ports;
   CSetUpDlg dialog{app, sound, files, ports};
   std::string saved_locale;
@@ -99,6 +107,10 @@ struct SetupCase {
 };
 
 void Nothing(SetupBench&) {}
+
+void PrintTo(const SetupCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const SetupCase kCases[] = {
     {"Frequency432MHzChecks70cm",
@@ -212,7 +224,11 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.app.Frequency, 432000000.0);
        EXPECT_EQ(b.Check(id::kBand70), kChecked);
      }},
-    {"NoSoundDeviceKeepsAudioDevice", [](SetupBench& b) { b.StoreDword("AudioDevice", 2); },
+    {"NoSoundDeviceKeepsAudioDevice",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 2);
+       b.sound.devices.clear();
+     },
      [](SetupBench& b) {
        EXPECT_TRUE(b.Entries(id::kDeviceList).empty());
        EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), -1);
