@@ -198,14 +198,14 @@ const SetupCase kCases[] = {
      }},
     {"PortDeviceFollowsTheTypedNumber", [](SetupBench& b) { b.StoreDword("Com", 3); },
      [](SetupBench& b) {
-       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/ttyUSB2");
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake3");
        b.Type(id::kComEdit, "7");
-       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/ttyUSB6");
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake7");
        b.Type(id::kComEdit, "x");
      },
      [](SetupBench& b) {
        // What Save would open: no number is port 1.
-       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/ttyUSB0");
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake1");
        EXPECT_EQ(b.app.Com, 3);
      }},
     {"Band23ThenEscapeLastsUntilReopened",

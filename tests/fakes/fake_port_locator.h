@@ -1,4 +1,4 @@
-// Port numbers map to /dev/ttyUSB<N-1>; the description names the number it was asked for.
+// Port numbers to made-up device paths: "/dev/fake<N>".
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@ namespace orvalin::testing {
 
 class FakePortLocator : public PortLocator {
  public:
-  std::string DevicePath(int com) const override { return "/dev/ttyUSB" + std::to_string(com - 1); }
+  std::string DevicePath(int com) const override { return "/dev/fake" + std::to_string(com); }
   std::string Describe(int com) const override { return "→ " + DevicePath(com); }
 };
 
