@@ -3,6 +3,9 @@
 // Save writes the edited values to the store and ends the dialog; Esc and the close box
 // end it without writing anything. It reloads the record from the store each time it
 // opens, so live changes that were never saved last until then.
+// No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
+// every other number is stored as parsed by the store's rules (no number gives 0), with a
+// decimal comma accepted in the latitude and longitude. Failed store writes are silent.
 //
 // Run it with DialogRunner::RunModal(kSetupDialogTemplate, dialog).
 #pragma once
