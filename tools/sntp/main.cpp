@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/linux/clock_setter_linux.h"
-#include "platform/posix/clock_posix.h"
+#include "platform/posix/system_clock.h"
 #include "platform/posix/udp_socket_posix.h"
 #include "timesync/sntp_client.h"
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     return exit_status;
 
   orvalin::PosixUdpSocketFactory sockets;
-  orvalin::PosixClock clock;
+  orvalin::SystemClock clock;
   orvalin::LinuxClockSetter clock_setter;
   orvalin::CSNTPClient client(sockets, clock, clock_setter);
   client.TimeoutMs = options->timeout_ms;
