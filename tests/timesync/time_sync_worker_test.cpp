@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -194,6 +195,28 @@ TEST_P(AdjustTextTest, OffsetIsStoredWithTwoDecimals) {
 INSTANTIATE_TEST_SUITE_P(NTPAdjust, AdjustTextTest,
                          ::testing::Values(AdjustCase{0.034, "0.03"}, AdjustCase{-1.5, "-1.50"},
                                            AdjustCase{12.3456, "12.35"}));
+
+TEST_F(TimeSyncWorkerTest, AdjustKeepsItsPointUnderACommaLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr)
+    GTEST_SKIP() << "no de_DE locale";
+  client.offset = -1.5;
+  RunForPauses(3);
+  std::setlocale(LC_NUMERIC, previous.c_str());
+
+  EXPECT_EQ(StoredText("NTPAdjust"), "-1.50");
+}
+
+TEST_F(TimeSyncWorkerTest, NoServerCountStillMakesOneAttemptPerCycle) {
+  app.NTPServerCount = 0;
+  client.answers = [](const std::string&) { return false; };
+  RunForPauses(3);
+
+  EXPECT_EQ(timeline,
+            (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "sleep 60000"}));
+  EXPECT_EQ(app.NTPFailures, 1);
+  EXPECT_EQ(app.NTPServerIndex, 0);
+}
 
 TEST_F(TimeSyncWorkerTest, LastUpdateIsTheLocalTimeWithoutLeadingZeros) {
   clock.local = {2016, 12, 5, 15, 6, 42};
