@@ -4,6 +4,20 @@ if(NOT ORVALIN_FUZZ)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/jpl_ephemeris_test.cpp
     LIBS orvalin_jpl_ephemeris orvalin_platform_posix)
 
+  orvalin_add_test(NAME time_scales_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/time_scales_test.cpp
+    LIBS orvalin_precise_moon PkgConfig::ERFA)
+
+  orvalin_add_test(NAME precise_moon_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/precise_moon_test.cpp
+    LIBS orvalin_precise_moon orvalin_platform_posix)
+  target_compile_definitions(precise_moon_test PRIVATE
+    ORVALIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+
+  orvalin_add_test(NAME moon_model_selector_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/moon_model_selector_test.cpp
+    LIBS orvalin_precise_moon)
+
   orvalin_add_test(NAME mapped_file_posix_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mapped_file_posix_test.cpp
     LIBS orvalin_platform_posix)
