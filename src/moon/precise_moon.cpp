@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "moon/time_scales.h"
+#include "moon/two_way_doppler.h"
 
 namespace orvalin {
 namespace {
 
-constexpr double kSpeedOfLight = 299792.458;  // km/s
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
@@ -91,7 +91,7 @@ void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hour
   MoonState moon;
   ephemeris_.Moon(now.tt, moon);
   const double light_days = Norm(Minus(orientation_.ToTrueOfDate(moon.position), station_now)) /
-                            kSpeedOfLight / kSecondsPerDay;
+                            kSpeedOfLightKmS / kSecondsPerDay;
 
   // Everything at the reflection.
   ephemeris_.Moon(Earlier(now.tt, light_days), moon);

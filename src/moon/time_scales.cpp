@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "moon/utc_calendar.h"
+
 namespace orvalin {
 namespace {
 
@@ -27,7 +29,7 @@ bool ToEphemerisTime(int year, int month, int day, double ut_hours, EphemerisTim
     return false;
   }
   const double whole_days = std::floor(ut_hours / 24.0);
-  const long days = DaysFromCivil(year, month, day) + static_cast<long>(whole_days);
+  const std::int64_t days = DaysFromCivil(year, month, day) + static_cast<std::int64_t>(whole_days);
   const double fraction = ut_hours / 24.0 - whole_days;
   const double tt_offset = (TaiMinusUtc(days) + kTtMinusTai) / kSecondsPerDay;
   time.utc = {kUnixEpochJd + static_cast<double>(days), fraction};

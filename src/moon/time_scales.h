@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "moon/jpl_ephemeris.h"
 
@@ -28,18 +29,8 @@ inline constexpr std::array<LeapSecond, 28> kLeapSeconds = {{
     {2009, 1, 34}, {2012, 7, 35}, {2015, 7, 36}, {2017, 1, 37},
 }};
 
-// Days from 1970-01-01 to the given date of the Gregorian calendar.
-constexpr long DaysFromCivil(long year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long year_of_era = year - era * 400;
-  const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
 // TAI - UTC in seconds on the day that is `days` after 1970-01-01.
-int TaiMinusUtc(long days);
+int TaiMinusUtc(std::int64_t days);
 
 struct EphemerisTime {
   JulianDate utc;  // also UT1

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "moon/utc_calendar.h"
+
 namespace orvalin {
 namespace {
 
