@@ -10,6 +10,7 @@ if(NOT ORVALIN_FUZZ)
 
   orvalin_add_test(NAME precise_moon_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/precise_moon_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/allocation_counter.cpp
     LIBS orvalin_precise_moon orvalin_platform_posix)
   target_compile_definitions(precise_moon_test PRIVATE
     ORVALIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "fakes/fake_file_mapper.h"
 #include "moon/jpl_test_file.h"
 #include "platform/posix/mapped_file_posix.h"
@@ -135,6 +136,15 @@ TEST_F(PreciseDe405Test, HeightBringsTheStationCloserByItsSineOfElevation) {
   const Outputs high = ComputeAll(moon_, 2026, 12, 14, 16.0, 8.0, 45.4625);
   EXPECT_NEAR(low_range - moon_.TopoRange, std::sin(low.elevation / 57.29577951308232), 1e-3);
   EXPECT_NEAR(high.distance, low.distance, 1e-6);
+}
+
+TEST_F(PreciseDe405Test, ComputeAllocatesNothing) {
+  ComputeAll(moon_, 2026, 12, 14, 16.0, 8.0, 45.4625);
+  testing::StartCountingAllocations();
+  for (int i = 0; i < 300; ++i) {  // 150 s of ticks: the orientation is renewed on the way
+    ComputeAll(moon_, 2026, 12, 14, 16.0 + i * 0.5 / 3600.0, 8.0, 45.4625);
+  }
+  EXPECT_EQ(testing::StopCountingAllocations(), 0);
 }
 
 // The precession-nutation matrix is kept for a minute; what that costs against a fresh one.
