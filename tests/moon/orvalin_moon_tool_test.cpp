@@ -181,16 +181,18 @@ TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
 TEST_F(OrvalinMoonToolTest, PreciseShowsBothModelsAndTheirDifference) {
   if (!std::filesystem::exists("/usr/share/wsjtx/JPLEPH"))
     GTEST_SKIP() << "no DE405 file";
-  const Outcome o = Run("--precise --at 2026-12-14T16:00:00Z --lon 8.0 --lat 45.4625");
+  // Height and file given, so that the operator's settings play no part.
+  const std::string precise = "--precise --height 0 --ephemeris /usr/share/wsjtx/JPLEPH ";
+  const Outcome o = Run(precise + "--at 2026-12-14T16:00:00Z --lon 8.0 --lat 45.4625");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   for (const char* text : {"analytic theory and DE405", "+856.8", "+894.9", "-38.1 Hz"}) {
     EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
   }
 
-  const Outcome plan =
-      Run("--precise --from 2026-12-14T14:00Z --to 2026-12-14T16:00Z --step 60 --csv "
-          "--freq 1296 --lon 8.0 --lat 45.4625");
+  const Outcome plan = Run(precise +
+                           "--from 2026-12-14T14:00Z --to 2026-12-14T16:00Z --step 60 --csv "
+                           "--freq 1296 --lon 8.0 --lat 45.4625");
   ASSERT_EQ(plan.status, 0) << plan.err;
   const auto lines = Split(plan.out, '\n');
   ASSERT_EQ(lines.size(), 4u) << plan.out;
@@ -209,12 +211,18 @@ TEST_F(OrvalinMoonToolTest, PreciseFallsBackToTheAnalyticTheoryAndSaysWhy) {
   struct Case {
     const char* args;
     const char* reason;
+    bool needs_file;
   };
   const Case cases[] = {
-      {"--precise --ephemeris /nonexistent/JPLEPH --at 2026-12-14T16:00:00Z", "file not found"},
-      {"--precise --at 2045-12-14T16:00:00Z", "date outside the file"},
+      {"--precise --ephemeris /nonexistent/JPLEPH --at 2026-12-14T16:00:00Z", "file not found",
+       false},
+      {"--precise --ephemeris /usr/share/wsjtx/JPLEPH --at 2045-12-14T16:00:00Z",
+       "date outside the file", true},
   };
+  const bool have_file = std::filesystem::exists("/usr/share/wsjtx/JPLEPH");
   for (const Case& c : cases) {
+    if (c.needs_file && !have_file)
+      continue;
     const Outcome o = Run(std::string(c.args) + " --lon 8.0 --lat 45.4625");
     EXPECT_EQ(o.status, 0) << c.args;
     EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.args << "\n" << o.err;

@@ -145,7 +145,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       options.ephemeris_file = value;
       has_ephemeris = true;
     } else if (name == "--height") {
-      ok = take_value() && read.Real(name, value, -500.0, 9000.0, options.height);
+      double v = 0.0;
+      ok = take_value() && read.Real(name, value, -500.0, 9000.0, v);
+      options.height = v;
       has_height = true;
     } else if (name == "--compute-csv") {
       ok = flag();
@@ -219,8 +221,10 @@ Pass plan:
 
 Precise ephemeris, side by side with the analytic theory and their difference:
   --precise          also compute from a JPL DE4xx ephemeris file
-  --ephemeris FILE   that file (default: /usr/share/wsjtx/JPLEPH, DE405)
-  --height M         station height above the WGS84 ellipsoid (default: 0)
+  --ephemeris FILE   that file (default: from the settings, else
+                     /usr/share/wsjtx/JPLEPH, DE405)
+  --height M         station height above the WGS84 ellipsoid (default: from the
+                     settings, else 0)
 
   --compute-csv      read rows "year,month,day,ut_hours,lon,lat" from standard
                      input (a header line with these names is skipped) and write

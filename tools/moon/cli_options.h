@@ -22,8 +22,8 @@ struct Options {
   double min_elevation = 0.0;
   // Side by side with the precise ephemeris.
   bool precise = false;
-  std::string ephemeris_file;  // empty: the default file
-  double height = 0.0;         // station height above the WGS84 ellipsoid, metres
+  std::optional<std::string> ephemeris_file;  // absent: from the settings
+  std::optional<double> height;               // metres; absent: from the settings
 };
 
 // Frequencies shown when no --freq is given: 2 m, 70 cm, 23 cm and the auxiliary band.

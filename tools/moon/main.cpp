@@ -48,15 +48,19 @@ int main(int argc, char** argv) {
     station.longitude = *options->longitude;
   if (options->latitude)
     station.latitude = *options->latitude;
+  if (options->height)
+    station.height = *options->height;
+  if (options->ephemeris_file)
+    station.ephemeris_file = *options->ephemeris_file;
   const std::vector<double>& frequencies =
       options->frequencies_mhz.empty() ? kStandardBandsMhz : options->frequencies_mhz;
 
   orvalin::CPreciseMoonEphemeris precise;
   if (options->precise) {
     orvalin::PosixFileMapper mapper;
-    precise.Open(mapper, options->ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
-                                                         : options->ephemeris_file);
-    precise.SetStationHeight(options->height);
+    precise.Open(mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
+                                                        : station.ephemeris_file);
+    precise.SetStationHeight(station.height);
   }
 
   if (options->mode == Mode::kPassPlan) {
