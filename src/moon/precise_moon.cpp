@@ -59,9 +59,14 @@ PreciseStatus CPreciseMoonEphemeris::Open(FileMapper& mapper, const std::string&
 }
 
 PreciseStatus CPreciseMoonEphemeris::Check(int year, int month, int day, double ut_hours) const {
+  EphemerisTime time;
+  return Prepare(year, month, day, ut_hours, time);
+}
+
+PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, double ut_hours,
+                                             EphemerisTime& time) const {
   if (file_status_ != PreciseStatus::kReady)
     return file_status_;
-  EphemerisTime time;
   if (!ToEphemerisTime(year, month, day, ut_hours, time) || !ephemeris_.Covers(time.tt) ||
       !ephemeris_.Covers(Earlier(time.tt, kLightTimeMargin))) {
     return PreciseStatus::kOutsideFile;
@@ -75,8 +80,7 @@ void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hour
                                     double& gal_lon, double& gal_lat, double& range_rate,
                                     double& distance) {
   EphemerisTime now;
-  if (Check(year, month, day, ut_hours) != PreciseStatus::kReady ||
-      !ToEphemerisTime(year, month, day, ut_hours, now)) {
+  if (Prepare(year, month, day, ut_hours, now) != PreciseStatus::kReady) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     topo_ra = topo_dec = lst = hour_angle = azimuth = elevation = nan;
     gal_lon = gal_lat = range_rate = distance = TopoRange = nan;

@@ -5,11 +5,12 @@
 // the Moon and the station are both taken at that instant. The range rate there is the
 // mean of the up and down legs' range rates to well under a millimetre per second. The
 // direction (right ascension to elevation) is the light-time corrected one: the Moon at
-// the reflection seen from the station at t. TopoRange is that light path, the geocentric
-// distance the Moon's at the reflection.
+// the reflection seen from the station at t. TopoRange is that light path; the distance
+// output is the Moon's geocentric distance at the reflection.
 //
 // Usable only when a file is open and covers the instant and the light time before it;
 // Check says why not. Compute at an instant that is not usable gives NaN in every output.
+// Compute keeps the Earth's orientation between calls: one object per thread.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "moon/earth_orientation.h"
 #include "moon/jpl_ephemeris.h"
 #include "moon/moon_model.h"
+#include "moon/time_scales.h"
 #include "platform/mapped_file.h"
 
 namespace orvalin {
@@ -51,6 +53,9 @@ class CPreciseMoonEphemeris : public MoonModel {
   double TopoRange = 0.0;  // km, station to the Moon along the echo's last leg
 
  private:
+  // kReady with `time` set when the file serves this UTC instant.
+  PreciseStatus Prepare(int year, int month, int day, double ut_hours, EphemerisTime& time) const;
+
   std::unique_ptr<MappedFile> file_;
   JplEphemeris ephemeris_;
   PreciseStatus file_status_ = PreciseStatus::kNoFile;
