@@ -14,6 +14,6 @@ if(NOT ORVALIN_FUZZ)
     ${CMAKE_CURRENT_LIST_DIR}/precise_moon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/moon_model_selector.cpp
   )
-  target_link_libraries(orvalin_precise_moon PUBLIC orvalin_jpl_ephemeris orvalin_moon orvalin_platform
+  target_link_libraries(orvalin_precise_moon PUBLIC orvalin_jpl_ephemeris orvalin_platform
                         PRIVATE PkgConfig::ERFA orvalin_warnings)
 endif()

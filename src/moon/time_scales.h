@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "moon/jpl_ephemeris.h"
 
@@ -29,8 +28,8 @@ inline constexpr std::array<LeapSecond, 28> kLeapSeconds = {{
     {2009, 1, 34}, {2012, 7, 35}, {2015, 7, 36}, {2017, 1, 37},
 }};
 
-// TAI - UTC in seconds on the day that is `days` after 1970-01-01.
-int TaiMinusUtc(std::int64_t days);
+// TAI - UTC in seconds on the day of the given Modified Julian Date.
+int TaiMinusUtc(double mjd);
 
 struct EphemerisTime {
   JulianDate utc;  // also UT1

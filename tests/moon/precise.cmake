@@ -21,7 +21,7 @@ if(NOT ORVALIN_FUZZ)
 
   orvalin_add_test(NAME analytic_moon_model_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/analytic_moon_model_test.cpp
-    LIBS orvalin_precise_moon orvalin_platform_posix)
+    LIBS orvalin_precise_moon orvalin_moon orvalin_platform_posix)
 
   orvalin_add_test(NAME mapped_file_posix_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mapped_file_posix_test.cpp

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "moon/utc_calendar.h"
-
 namespace orvalin {
 namespace {
 
@@ -20,7 +18,9 @@ TEST(TimeScalesTest, LeapSecondTableAgreesWithErfa) {
     for (int month = 1; month <= 12; ++month) {
       double erfa_seconds = 0.0;
       ASSERT_GE(eraDat(year, month, 1, 0.0, &erfa_seconds), 0);
-      EXPECT_EQ(TaiMinusUtc(DaysFromCivil(year, month, 1)), erfa_seconds) << year << "-" << month;
+      double zero_point = 0.0, mjd = 0.0;
+      ASSERT_EQ(eraCal2jd(year, month, 1, &zero_point, &mjd), 0);
+      EXPECT_EQ(TaiMinusUtc(mjd), erfa_seconds) << year << "-" << month;
     }
   }
 }
