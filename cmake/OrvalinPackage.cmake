@@ -57,5 +57,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # setcap, for the one command that lets the program set the clock; the package itself
 # grants nothing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcap2-bin)
+# The DE405 file the precise Moon reads by default (/usr/share/wsjtx/JPLEPH).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS wsjtx-data)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
