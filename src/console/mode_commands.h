@@ -1,0 +1,46 @@
+// The CW, SSB and WSJT set-ups, the four stored CW messages and the CW speed slider.
+// Each handler writes its fixed commands through SendCat; a failed write is ignored and
+// the handler goes on with its enabling and title. The K3's answer to "VX;" is compared
+// with WantedVox by the response dispatcher.
+#pragma once
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/serial_port.h"
+#include "radio/cat_dispatcher.h"
+
+namespace orvalin {
+
+class ModeCommands {
+ public:
+  // All four are the main window's and must outlive this object. `title_text` is read at
+  // each mode click, so a later change of the base title is picked up.
+  ModeCommands(LinkState& link, Controls& controls, SerialPort& port,
+               const std::string& title_text);
+
+  void OnCw();    // 1023
+  void OnSsb();   // 1024
+  void OnWsjt();  // 1025
+
+  void OnCwMessage1();  // 1000
+  void OnCwMessage2();  // 1001
+  void OnCwMessage3();  // 1002
+  void OnCwMessage4();  // 1003
+
+  // Any horizontal-scroll notification of the speed slider (1017). Writes the speed only
+  // when the position differs from CwSpeed.
+  void OnHScroll();
+
+ private:
+  enum Mode : int { kCw = 0, kSsb = 1, kWsjt = 2 };
+  void SetUp(Mode mode);
+  void SendCwMessage(int number);
+
+  LinkState& link_;
+  Controls& controls_;
+  SerialPort& port_;
+  const std::string& title_text_;
+};
+
+}  // namespace orvalin
