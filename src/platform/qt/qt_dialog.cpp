@@ -37,6 +37,7 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
   QButtonGroup* radio_group = nullptr;
   for (const ControlSpec& spec : dialog.controls) {
     QWidget* widget = CreateControl(spec, *this, units);
+    widgets_.push_back(widget);
     if (spec.id != -1)
       controls_[spec.id] = Entry{widget, spec.kind, spec.sorted};
     Route(spec, widget);
@@ -111,6 +112,10 @@ void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {
 QWidget* QtDialog::Control(int id) const {
   const auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+QWidget* QtDialog::ControlAt(std::size_t index) const {
+  return index < widgets_.size() ? widgets_[index] : nullptr;
 }
 
 void QtDialog::FocusFirstTabStop() {

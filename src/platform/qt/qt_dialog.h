@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class QtDialog final : public QDialog, public Controls {
 
   // The widget of control `id`; null for a number the template does not have.
   QWidget* Control(int id) const;
+  // The widget of the template's control at `index` (template order); null past the end.
+  QWidget* ControlAt(std::size_t index) const;
   // Gives the focus to the first enabled tab stop, in template order.
   void FocusFirstTabStop();
   // True once EndDialog has been called.
@@ -68,6 +71,7 @@ class QtDialog final : public QDialog, public Controls {
 
   DialogSink& sink_;
   std::map<int, Entry> controls_;
+  std::vector<QWidget*> widgets_;  // template order
   std::vector<QWidget*> tab_order_;
   QPushButton* default_button_ = nullptr;
   bool ended_ = false;

@@ -1,0 +1,205 @@
+#include "console/orvalin_dlg.h"
+
+#include "console/main_dialog_template.h"
+#include "console/window_title.h"
+#include "radio/k3_commands.h"
+#include "radio/send_cat.h"
+
+namespace orvalin {
+
+namespace {
+
+namespace md = main_dialog;
+
+// Every control of the window but Setup, in the order the start disables them.
+constexpr int kOperatingControls[] = {
+    md::kCwMessage1,  md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kStop,
+    md::kSpeedSlider, md::kSplitTx,    md::kSplitRx,    md::kReset,      md::kCw,
+    md::kSsb,         md::kWsjt,       md::kResyncRx,   md::kCqSsb,      md::kDopplerSync,
+};
+
+}  // namespace
+
+struct COrvalinDlg::Route {
+  int id;
+  ControlEvent event;
+  void (COrvalinDlg::*handler)();
+};
+
+// The control events of the main window and their handlers.
+const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
+    {md::kCwMessage1, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage1},
+    {md::kCwMessage2, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage2},
+    {md::kCwMessage3, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage3},
+    {md::kCwMessage4, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage4},
+    {md::kStop, ControlEvent::kClicked, &COrvalinDlg::OnStop},
+    {md::kSplitTx, ControlEvent::kClicked, &COrvalinDlg::OnSplitTx},
+    {md::kSplitRx, ControlEvent::kClicked, &COrvalinDlg::OnSplitRx},
+    {md::kReset, ControlEvent::kClicked, &COrvalinDlg::OnReset},
+    {md::kSetup, ControlEvent::kClicked, &COrvalinDlg::OnSetup},
+    {md::kSpeedSlider, ControlEvent::kHScroll, &COrvalinDlg::OnHScroll},
+    {md::kCw, ControlEvent::kClicked, &COrvalinDlg::OnCw},
+    {md::kSsb, ControlEvent::kClicked, &COrvalinDlg::OnSsb},
+    {md::kWsjt, ControlEvent::kClicked, &COrvalinDlg::OnWsjt},
+    {md::kResyncRx, ControlEvent::kClicked, &COrvalinDlg::OnResyncRx},
+    {md::kCqSsb, ControlEvent::kClicked, &COrvalinDlg::OnCqSsb},
+    {md::kDopplerSync, ControlEvent::kClicked, &COrvalinDlg::OnDopplerSync},
+};
+
+COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
+    : app_(app), services_(services), split_(doppler_, link_, services.port) {}
+
+COrvalinDlg::~COrvalinDlg() {
+  *alive_ = false;
+}
+
+bool COrvalinDlg::OnInitDialog(Controls& controls) {
+  controls_ = &controls;
+  modes_.emplace(link_, controls, services_.port, TitleText);
+  // The window icon and the display font come with the template.
+  link_.SpeedPollPending = false;
+  controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
+  controls.SetText(md::kSpeedSlider, "CWSetSpeed");
+  doppler_.CurrentDoppler = 0.0;
+  doppler_.AppliedDoppler = 0.0;
+  services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
+  services_.loop.SetTimer(kTickTimer, kTickPeriod);
+  // A second copy of the program does not get the file; it runs on without it.
+  (void)services_.trace.Open(kTraceFileName);
+  StartUp();
+  doppler_.DopplerCarry = 0.0;
+  return true;
+}
+
+void COrvalinDlg::StartUp() {
+  TitleText = kStartTitle;
+  DisableOperatingControls();
+  app_.LoadSettings();
+  TitleText += BandSuffix(app_.Frequency);
+  controls_->SetTitle(TitleText);
+  if (OpenPort())
+    link_.SpeedPollPending = true;
+  // The time-sync worker starts here when NTPSyncOn.
+}
+
+void COrvalinDlg::DisableOperatingControls() {
+  for (int id : kOperatingControls)
+    controls_->Enable(id, false);
+}
+
+bool COrvalinDlg::OpenPort() {
+  if (!services_.port.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
+    return false;
+  auto& loop = services_.loop;
+  receive_.Start(services_.port, [this, &loop, alive = std::weak_ptr<bool>(alive_)](
+                                     std::unique_ptr<CatChunk> chunk) {
+    // The posted task owns the response; it goes with the task, run or dropped.
+    std::shared_ptr<CatChunk> response = std::move(chunk);
+    loop.Post([this, alive, response] {
+      if (const auto live = alive.lock(); live && *live)
+        OnCatReceived(*response);
+    });
+  });
+  return true;
+}
+
+void COrvalinDlg::OnControlEvent(int id, ControlEvent event) {
+  for (const Route& route : kEventTable) {
+    if (route.id == id && route.event == event) {
+      (this->*route.handler)();
+      return;
+    }
+  }
+}
+
+void COrvalinDlg::OnOK() {
+  controls_->EndDialog(kIdOk);
+}
+
+void COrvalinDlg::OnCancel() {
+  controls_->EndDialog(kIdCancel);
+}
+
+void COrvalinDlg::OnDestroy() {
+  if (destroyed_)
+    return;
+  destroyed_ = true;
+  *alive_ = false;
+  // The reader is joined before the port closes, so it never reads a closed descriptor.
+  receive_.Stop();
+  services_.port.Close();
+  services_.loop.KillTimer(kTickTimer);
+  services_.loop.SetTimerHandler({});
+  services_.trace.Close();
+}
+
+void COrvalinDlg::OnCatReceived(CatChunk&) {}
+
+void COrvalinDlg::OnTimer(int id) {
+  services_.loop.KillTimer(id);
+  if (link_.SpeedPollPending)
+    SendCat(services_.port, k3::kSpeedQuery);
+  services_.loop.SetTimer(id, kTickPeriod);
+}
+
+void COrvalinDlg::OnSetup() {
+  std::string title(kSetupTitle);
+  // The setup dialog runs here, modally; how it was closed does not matter.
+  title += BandSuffix(app_.Frequency);
+  controls_->SetTitle(title);
+}
+
+void COrvalinDlg::OnDopplerSync() {
+  switch (controls_->GetCheck(md::kDopplerSync)) {
+    case kUnchecked:
+      app_.DopplerSyncOn = false;
+      break;
+    case kChecked:
+      app_.DopplerSyncOn = true;
+      break;
+    default:  // any other state leaves it as it was
+      break;
+  }
+}
+
+void COrvalinDlg::OnCwMessage1() {
+  modes_->OnCwMessage1();
+}
+void COrvalinDlg::OnCwMessage2() {
+  modes_->OnCwMessage2();
+}
+void COrvalinDlg::OnCwMessage3() {
+  modes_->OnCwMessage3();
+}
+void COrvalinDlg::OnCwMessage4() {
+  modes_->OnCwMessage4();
+}
+void COrvalinDlg::OnHScroll() {
+  modes_->OnHScroll();
+}
+void COrvalinDlg::OnCw() {
+  modes_->OnCw();
+}
+void COrvalinDlg::OnSsb() {
+  modes_->OnSsb();
+}
+void COrvalinDlg::OnWsjt() {
+  modes_->OnWsjt();
+}
+void COrvalinDlg::OnSplitTx() {
+  split_.OnSplitTx();
+}
+void COrvalinDlg::OnSplitRx() {
+  split_.OnSplitRx();
+}
+void COrvalinDlg::OnReset() {
+  split_.OnReset();
+}
+void COrvalinDlg::OnResyncRx() {
+  split_.OnResyncRx();
+}
+// CQ playback, and Stop's switch command when none plays, are the CQ player's.
+void COrvalinDlg::OnStop() {}
+void COrvalinDlg::OnCqSsb() {}
+
+}  // namespace orvalin
