@@ -2,8 +2,6 @@
 
 #include "console/main_dialog_template.h"
 #include "console/window_title.h"
-#include "radio/k3_commands.h"
-#include "radio/send_cat.h"
 
 namespace orvalin {
 
@@ -60,10 +58,12 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
+  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls,
+                   services_.port);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
-  services_.loop.SetTimer(kTickTimer, kTickPeriod);
+  services_.loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
   // A second copy of the program does not get the file; it runs on without it.
   (void)services_.trace.Open(kTraceFileName);
   StartUp();
@@ -128,7 +128,8 @@ void COrvalinDlg::OnDestroy() {
   // The reader is joined before the port closes, so it never reads a closed descriptor.
   receive_.Stop();
   services_.port.Close();
-  services_.loop.KillTimer(kTickTimer);
+  tracker_.reset();
+  services_.loop.KillTimer(kDopplerTimerId);
   services_.loop.SetTimerHandler({});
   services_.trace.Close();
 }
@@ -136,10 +137,8 @@ void COrvalinDlg::OnDestroy() {
 void COrvalinDlg::OnCatReceived(CatChunk&) {}
 
 void COrvalinDlg::OnTimer(int id) {
-  services_.loop.KillTimer(id);
-  if (link_.SpeedPollPending)
-    SendCat(services_.port, k3::kSpeedQuery);
-  services_.loop.SetTimer(id, kTickPeriod);
+  if (tracker_)
+    tracker_->OnTimer(id);
 }
 
 void COrvalinDlg::OnSetup() {

@@ -3,7 +3,6 @@
 // handler does belongs to the part that owns it.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +10,9 @@
 #include "app/orvalin_app.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
+#include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
+#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
 #include "platform/port_locator.h"
@@ -26,14 +27,13 @@ namespace orvalin {
 // What the main window works with from outside; all must outlive it.
 struct MainWindowServices {
   EventLoop& loop;
+  const Clock& clock;
   SerialPort& port;
   PortLocator& ports;
   TraceFile& trace;
   DialogRunner& runner;
 };
 
-inline constexpr int kTickTimer = 1;
-inline constexpr std::chrono::milliseconds kTickPeriod{500};
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
 
 class COrvalinDlg final : public DialogSink {
@@ -95,7 +95,8 @@ class COrvalinDlg final : public DialogSink {
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
-  std::optional<ModeCommands> modes_;  // needs the controls: built by OnInitDialog
+  std::optional<ModeCommands> modes_;      // these two need the controls: built at start
+  std::optional<DopplerTracker> tracker_;  // holds the Moon ephemeris
   ReceiveThread receive_;
   bool destroyed_ = false;
 };

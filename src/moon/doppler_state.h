@@ -3,12 +3,17 @@
 // Moon recedes.
 #pragma once
 
+#include <cstdint>
+
 namespace orvalin {
 
 struct DopplerState {
   double CurrentDoppler = 0.0;  // shift computed by the last tick
   double AppliedDoppler = 0.0;  // shift up to which the transceiver has been moved
   double DopplerCarry = 0.0;    // fraction of a hertz owed, between -1 and 1
+  // Whole hertz of Doppler Sync steps not sent yet: one tick sends at most 249 steps,
+  // the rest go with the following ticks. Positive means "UP0;" still owed.
+  std::int64_t DopplerOwed = 0;
 };
 
 }  // namespace orvalin

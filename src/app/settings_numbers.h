@@ -1,0 +1,23 @@
+// The text forms of numbers in the settings store. They never depend on the C locale:
+// the store always has '.' as the decimal point, whatever LC_NUMERIC says.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+// Leading blanks, an optional sign, then digits up to the first non-digit. No digits
+// give 0; a number beyond the 32-bit range gives the nearest end of the range.
+std::int32_t ParseStoredInt(std::string_view text);
+
+// Leading blanks, an optional sign, then a decimal number ("45.4625", ".5", "1e3") up to
+// the first character that cannot continue it. No number, "inf", "nan" or a value beyond
+// the range of a double give 0.0.
+double ParseStoredReal(std::string_view text);
+
+// Six digits after '.', no exponent: the "%f" form.
+std::string FormatStoredReal(double value);
+
+}  // namespace orvalin

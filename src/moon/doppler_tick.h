@@ -1,0 +1,61 @@
+// The main window's 500 ms tick: the Moon's Doppler shift at the working frequency, its
+// display, the CW speed poll while the link is unconfirmed, and Doppler Sync, which
+// follows the shift by stepping the receive VFO one hertz per "UP0;" / "DN0;".
+//
+// Everything runs on the user-interface thread. Failed writes are ignored (SendCat):
+// the state has moved on already, so hertz the port did not take are not sent again.
+// Nothing here allocates.
+#pragma once
+
+#include <array>
+#include <chrono>
+
+#include "app/settings_record.h"
+#include "moon/doppler_state.h"
+#include "moon/moon_ephemeris.h"
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/event_loop.h"
+#include "platform/serial_port.h"
+#include "radio/cat_dispatcher.h"
+
+namespace orvalin {
+
+inline constexpr int kDopplerTimerId = 1;
+inline constexpr std::chrono::milliseconds kDopplerTickPeriod{500};
+inline constexpr int kDopplerDisplay = 1009;  // the big Doppler figure of the main window
+
+// One run of Doppler Sync steps is at most 249 commands (996 bytes) in one write.
+inline constexpr int kMaxStepsPerTick = 249;
+
+class DopplerTracker {
+ public:
+  DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
+                 const Clock& clock, EventLoop& loop, Controls& controls, SerialPort& port);
+
+  // The whole tick for timer `id`: stops the timer, polls the speed, computes and shows
+  // the shift, runs Doppler Sync, and restarts the timer for 500 ms.
+  void OnTimer(int id);
+
+  // The part of the tick after the Moon computation: takes `doppler` (Hz) as the current
+  // shift, shows it and, with Doppler Sync on, sends the steps due (at most 249).
+  void ApplyDoppler(double doppler);
+
+  CMoonEphemeris& Ephemeris() { return ephemeris_; }
+
+ private:
+  void SyncStep();
+  void SendOwedSteps();
+
+  DopplerState& state_;
+  LinkState& link_;
+  const SettingsRecord& settings_;
+  const Clock& clock_;
+  EventLoop& loop_;
+  Controls& controls_;
+  SerialPort& port_;
+  CMoonEphemeris ephemeris_;
+  std::array<char, 4 * kMaxStepsPerTick> run_{};
+};
+
+}  // namespace orvalin

@@ -1,0 +1,268 @@
+#include "platform/posix/settings_file_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/posix/regedit_file.h"
+#include "temp_config_home.h"
+
+namespace orvalin {
+namespace {
+
+using testing::TempConfigHome;
+using namespace std::string_literals;
+
+constexpr const char* kSection = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]";
+
+class SettingsFileStoreTest : public TempConfigHome {};
+
+TEST_F(SettingsFileStoreTest, LivesInTheConfigHome) {
+  EXPECT_EQ(SettingsFileStore().Folder(), Home() / "Q7zrv_Orvalin");
+  const char* home = std::getenv("HOME");
+  const std::optional<std::string> saved_home =
+      home ? std::optional<std::string>(home) : std::nullopt;
+  ::setenv("HOME", "/home/op", 1);
+  ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
+  if (saved_home) {
+    ::setenv("HOME", saved_home->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+TEST_F(SettingsFileStoreTest, EnsureKeyCreatesFolderAndPrivateFile) {
+  SettingsFileStore store;
+  EXPECT_FALSE(store.WriteDword("Com", 1)) << "no key yet";
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  ASSERT_TRUE(store.EnsureKey());
+  EXPECT_EQ(FileText(), std::string("REGEDIT4\n\n") + kSection + "\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(File().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_TRUE(store.EnsureKey());
+  EXPECT_EQ(FileText(), std::string("REGEDIT4\n\n") + kSection + "\n");
+}
+
+TEST_F(SettingsFileStoreTest, TextsRoundTripWithEscapes) {
+  SettingsFileStore store;
+  ASSERT_TRUE(store.EnsureKey());
+  const std::string texts[] = {
+      "",          "CQ.wav", "C:\\wav\\cq \"long\".wav", "\\", "\"", "trailing\\", "Zürich – 5 dB",
+      "  spaced  "};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(store.WriteText("FileName", text));
+    const auto read = store.Read("FileName");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->type, ValueType::kSz);
+    EXPECT_EQ(read->text, text);
+  }
+  ASSERT_TRUE(store.WriteText("FileName", "a\\b\"c"));
+  EXPECT_NE(FileText().find("\"FileName\"=\"a\\\\b\\\"c\"\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileStoreTest, TextsThatBreakALineAreRefused) {
+  SettingsFileStore store;
+  ASSERT_TRUE(store.EnsureKey());
+  ASSERT_TRUE(store.WriteText("FileName", "CQ.wav"));
+  const std::string before = FileText();
+  for (const std::string& text :
+       {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+    EXPECT_FALSE(store.WriteText("FileName", text));
+    EXPECT_FALSE(store.WriteDword(text, 1));
+  }
+  EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(SettingsFileStoreTest, NamesMatchWithoutCaseAndAreWrittenAsGiven) {
+  PutFile(std::string("REGEDIT4\n\n") + kSection + "\n\"COM\"=dword:00000004\n\"x\"=\"y\"\n");
+  SettingsFileStore store;
+  EXPECT_EQ(store.Read("com")->dword, 4u);
+  ASSERT_TRUE(store.WriteDword("Com", 12));
+  EXPECT_EQ(FileText(),
+            std::string("REGEDIT4\n\n") + kSection + "\n\"Com\"=dword:0000000c\n\"x\"=\"y\"\n");
+}
+
+TEST_F(SettingsFileStoreTest, FileWithoutTheKey) {
+  const std::string other =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Com\"=dword:00000009";
+  PutFile(other);
+  SettingsFileStore store;
+  EXPECT_FALSE(store.Read("Com"));
+  EXPECT_FALSE(store.WriteDword("Com", 2));
+  EXPECT_EQ(FileText(), other);
+  ASSERT_TRUE(store.EnsureKey());
+  ASSERT_TRUE(store.WriteDword("Com", 2));
+  EXPECT_EQ(FileText(), other + "\r\n\r\n" + kSection + "\r\n\"Com\"=dword:00000002\r\n");
+  EXPECT_EQ(store.Read("Com")->dword, 2u);
+}
+
+// An export from Windows with CRLF, other keys, binary values wrapped over lines and
+// lines of no known form: everything not written is kept byte for byte.
+TEST_F(SettingsFileStoreTest, WindowsExportIsReadAndKeptVerbatim) {
+  const std::string head =
+      "REGEDIT4\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"
+      "\"Com\"=dword:00000007\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\r\n";
+  const std::string blob = "\"Blob\"=hex:01,02\r\n";
+  const std::string tail =
+      "\"Path\"=hex(2):25,00,53,00,\\\r\n"
+      "  59,00,00,00\r\n"
+      "\"FileName\"=\"My \\\"CQ\\\" C:\\\\wav.wav\"\r\n"
+      "; a comment\r\n"
+      "garbage \x01\xff line\r\n";
+  const std::string after =
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Foo]\r\n"
+      "\"X\"=\"y\"\r\n"
+      "\r\n";
+  PutFile(head + "\"com\"=dword:00000003\r\n" + blob + tail + after);
+
+  SettingsFileStore store;
+  EXPECT_EQ(store.Read("Com")->dword, 3u);
+  EXPECT_EQ(store.Read("FileName")->text, "My \"CQ\" C:\\wav.wav");
+  EXPECT_EQ(store.Read("Blob")->type, ValueType::kOther);
+  EXPECT_EQ(store.Read("Path")->type, ValueType::kOther);
+  EXPECT_FALSE(store.Read("X"));
+
+  ASSERT_TRUE(store.WriteDword("Com", 3));
+  ASSERT_TRUE(store.WriteText("Longitudine", "8.000000"));
+  EXPECT_EQ(FileText(), head + "\"Com\"=dword:00000003\r\n" + blob + tail +
+                            "\"Longitudine\"=\"8.000000\"\r\n" + after);
+}
+
+// Damaged or foreign lines: what parses is read, the rest is kept, a new value is added.
+TEST_F(SettingsFileStoreTest, DamagedLinesCostNothingElse) {
+  const struct {
+    const char* name;
+    std::string body;  // the key's lines
+    std::optional<std::uint32_t> com;
+  } rows[] = {
+      {"bad dword digits", "\"Com\"=dword:xyz\n\"ComSpeed\"=dword:00009600\n", std::nullopt},
+      {"dword of nine digits", "\"Com\"=dword:123456789\n", std::nullopt},
+      {"short dword", "\"Com\"=dword:1e\n", 0x1e},
+      {"later line wins", "\"Com\"=dword:00000001\n\"com\"=dword:00000002\n", 2},
+      {"unclosed quote", "\"Com=dword:00000005\n", std::nullopt},
+      {"text with trailing junk", "\"Com\"=\"5\" junk\n", std::nullopt},
+      {"binary junk", "\x00\x01\xfe\"\\\n\"Com\"=dword:00000006\n"s, 6},
+      {"deletion mark", "\"Com\"=-\n", std::nullopt},
+      {"continuation at the end", "\"Com\"=dword:00000008\n\"B\"=hex:01,\\", 8},
+      {"blanks around =", "  \"Com\" =\tdword:00000009  \n", 9},
+      {"malformed section ends the key", "\"Com\"=dword:00000001\n[HKEY_CURRENT\n\"Com\"=dword:2\n",
+       1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string original = std::string("REGEDIT4\n\n") + kSection + "\n" + row.body;
+    PutFile(original);
+    SettingsFileStore store;
+    const auto com = store.Read("Com");
+    if (row.com) {
+      ASSERT_TRUE(com);
+      EXPECT_EQ(com->dword, *row.com);
+    } else {
+      EXPECT_TRUE(!com || com->type != ValueType::kDword);
+    }
+    ASSERT_TRUE(store.WriteText("Added", "yes"));
+    std::string rewritten = FileText();
+    const std::string added = "\"Added\"=\"yes\"\n";
+    const auto at = rewritten.find(added);
+    ASSERT_NE(at, std::string::npos);
+    rewritten.erase(at, added.size());
+    // An unended last line gains its line end when a value follows it.
+    if (original.back() != '\n' && rewritten.size() == original.size() + 1)
+      rewritten.pop_back();
+    EXPECT_EQ(rewritten, original);
+    EXPECT_EQ(store.Read("Added")->text, "yes");
+  }
+}
+
+TEST_F(SettingsFileStoreTest, EmptyOrByteOrderMarkedFiles) {
+  PutFile("");
+  SettingsFileStore store;
+  EXPECT_FALSE(store.WriteDword("Com", 1));
+  ASSERT_TRUE(store.EnsureKey());
+  EXPECT_EQ(FileText(), std::string("REGEDIT4\n\n") + kSection + "\n");
+
+  const std::string marked =
+      std::string("\xEF\xBB\xBF") + kSection + "\r\n\"Com\"=dword:00000002\r\n";
+  PutFile(marked);
+  EXPECT_EQ(store.Read("Com")->dword, 2u);
+  ASSERT_TRUE(store.WriteDword("Com", 3));
+  EXPECT_EQ(FileText(), std::string("\xEF\xBB\xBF") + kSection + "\r\n\"Com\"=dword:00000003\r\n");
+}
+
+TEST_F(SettingsFileStoreTest, RewriteKeepsThePermissionBits) {
+  SettingsFileStore store;
+  ASSERT_TRUE(store.EnsureKey());
+  ASSERT_EQ(::chmod(File().c_str(), 0640), 0);
+  ASSERT_TRUE(store.WriteDword("Com", 1));
+  struct stat info {};
+  ASSERT_EQ(::stat(File().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Places where the store cannot work: every call fails, none hangs or crashes, and what
+// is there stays.
+TEST_F(SettingsFileStoreTest, UnusablePlaces) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } rows[] = {
+      {"a file where the folder should be", [&] { std::ofstream(Folder()) << "x"; }},
+      {"a folder where the file should be", [&] { std::filesystem::create_directories(File()); }},
+      {"a FIFO where the file should be",
+       [&] {
+         std::filesystem::create_directories(Folder());
+         ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+       }},
+      {"a folder where the lock should be",
+       [&] { std::filesystem::create_directories(Folder() / "settings.reg.lock"); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(Folder());
+    row.make();
+    const auto type = std::filesystem::symlink_status(Folder()).type();
+    SettingsFileStore store;
+    EXPECT_FALSE(store.EnsureKey());
+    EXPECT_FALSE(store.WriteDword("Com", 1));
+    EXPECT_FALSE(store.WriteText("FileName", "CQ.wav"));
+    EXPECT_FALSE(store.Read("Com"));
+    EXPECT_EQ(std::filesystem::symlink_status(Folder()).type(), type);
+    EXPECT_FALSE(std::filesystem::is_regular_file(File()));
+  }
+  SettingsFileStore nowhere{std::filesystem::path()};
+  EXPECT_FALSE(nowhere.EnsureKey());
+  EXPECT_FALSE(nowhere.WriteDword("Com", 1));
+  EXPECT_FALSE(nowhere.Read("Com"));
+}
+
+TEST_F(SettingsFileStoreTest, WriteProtectedFileDropsWrites) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "permission bits do not bind root";
+  SettingsFileStore store;
+  ASSERT_TRUE(store.EnsureKey());
+  ASSERT_TRUE(store.WriteDword("Com", 4));
+  ASSERT_EQ(::chmod(File().c_str(), 0400), 0);
+  EXPECT_FALSE(store.WriteDword("Com", 5));
+  EXPECT_EQ(store.Read("Com")->dword, 4u);
+}
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,383 @@
+#include "moon/doppler_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_controls.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/fake_serial_port.h"
+#include "moon/two_way_doppler.h"
+#include "moon/utc_calendar.h"
+
+namespace orvalin {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeControls;
+using testing::FakeEventLoop;
+using testing::FakeSerialPort;
+
+constexpr double kBand23cm = 1296000000.0;
+
+// Number of "UP0;" less number of "DN0;" in a text.
+long NetSteps(std::string_view text) {
+  long net = 0;
+  for (std::size_t i = 0; i + 4 <= text.size(); i += 4) {
+    const std::string_view command = text.substr(i, 4);
+    if (command == "UP0;")
+      ++net;
+    if (command == "DN0;")
+      --net;
+  }
+  return net;
+}
+
+class RecordingLoop : public FakeEventLoop {
+ public:
+  void SetTimer(int id, std::chrono::milliseconds period) override {
+    calls.push_back("set " + std::to_string(id) + " " + std::to_string(period.count()));
+    FakeEventLoop::SetTimer(id, period);
+  }
+  void KillTimer(int id) override {
+    calls.push_back("kill " + std::to_string(id));
+    FakeEventLoop::KillTimer(id);
+  }
+  std::vector<std::string> calls;
+};
+
+class DopplerTickTest : public ::testing::Test {
+ protected:
+  DopplerTickTest() {
+    port.Open("/dev/fake", 38400);
+    settings.Frequency = kBand23cm;
+    settings.Latitudine = 45.4625;
+    settings.Longitudine = 8.0;
+    loop.SetTimerHandler([this](int id) { tracker.OnTimer(id); });
+  }
+
+  void SetClock(const UtcFields& utc) { clock.now = UtcNow{SecondsFromUtc(utc), 0}; }
+
+  // Writes made since the last call, each one separately.
+  std::vector<std::string> NewWrites() {
+    std::vector<std::string> fresh(port.writes.begin() + seen_, port.writes.end());
+    seen_ = port.writes.size();
+    return fresh;
+  }
+
+  // The range rate the ephemeris gives for the instant, computed apart from the tick.
+  static double RangeRate(int year, int month, int day, double ut_hours) {
+    CMoonEphemeris moon;
+    double o[10];
+    moon.Compute(year, month, day, ut_hours, 8.0, 45.4625, o[0], o[1], o[2], o[3], o[4], o[5], o[6],
+                 o[7], o[8], o[9]);
+    return o[8];
+  }
+
+  DopplerState state;
+  LinkState link;
+  SettingsRecord settings;
+  FakeClock clock;
+  RecordingLoop loop;
+  FakeControls controls;
+  FakeSerialPort port;
+  DopplerTracker tracker{state, link, settings, clock, loop, controls, port};
+
+ private:
+  std::size_t seen_ = 0;
+};
+
+TEST_F(DopplerTickTest, SyncStepsCarryTheFractionAndRespectTheThreshold) {
+  struct Tick {
+    double doppler;
+    const char* sent;  // the one write of the tick, "" for none
+    double carry, applied;
+  };
+  struct Case {
+    const char* name;
+    bool sync;
+    double applied, carry;
+    std::vector<Tick> ticks;
+  };
+  const Case cases[] = {
+      {"fraction carried and paid later",
+       true,
+       0.0,
+       0.0,
+       {{2.7, "UP0;UP0;", 0.7, 2.7}, {3.4, "", 0.7, 2.7}, {3.8, "UP0;", 0.8, 3.8}}},
+      {"down", true, -100.0, 0.0, {{-102.5, "DN0;DN0;", -0.5, -102.5}}},
+      {"carry cancels the drift", true, 0.0, -0.6, {{1.0, "", 0.4, 1.0}}},
+      {"drift of exactly 1 counts", true, 5.0, 0.0, {{6.0, "UP0;", 0.0, 6.0}}},
+      {"drift below 1 waits", true, 5.0, 0.0, {{5.999, "", 0.0, 5.0}, {4.001, "", 0.0, 5.0}}},
+      {"sync off never sends",
+       false,
+       0.0,
+       0.3,
+       {{500.0, "", 0.3, 500.0}, {-3.0, "", 0.3, -3.0}, {-3.5, "", 0.3, -3.5}}},
+  };
+  for (const Case& c : cases) {
+    settings.DopplerSyncOn = c.sync;
+    state = DopplerState{0.0, c.applied, c.carry, 0};
+    NewWrites();
+    for (const Tick& t : c.ticks) {
+      tracker.ApplyDoppler(t.doppler);
+      const auto writes = NewWrites();
+      if (std::string(t.sent).empty()) {
+        EXPECT_TRUE(writes.empty()) << c.name << " at " << t.doppler;
+      } else {
+        ASSERT_EQ(writes.size(), 1u) << c.name << " at " << t.doppler;
+        EXPECT_EQ(writes[0], t.sent) << c.name << " at " << t.doppler;
+      }
+      EXPECT_EQ(state.CurrentDoppler, t.doppler) << c.name;
+      EXPECT_NEAR(state.DopplerCarry, t.carry, 1e-12) << c.name << " at " << t.doppler;
+      EXPECT_EQ(state.AppliedDoppler, t.applied) << c.name << " at " << t.doppler;
+      EXPECT_EQ(state.DopplerOwed, 0) << c.name;
+    }
+  }
+}
+
+TEST_F(DopplerTickTest, DisplayShowsWholeHertz) {
+  const std::pair<double, const char*> cases[] = {
+      {107.1, " 107"}, {-1234.6, "-1235"}, {0.4, "   0"}, {12345.5, "12346"}};
+  for (const auto& [doppler, text] : cases) {
+    tracker.ApplyDoppler(doppler);
+    EXPECT_EQ(controls.GetText(kDopplerDisplay), text) << doppler;
+  }
+}
+
+TEST_F(DopplerTickTest, LargeRunsAreSpreadOverTicksWithoutLosingAHertz) {
+  struct Case {
+    const char* name;
+    std::vector<double> dopplers;  // one per tick, Doppler Sync on from 0
+    std::vector<long> steps;       // net steps written by each tick
+  };
+  const Case cases[] = {
+      {"jump of 1000 Hz", {1000, 1000, 1000, 1000, 1000, 1000}, {249, 249, 249, 249, 4, 0}},
+      {"jump down with new drift",
+       {-1000, -1000.6, -1001.2, -1001.2, -1001.2, -1001.2},
+       {-249, -249, -249, -249, -5, 0}},
+      {"drift back while catching up", {600, 598.5, 598.5, 598.5}, {249, 249, 101, 0}},
+  };
+  for (const Case& c : cases) {
+    settings.DopplerSyncOn = true;
+    state = DopplerState{};
+    NewWrites();
+    long total = 0;
+    for (std::size_t i = 0; i < c.dopplers.size(); ++i) {
+      tracker.ApplyDoppler(c.dopplers[i]);
+      const auto writes = NewWrites();
+      ASSERT_LE(writes.size(), 1u) << c.name;
+      const std::string sent = writes.empty() ? "" : writes[0];
+      EXPECT_LE(sent.size(), 996u) << c.name;
+      EXPECT_EQ(NetSteps(sent), c.steps[i]) << c.name << " tick " << i;
+      EXPECT_EQ(sent.size(), 4u * std::labs(c.steps[i])) << c.name << " tick " << i;
+      total += NetSteps(sent);
+    }
+    EXPECT_EQ(state.DopplerOwed, 0) << c.name;
+    // Every whole hertz the shift moved went out exactly once; the fraction is carried.
+    EXPECT_NEAR(total + state.DopplerCarry, state.AppliedDoppler, 1e-9) << c.name;
+    EXPECT_LT(std::fabs(state.DopplerCarry), 1.0) << c.name;
+  }
+}
+
+TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
+  settings.DopplerSyncOn = true;
+  tracker.ApplyDoppler(1000.0);
+  EXPECT_EQ(NetSteps(port.Written()), 249);
+  settings.DopplerSyncOn = false;
+  tracker.ApplyDoppler(1000.0);
+  tracker.ApplyDoppler(1000.0);
+  EXPECT_EQ(NetSteps(port.Written()), 249);
+  settings.DopplerSyncOn = true;
+  for (int i = 0; i < 4; ++i)
+    tracker.ApplyDoppler(1000.0);
+  EXPECT_EQ(NetSteps(port.Written()), 1000);
+  EXPECT_EQ(state.DopplerOwed, 0);
+}
+
+TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
+  settings.DopplerSyncOn = true;
+  tracker.ApplyDoppler(1e12);
+  tracker.ApplyDoppler(std::nan(""));
+  EXPECT_EQ(port.Written(), "");
+  EXPECT_EQ(state.AppliedDoppler, 0.0);
+  EXPECT_EQ(state.DopplerOwed, 0);
+  tracker.ApplyDoppler(3.5);
+  EXPECT_EQ(port.Written(), "UP0;UP0;UP0;");
+}
+
+TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
+  SetClock({2026, 12, 14, 16, 0, 0});
+  link.SpeedPollPending = true;
+  settings.DopplerSyncOn = true;
+  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  loop.calls.clear();
+
+  loop.Advance(std::chrono::milliseconds(500));
+
+  EXPECT_EQ(loop.calls, (std::vector<std::string>{"kill 1", "set 1 500"}));
+  const auto writes = NewWrites();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0], "KS;");
+  // Worked example: range rate -0.012387 km/s gives +107.1 Hz at 23 cm.
+  const double want = -(RangeRate(2026, 12, 14, 16.0) * kBand23cm * 2 / 299792.458);
+  EXPECT_EQ(state.CurrentDoppler, want);
+  std::string run;
+  for (int i = 0; i < 107; ++i)
+    run += "UP0;";
+  EXPECT_EQ(writes[1], run);
+  EXPECT_EQ(controls.GetText(kDopplerDisplay), " 107");
+  EXPECT_NEAR(tracker.Ephemeris().Azimuth, 186.116, 5e-4);
+  EXPECT_NEAR(tracker.Ephemeris().Elevation, 30.060, 5e-4);
+  EXPECT_EQ(tracker.Ephemeris().Doppler, want);
+  EXPECT_NEAR(tracker.Ephemeris().Distance, 401440.5, 0.05);
+
+  link.SpeedPollPending = false;
+  loop.Advance(std::chrono::milliseconds(500));
+  for (const auto& w : NewWrites())
+    EXPECT_NE(w, "KS;");
+  EXPECT_TRUE(loop.TimerRunning(kDopplerTimerId));
+}
+
+TEST_F(DopplerTickTest, FrequencyScalesTheShift) {
+  SetClock({2026, 12, 14, 12, 0, 0});
+  settings.Frequency = kBand23cm;
+  tracker.OnTimer(kDopplerTimerId);
+  const double at_1296 = state.CurrentDoppler;
+  settings.Frequency = 432000000.0;
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_NEAR(state.CurrentDoppler, at_1296 / 3, 1e-12 * std::fabs(at_1296));
+  EXPECT_GT(at_1296, 1000.0);  // the Moon approaches, the echo comes back higher
+}
+
+TEST_F(DopplerTickTest, ClockIsReadAsUtcDateAndHours) {
+  struct Case {
+    UtcFields clock;
+    int year, month, day;
+    double ut_hours;
+  };
+  const Case cases[] = {
+      {{2026, 12, 14, 23, 59, 59}, 2026, 12, 14, 23.0 + (59.0 + 59.0 / 60) / 60},
+      {{2026, 12, 15, 0, 0, 0}, 2026, 12, 15, 0.0},
+      {{2027, 1, 1, 0, 0, 0}, 2027, 1, 1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SetClock(c.clock);
+    clock.now.milliseconds = 999;  // whole seconds only
+    tracker.OnTimer(kDopplerTimerId);
+    EXPECT_EQ(state.CurrentDoppler,
+              TwoWayDopplerHz(RangeRate(c.year, c.month, c.day, c.ut_hours), kBand23cm))
+        << c.year << "-" << c.month << "-" << c.day << " " << c.ut_hours;
+  }
+}
+
+// A port that only counts the net steps it is given.
+class StepCountingPort : public FakeSerialPort {
+ public:
+  bool Write(std::string_view bytes, std::chrono::milliseconds) override {
+    net += NetSteps(bytes);
+    return true;
+  }
+  long net = 0;
+};
+
+TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
+  DopplerState state;
+  LinkState link;
+  SettingsRecord settings;
+  settings.Frequency = 10368000000.0;
+  settings.Latitudine = 45.4625;
+  settings.Longitudine = 8.0;
+  FakeClock clock;
+  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // just before moonrise
+  FakeEventLoop loop;
+  FakeControls controls;
+  StepCountingPort port;
+  DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
+  loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
+  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+
+  const auto tick = [&] {
+    clock.AdvanceMs(500);
+    loop.Advance(std::chrono::milliseconds(500));
+  };
+  tick();  // Doppler Sync is switched on after this tick: its shift is the start
+  const double start = state.CurrentDoppler;
+  settings.DopplerSyncOn = true;
+
+  const int ticks = 2 * 3600 * 11;  // to moonset
+  for (int i = 0; i < ticks; ++i) {
+    tick();
+    const double change = std::trunc(state.CurrentDoppler - start);
+    ASSERT_LE(std::fabs(port.net - change), 1.0) << "tick " << i;
+  }
+  EXPECT_LT(state.CurrentDoppler - start, -30000.0);  // from rise to set at 10 GHz
+  EXPECT_EQ(port.net, static_cast<long>(std::trunc(state.AppliedDoppler - start)));
+  EXPECT_EQ(state.DopplerOwed, 0);
+}
+
+// The tick in steady state: nothing allocated (controls, loop and port that keep nothing).
+class SilentControls : public Controls {
+ public:
+  void Enable(int, bool) override {}
+  bool IsEnabled(int) const override { return true; }
+  void SetText(int, std::string_view text) override { last_length = text.size(); }
+  std::string GetText(int) const override { return {}; }
+  void SetCheck(int, int) override {}
+  int GetCheck(int) const override { return 0; }
+  void SetSliderRange(int, int, int) override {}
+  void SetSliderPos(int, int) override {}
+  int GetSliderPos(int) const override { return 0; }
+  void AddListEntry(int, std::string_view) override {}
+  void SelectListEntry(int, int) override {}
+  int GetListSelection(int) const override { return -1; }
+  std::string GetListEntry(int, int) const override { return {}; }
+  int GetListCount(int) const override { return 0; }
+  void SetTitle(std::string_view) override {}
+  std::string GetTitle() const override { return {}; }
+  void EndDialog(int) override {}
+  std::size_t last_length = 0;
+};
+
+class SilentLoop : public EventLoop {
+ public:
+  void Post(std::function<void()>) override {}
+  void SetTimerHandler(std::function<void(int)>) override {}
+  void SetTimer(int, std::chrono::milliseconds) override {}
+  void KillTimer(int) override {}
+};
+
+TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
+  DopplerState state;
+  LinkState link;
+  link.SpeedPollPending = true;
+  SettingsRecord settings;
+  settings.Frequency = 10368000000.0;
+  settings.Latitudine = 45.4625;
+  settings.Longitudine = 8.0;
+  settings.DopplerSyncOn = true;
+  FakeClock clock;
+  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
+  SilentLoop loop;
+  SilentControls controls;
+  StepCountingPort port;
+  DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
+  tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow
+
+  testing::StartCountingAllocations();
+  for (int i = 0; i < 200; ++i) {
+    clock.AdvanceMs(500);
+    tracker.OnTimer(kDopplerTimerId);
+  }
+  EXPECT_EQ(testing::StopCountingAllocations(), 0);
+  EXPECT_NE(port.net, 0);
+  EXPECT_EQ(state.DopplerOwed, 0);
+  EXPECT_EQ(controls.last_length, 5u);  // about 19600 Hz
+}
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,178 @@
+// Runs the built orvalin-moon as a user would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "moon/moon_ephemeris.h"
+
+namespace orvalin {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+class OrvalinMoonToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("orvalin_moon_tool_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  Outcome Run(const std::string& args, const std::string& input = "") {
+    std::ofstream(dir_ / "in") << input;
+    const std::string command = std::string("'") + ORVALIN_MOON_TOOL + "' " + args + " <'" +
+                                (dir_ / "in").string() + "' >'" + (dir_ / "out").string() +
+                                "' 2>'" + (dir_ / "err").string() + "'";
+    Outcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = Slurp(dir_ / "out");
+    o.err = Slurp(dir_ / "err");
+    return o;
+  }
+
+ private:
+  static std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  std::filesystem::path dir_;
+};
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::stringstream s(text);
+  for (std::string part; std::getline(s, part, by);)
+    parts.push_back(part);
+  return parts;
+}
+
+double Real(const std::string& text) {
+  double v = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  EXPECT_TRUE(ec == std::errc() && ptr == text.data() + text.size()) << text;
+  return v;
+}
+
+TEST_F(OrvalinMoonToolTest, ComputeCsvPrintsEveryResultExactly) {
+  struct Row {
+    int year, month, day;
+    double ut_hours, lon, lat;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2026, 12, 14, 16.0, 8.0, 45.4625, "2026,12,14,16.0,8.0,45.4625"},
+      {2026, 12, 15, 1.0 / 3.0, -71.5, -33.25, "2026,12,15,0.3333333333333333,-71.5,-33.25"},
+      {2000, 1, 1, 0.0, 0.0, 0.0, "2000,1,1,0,0,0"},
+  };
+  std::string input = "year,month,day,ut_hours,lon,lat\n";
+  for (const Row& r : rows)
+    input += std::string(r.text) + "\n";
+
+  const Outcome o = Run("--compute-csv", input);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines.size(), 4u) << o.out;
+  EXPECT_EQ(lines[0],
+            "year,month,day,ut_hours,lon,lat,topo_ra,topo_dec,lst,hour_angle,azimuth,"
+            "elevation,gal_lon,gal_lat,range_rate,moon_distance,topo_range");
+
+  CMoonEphemeris moon;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    double want[12];
+    moon.Compute(r.year, r.month, r.day, r.ut_hours, r.lon, r.lat, want[0], want[1], want[2],
+                 want[3], want[4], want[5], want[6], want[7], want[8], want[9]);
+    want[10] = moon.TopoRange;
+    const auto fields = Split(lines[i + 1], ',');
+    ASSERT_EQ(fields.size(), 17u) << lines[i + 1];
+    EXPECT_EQ(fields[0], std::to_string(r.year));
+    EXPECT_EQ(fields[1], std::to_string(r.month));
+    EXPECT_EQ(fields[2], std::to_string(r.day));
+    EXPECT_EQ(Real(fields[3]), r.ut_hours);
+    EXPECT_EQ(Real(fields[4]), r.lon);
+    EXPECT_EQ(Real(fields[5]), r.lat);
+    for (int k = 0; k < 11; ++k)
+      EXPECT_EQ(Real(fields[6 + k]), want[k]) << "column " << 6 + k;
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, ComputeCsvReportsABadRowByLineAndGoesOn) {
+  const Outcome o = Run("--compute-csv",
+                        "2026,12,14,16,8,45.4625\n"
+                        "2026,13,14,16,8,45.4625\n"
+                        "2026,12,14,16,8,45.4625\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("line 2"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("month 13"), std::string::npos) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines.size(), 3u) << o.out;  // header and the two good rows
+  EXPECT_EQ(lines[1], lines[2]);
+}
+
+TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* in_out;  // expected in standard output
+    const char* in_err;  // expected in standard error
+  };
+  const Case cases[] = {
+      {"--at 2026-13-01T00:00:00Z", 2, "", "month 13"},
+      {"--lat 95", 2, "", "--lat: 95 is out of range"},
+      {"--at yesterday", 2, "", "invalid time 'yesterday'"},
+      {"--from 2026-12-14T00:00Z --step 10", 2, "", "--from, --to and --step"},
+      {"--from 2026-12-14T00:00Z --to 2026-12-14T01:00Z --step 0.001", 2, "",
+       "less than one second"},
+      {"--bogus", 2, "", "unknown option '--bogus'"},
+      {"--help", 0, "Usage: orvalin-moon", ""},
+      {"--version", 0, "orvalin-moon (Orvalin) ", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args;
+    EXPECT_NE(o.out.find(c.in_out), std::string::npos) << c.args << "\n" << o.out;
+    EXPECT_NE(o.err.find(c.in_err), std::string::npos) << c.args << "\n" << o.err;
+    EXPECT_EQ(c.status == 0 ? o.err : o.out, "") << c.args;
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, TableAtAnInstantShowsPositionAndDoppler) {
+  const Outcome o = Run("--at 2026-12-14T16:00:00Z --lon 8.0 --lat 45.4625");
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const char* figure : {"186.116", "30.060", "-0.012387", "+107.1 Hz", "+856.8 Hz"}) {
+    EXPECT_NE(o.out.find(figure), std::string::npos) << figure << "\n" << o.out;
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
+  const Outcome o =
+      Run("--from 2026-12-14T00:00:00Z --to 2026-12-15T00:00:00Z --step 60 --min-el 25 --csv "
+          "--freq 1296 --lon 8.0 --lat 45.4625");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines[0], "time_utc,azimuth,elevation,range_rate,doppler_hz_1296mhz");
+  ASSERT_EQ(lines.size(), 5u) << o.out;  // 14:00 to 17:00 at Milan
+  EXPECT_EQ(lines[1].substr(0, 20), "2026-12-14T14:00:00Z");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_GE(Real(Split(lines[i], ',')[2]), 25.0) << lines[i];
+  }
+}
+
+}  // namespace
+}  // namespace orvalin

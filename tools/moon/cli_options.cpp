@@ -1,0 +1,217 @@
+#include "cli_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "utc_text.h"
+
+namespace orvalin::moon_tool {
+namespace {
+
+// More rows than anyone reads; keeps a mistyped step from flooding the terminal.
+constexpr std::int64_t kMaxPlanRows = 1000000;
+
+bool ParseReal(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// Checks one option's value; the message names the option.
+class Reader {
+ public:
+  explicit Reader(std::string& error) : error_(error) {}
+
+  bool Real(std::string_view option, std::string_view text, double low, double high,
+            double& value) {
+    if (!ParseReal(text, value)) {
+      return Fail(std::string(option) + ": '" + std::string(text) + "' is not a number");
+    }
+    if (value < low || value > high) {
+      return Fail(std::string(option) + ": " + std::string(text) + " is out of range (" +
+                  Number(low) + " to " + Number(high) + ")");
+    }
+    return true;
+  }
+
+  bool Time(std::string_view option, std::string_view text, std::int64_t& seconds) {
+    std::string why;
+    if (ParseUtcTime(text, seconds, why))
+      return true;
+    return Fail(std::string(option) + ": invalid time '" + std::string(text) + "': " + why);
+  }
+
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+ private:
+  static std::string Number(double v) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr);
+  }
+  std::string& error_;
+};
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  Reader read(error);
+  bool compute_csv = false, has_from = false, has_to = false, has_step = false;
+  bool has_min_el = false;
+  double step_minutes = 0.0;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inline_value;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inline_value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const auto flag = [&]() {
+      if (inline_value)
+        return read.Fail("option '" + name + "' takes no value");
+      return true;
+    };
+    std::string value;
+    const auto take_value = [&]() {
+      if (inline_value) {
+        value = *inline_value;
+        return true;
+      }
+      if (i + 1 >= args.size())
+        return read.Fail("option '" + name + "' needs a value");
+      value = args[++i];
+      return true;
+    };
+
+    bool ok = true;
+    if (name == "--help" || name == "-h") {
+      if (!flag())
+        return std::nullopt;
+      options.mode = Mode::kHelp;
+      return options;
+    } else if (name == "--version") {
+      if (!flag())
+        return std::nullopt;
+      options.mode = Mode::kVersion;
+      return options;
+    } else if (name == "--at") {
+      std::int64_t t = 0;
+      ok = take_value() && read.Time(name, value, t);
+      options.at = t;
+    } else if (name == "--lon") {
+      double v = 0.0;
+      ok = take_value() && read.Real(name, value, -180.0, 180.0, v);
+      options.longitude = v;
+    } else if (name == "--lat") {
+      double v = 0.0;
+      ok = take_value() && read.Real(name, value, -90.0, 90.0, v);
+      options.latitude = v;
+    } else if (name == "--freq") {
+      double v = 0.0;
+      ok = take_value() && read.Real(name, value, 0.001, 1e6, v);
+      options.frequencies_mhz.push_back(v);
+    } else if (name == "--from") {
+      ok = take_value() && read.Time(name, value, options.from);
+      has_from = true;
+    } else if (name == "--to") {
+      ok = take_value() && read.Time(name, value, options.to);
+      has_to = true;
+    } else if (name == "--step") {
+      // At least one second; at most about 19 years.
+      ok = take_value() && read.Real(name, value, 0.0, 1e7, step_minutes);
+      if (ok && !(step_minutes * 60.0 >= 0.5)) {
+        ok = read.Fail("--step: " + value + " minutes is less than one second");
+      }
+      has_step = true;
+    } else if (name == "--min-el") {
+      ok = take_value() && read.Real(name, value, -90.0, 90.0, options.min_elevation);
+      has_min_el = true;
+    } else if (name == "--csv") {
+      ok = flag();
+      options.csv = true;
+    } else if (name == "--compute-csv") {
+      ok = flag();
+      compute_csv = true;
+    } else if (name.rfind("-", 0) == 0 && name != "-") {
+      ok = read.Fail("unknown option '" + name + "'");
+    } else {
+      ok = read.Fail("unexpected argument '" + name + "'");
+    }
+    if (!ok)
+      return std::nullopt;
+  }
+
+  const bool plan = has_from || has_to || has_step;
+  if (compute_csv) {
+    if (plan || options.at || options.longitude || options.latitude ||
+        !options.frequencies_mhz.empty() || options.csv || has_min_el) {
+      read.Fail("--compute-csv takes no other options (each row gives its own station)");
+      return std::nullopt;
+    }
+    options.mode = Mode::kComputeCsv;
+    return options;
+  }
+  if (plan) {
+    if (!(has_from && has_to && has_step)) {
+      read.Fail("a pass plan needs all of --from, --to and --step");
+      return std::nullopt;
+    }
+    if (options.at) {
+      read.Fail("--at cannot be combined with a pass plan (--from, --to)");
+      return std::nullopt;
+    }
+    if (options.to < options.from) {
+      read.Fail("--to is earlier than --from");
+      return std::nullopt;
+    }
+    options.step_seconds = std::llround(step_minutes * 60.0);
+    if ((options.to - options.from) / options.step_seconds >= kMaxPlanRows) {
+      read.Fail("the plan would have more than 1000000 rows; use a longer --step");
+      return std::nullopt;
+    }
+    options.mode = Mode::kPassPlan;
+    return options;
+  }
+  if (options.csv || has_min_el) {
+    read.Fail("--csv and --min-el belong to a pass plan (--from, --to, --step)");
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string UsageText() {
+  return R"(Usage: orvalin-moon [OPTION]...
+Show where the Moon is from the station and its two-way (echo) Doppler shift.
+
+  --at TIME          instant to show, e.g. 2026-12-14T16:00:00Z (default: now)
+  --lon DEG          station longitude, east positive (default: from the settings)
+  --lat DEG          station latitude, north positive (default: from the settings)
+  --freq MHZ         frequency for the Doppler shift; repeat for several
+                     (default: 144, 432, 1296 and 10368 MHz)
+
+Pass plan:
+  --from TIME --to TIME --step MINUTES
+                     one row per step from --from to --to (UTC)
+  --min-el DEG       only rows with the Moon at least this high (default: 0)
+  --csv              comma-separated values instead of a table
+
+  --compute-csv      read rows "year,month,day,ut_hours,lon,lat" from standard
+                     input (a header line with these names is skipped) and write
+                     every result of the computation, each number exact
+  -h, --help         show this help and exit
+      --version      show the version and exit
+
+Times are UTC, written YYYY-MM-DDTHH:MM[:SS][Z], from 1900-03-01 to 2100-02-28.
+The Doppler shift is negative while the Moon recedes: the echo of a signal sent
+on f returns on f + shift.
+Exit status: 0 on success, 1 when an input row is bad, 2 on a usage error.
+)";
+}
+
+}  // namespace orvalin::moon_tool

@@ -1,0 +1,34 @@
+// The command line of orvalin-moon.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalin::moon_tool {
+
+enum class Mode { kInstant, kPassPlan, kComputeCsv, kHelp, kVersion };
+
+struct Options {
+  Mode mode = Mode::kInstant;
+  std::optional<std::int64_t> at;             // seconds since 1970; absent: now
+  std::optional<double> longitude, latitude;  // absent: the station of the settings
+  std::vector<double> frequencies_mhz;        // empty: the standard bands
+  // Pass plan.
+  std::int64_t from = 0, to = 0;
+  std::int64_t step_seconds = 0;
+  bool csv = false;
+  double min_elevation = 0.0;
+};
+
+// Frequencies shown when no --freq is given: 2 m, 70 cm, 23 cm and the auxiliary band.
+inline const std::vector<double> kStandardBandsMhz = {144.0, 432.0, 1296.0, 10368.0};
+
+// Reads argv (without argv[0]). On a usage error returns nullopt with `error` set.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace orvalin::moon_tool

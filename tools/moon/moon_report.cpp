@@ -1,0 +1,137 @@
+#include "moon_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "moon/moon_ephemeris.h"
+#include "moon/two_way_doppler.h"
+#include "moon/utc_calendar.h"
+#include "utc_text.h"
+
+namespace orvalin::moon_tool {
+namespace {
+
+struct Sky {
+  double topo_ra, topo_dec, lst, hour_angle, azimuth, elevation;
+  double gal_lon, gal_lat, range_rate, distance, topo_range;
+};
+
+Sky Observe(CMoonEphemeris& moon, const Station& station, std::int64_t seconds) {
+  const UtcFields t = BreakDownUtc(seconds);
+  Sky s{};
+  moon.Compute(t.year, t.month, t.day, UtHours(t), station.longitude, station.latitude, s.topo_ra,
+               s.topo_dec, s.lst, s.hour_angle, s.azimuth, s.elevation, s.gal_lon, s.gal_lat,
+               s.range_rate, s.distance);
+  s.topo_range = moon.TopoRange;
+  return s;
+}
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+std::string Shortest(double v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+// Hours as "21h 43m 31.8s".
+std::string Hms(double hours) {
+  const double tenths = std::round(std::fmod(hours + 24.0, 24.0) * 36000.0);
+  const long t = static_cast<long>(tenths) % (24L * 36000L);
+  return Format("%02ldh %02ldm %04.1fs", t / 36000, t / 600 % 60, (t % 600) / 10.0);
+}
+
+std::string StationText(const Station& s) {
+  return Format("%.4f %c, %.4f %c", std::fabs(s.latitude), s.latitude < 0 ? 'S' : 'N',
+                std::fabs(s.longitude), s.longitude < 0 ? 'W' : 'E');
+}
+
+std::string MhzText(double mhz) {
+  return Shortest(mhz) + " MHz";
+}
+
+}  // namespace
+
+void PrintInstant(std::ostream& out, const Station& station, std::int64_t seconds,
+                  const std::vector<double>& frequencies_mhz) {
+  CMoonEphemeris moon;
+  const Sky s = Observe(moon, station, seconds);
+  out << "Moon from " << StationText(station) << " at " << FormatUtcTime(seconds) << " UTC\n\n";
+  out << Format("  Azimuth              %11.3f deg\n", s.azimuth);
+  out << Format("  Elevation            %11.3f deg\n", s.elevation);
+  out << Format("  Topocentric RA       %11.3f deg   %s\n", s.topo_ra, Hms(s.topo_ra / 15).c_str());
+  out << Format("  Topocentric Dec      %11.3f deg\n", s.topo_dec);
+  out << Format("  Hour angle           %11.3f deg\n", s.hour_angle);
+  out << Format("  Local sidereal time  %11.4f h     %s\n", s.lst, Hms(s.lst).c_str());
+  out << Format("  Distance             %11.1f km    from the Earth's centre\n", s.distance);
+  out << Format("                       %11.1f km    from the station\n", s.topo_range);
+  out << Format("  Range rate           %11.6f km/s  %s\n", s.range_rate,
+                s.range_rate > 0 ? "(receding)" : "(approaching)");
+  out << "\n  Two-way Doppler (negative while the Moon recedes)\n";
+  for (double mhz : frequencies_mhz) {
+    out << Format("  %14s  %+12.1f Hz\n", MhzText(mhz).c_str(),
+                  TwoWayDopplerHz(s.range_rate, mhz * 1e6));
+  }
+}
+
+void PrintPassPlan(std::ostream& out, const Station& station, const PassPlan& plan,
+                   const std::vector<double>& frequencies_mhz) {
+  CMoonEphemeris moon;
+  if (plan.csv) {
+    out << "time_utc,azimuth,elevation,range_rate";
+    for (double mhz : frequencies_mhz)
+      out << ",doppler_hz_" << Shortest(mhz) << "mhz";
+    out << '\n';
+  } else {
+    out << "Moon from " << StationText(station) << ", " << FormatUtcTime(plan.from) << " to "
+        << FormatUtcTime(plan.to) << " UTC, elevation at least " << Shortest(plan.min_elevation)
+        << " deg\n\n";
+    out << "  Time (UTC)              Azimuth  Elevation  Range rate";
+    for (double mhz : frequencies_mhz)
+      out << Format("  %12s", MhzText(mhz).c_str());
+    out << "\n                              deg        deg        km/s";
+    for (std::size_t i = 0; i < frequencies_mhz.size(); ++i)
+      out << "            Hz";
+    out << '\n';
+  }
+
+  long rows = 0;
+  bool in_gap = false;
+  for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
+    const Sky s = Observe(moon, station, t);
+    if (!(s.elevation >= plan.min_elevation)) {
+      in_gap = true;
+      continue;
+    }
+    if (plan.csv) {
+      out << FormatUtcTime(t, true) << ',' << Shortest(s.azimuth) << ',' << Shortest(s.elevation)
+          << ',' << Shortest(s.range_rate);
+      for (double mhz : frequencies_mhz) {
+        out << ',' << Shortest(TwoWayDopplerHz(s.range_rate, mhz * 1e6));
+      }
+    } else {
+      if (in_gap && rows > 0)
+        out << '\n';  // a blank line between passes
+      out << Format("  %s  %9.3f  %9.3f  %10.6f", FormatUtcTime(t).c_str(), s.azimuth, s.elevation,
+                    s.range_rate);
+      for (double mhz : frequencies_mhz) {
+        out << Format("  %+12.1f", TwoWayDopplerHz(s.range_rate, mhz * 1e6));
+      }
+    }
+    out << '\n';
+    in_gap = false;
+    ++rows;
+  }
+  if (!plan.csv && rows == 0)
+    out << "  (the Moon is never that high in this interval)\n";
+}
+
+}  // namespace orvalin::moon_tool
