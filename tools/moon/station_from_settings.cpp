@@ -1,11 +1,18 @@
 #include "station_from_settings.h"
 
+#include "app/orvalin_app.h"
+#include "platform/posix/settings_file_store.h"
+
 namespace orvalin::moon_tool {
 
-// The tool is not linked with the settings store yet, so this gives the values the store
-// falls back to when it holds none (8.0 E, 45.4625 N).
+// Reads the two values only: a command-line tool does not write defaults back into the
+// operator's settings. A missing or zero value means the default, as when loading.
 Station StationFromSettings() {
-  return Station{8.0, 45.4625};
+  SettingsFileStore store;
+  COrvalinApp app(store);
+  const double longitude = app.ReadRealSetting("Longitudine");
+  const double latitude = app.ReadRealSetting("Latitudine");
+  return Station{longitude == 0.0 ? 8.0 : longitude, latitude == 0.0 ? 45.4625 : latitude};
 }
 
 }  // namespace orvalin::moon_tool

@@ -1,0 +1,309 @@
+#include "audio/cq_player.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/wav_builder.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_serial_port.h"
+#include "fakes/fake_sound_output.h"
+#include "radio/k3_commands.h"
+
+namespace orvalin {
+namespace {
+
+using testing::Bytes;
+using testing::Pattern;
+using testing::PcmWav;
+
+const std::string kUp(k3::kMenu53Up);
+const std::string kTx(k3::kKeyTransmitter);
+const std::string kRx(k3::kCqStop);
+const std::string kSwitch(k3::kStopSwitch);
+
+struct Station {
+  Station() {
+    port.Open("pty", 38400);
+    settings.FileName = "CQ.wav";
+    settings.AudioDevice = 0;
+    files.files["CQ.wav"].bytes = PcmWav({}, samples);
+  }
+  Bytes samples = Pattern(200, 3);
+  testing::FakeSerialPort port;
+  testing::FakeSoundOutput sound;
+  testing::FakeFileSystem files;
+  testing::FakeMessageBox messages;
+  testing::FakeEventLoop loop;
+  SettingsRecord settings;
+  CqPlayer player{port, sound, files, messages, loop, settings};
+};
+
+enum class Step {
+  kCqSsb,
+  kStop,
+  kFinish,    // the recording has played to its end
+  kFail,      // the device fails while playing
+  kRunLoop,   // the user-interface thread handles what was posted
+  kShutdown,  // the main window closes
+};
+
+void Take(Station& s, Step step) {
+  switch (step) {
+    case Step::kCqSsb:
+      s.player.OnCqSsb();
+      break;
+    case Step::kStop:
+      s.player.OnStop();
+      break;
+    case Step::kFinish:
+      s.sound.Finish(true);
+      break;
+    case Step::kFail:
+      s.sound.Finish(false);
+      break;
+    case Step::kRunLoop:
+      s.loop.RunPending();
+      break;
+    case Step::kShutdown:
+      s.player.Shutdown();
+      break;
+  }
+}
+
+struct Case {
+  std::string name;
+  std::function<void(Station&)> setup;
+  std::vector<Step> steps;
+  std::vector<std::string> writes;  // to the K3, in order
+  std::vector<std::string> messages;
+  bool playing_at_end = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CqPlayerCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CqPlayerCase, WritesAndTells) {
+  const Case& c = GetParam();
+  Station s;
+  if (c.setup)
+    c.setup(s);
+  for (Step step : c.steps)
+    Take(s, step);
+  EXPECT_EQ(s.port.writes, c.writes);
+  EXPECT_EQ(s.messages.shown, c.messages);
+  EXPECT_EQ(s.player.CqPlaying(), c.playing_at_end);
+  // Whatever happened, a CQ that is not playing holds no device.
+  if (!c.playing_at_end) {
+    EXPECT_FALSE(s.sound.IsOpen());
+  }
+}
+
+void Missing(Station& s) {
+  s.settings.FileName = "Missing.wav";
+}
+auto FileFails(FileError error) {
+  return [error](Station& s) { s.files.files["CQ.wav"].error = error; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, CqPlayerCase,
+    ::testing::Values(
+        Case{"StopWhenIdle", nullptr, {Step::kStop}, {kSwitch}, {}},
+        Case{"PlayedToItsEnd",
+             nullptr,
+             {Step::kCqSsb, Step::kFinish, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {}},
+        Case{"StopDuringCqAndTheCompletionThatFollows",
+             nullptr,
+             {Step::kCqSsb, Step::kStop, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {}},
+        Case{"StopAgainAfterTheCq",
+             nullptr,
+             {Step::kCqSsb, Step::kStop, Step::kRunLoop, Step::kStop},
+             {kUp, kTx, kRx, kSwitch},
+             {}},
+        Case{"CompletionWithNothingPlaying",
+             nullptr,
+             {Step::kCqSsb, Step::kFinish, Step::kStop, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {}},
+        Case{"MissingFile", Missing, {Step::kCqSsb}, {}, {"Missing.wav was not found."}},
+        Case{"AccessDenied",
+             FileFails(FileError::kAccessDenied),
+             {Step::kCqSsb},
+             {},
+             {"Access to CQ.wav was denied."}},
+        Case{"LockedByAnotherProgram",
+             FileFails(FileError::kSharingViolation),
+             {Step::kCqSsb},
+             {},
+             {"Encountered a sharing violation while accessing CQ.wav."}},
+        Case{"TooLarge",
+             FileFails(FileError::kTooLarge),
+             {Step::kCqSsb},
+             {},
+             {"CQ.wav is too large for a CQ recording (over 64 MiB)."}},
+        Case{"UnreadableFile",
+             FileFails(FileError::kOther),
+             {Step::kCqSsb},
+             {},
+             {"CQ.wav could not be read."}},
+        Case{"NoSuchDevice",
+             [](Station& s) { s.settings.AudioDevice = 7; },
+             {Step::kCqSsb},
+             {},
+             {"Sound output device 7 cannot play CQ.wav: no such device"}},
+        Case{"DeviceRefusesTheFormat",
+             [](Station& s) {
+               s.settings.AudioDevice = 1;
+               s.sound.open_succeeds = false;
+             },
+             {Step::kCqSsb},
+             {},
+             {"Sound output device 1 (USB Audio CODEC) cannot play CQ.wav: no such device"}},
+        Case{"DeviceRefusesTheBuffer",
+             [](Station& s) { s.sound.play_succeeds = false; },
+             {Step::kCqSsb},
+             {kUp, kTx, kRx},
+             {"Sound output device 0 (default) failed while playing CQ.wav: buffer refused"}},
+        Case{"DeviceFailsDuringCq",
+             nullptr,
+             {Step::kCqSsb, Step::kFail, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {"Sound output device 0 (default) failed while playing CQ.wav: device unplugged"}},
+        Case{"SecondPressDuringCqIgnored",
+             nullptr,
+             {Step::kCqSsb, Step::kCqSsb},
+             {kUp, kTx},
+             {},
+             true},
+        // The notice of a stopped CQ may still be queued when the next CQ starts.
+        Case{"LateCompletionLeavesTheNextCqPlaying",
+             nullptr,
+             {Step::kCqSsb, Step::kStop, Step::kCqSsb, Step::kRunLoop},
+             {kUp, kTx, kRx, kUp, kTx},
+             {},
+             true},
+        Case{"ShutdownWhenIdle", nullptr, {Step::kShutdown}, {}, {}},
+        Case{"ShutdownDuringCq",
+             nullptr,
+             {Step::kCqSsb, Step::kShutdown, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CqPlayer, PlaysOnlyTheDataChunkInTheFilesFormat) {
+  Station s;
+  const Bytes samples = Pattern(30, 5);
+  s.settings.AudioDevice = 1;
+  s.files.files["CQ.wav"].bytes =
+      testing::Riff({testing::Chunk("LIST", Pattern(9, 1)),
+                     testing::Chunk("fmt ", testing::FmtBody({.channels = 2, .rate = 22050})),
+                     testing::Chunk("data", samples), testing::Chunk("LIST", Pattern(4, 1))});
+  s.player.OnCqSsb();
+  EXPECT_EQ(s.sound.opened_number, 1);
+  EXPECT_EQ(s.sound.opened_format.channels, 2);
+  EXPECT_EQ(s.sound.opened_format.samples_per_second, 22050u);
+  EXPECT_EQ(s.sound.opened_format.bits_per_sample, 16);
+  ASSERT_EQ(s.sound.played.size(), 1u);
+  // 30 bytes are 7 whole stereo frames.
+  EXPECT_EQ(s.sound.played[0], Bytes(samples.begin(), samples.begin() + 28));
+}
+
+// The device is ready before the transmitter is keyed, and the K3 is told to unkey before
+// the sound is cut.
+TEST(CqPlayer, KeysAfterTheDeviceIsReadyAndUnkeysBeforeTheSoundIsCut) {
+  Station s;
+  std::vector<std::string> seen;
+  s.sound.on_call = [&](const std::string& call) {
+    seen.push_back(call + " after " + std::to_string(s.port.writes.size()) + " writes");
+  };
+  s.player.OnCqSsb();
+  s.player.OnStop();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Open after 0 writes", "Play after 2 writes",
+                                            "Stop after 3 writes", "Close after 3 writes"}));
+}
+
+TEST(CqPlayer, TheSecondCqPlaysTheFileAsItIsThen) {
+  Station s;
+  const Bytes first = Pattern(40, 1);
+  const Bytes second = Pattern(60, 2);
+  s.files.files["CQ.wav"].bytes = PcmWav({}, first);
+  s.player.OnCqSsb();
+  s.sound.Finish(true);
+  s.loop.RunPending();
+  s.files.files["CQ.wav"].bytes = PcmWav({.rate = 16000}, second);
+  s.player.OnCqSsb();
+  ASSERT_EQ(s.sound.played.size(), 2u);
+  EXPECT_EQ(s.sound.played[0], first);
+  EXPECT_EQ(s.sound.played[1], second);
+  EXPECT_EQ(s.sound.opened_format.samples_per_second, 16000u);
+}
+
+struct BadRecording {
+  std::string name;
+  Bytes file;
+  std::string reason;
+};
+
+void PrintTo(const BadRecording& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CqBadRecording : public ::testing::TestWithParam<BadRecording> {};
+
+TEST_P(CqBadRecording, RefusedBeforeAnythingIsSent) {
+  Station s;
+  s.files.files["CQ.wav"].bytes = GetParam().file;
+  s.player.OnCqSsb();
+  EXPECT_TRUE(s.port.writes.empty());
+  EXPECT_TRUE(s.sound.calls.empty());
+  EXPECT_FALSE(s.player.CqPlaying());
+  EXPECT_EQ(s.messages.shown,
+            std::vector<std::string>{"CQ.wav cannot be played: " + GetParam().reason + "."});
+}
+
+Bytes Cut(Bytes file, std::size_t size) {
+  file.resize(size);
+  return file;
+}
+
+Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value) {
+  testing::PutLe32(file, at, value);
+  return file;
+}
+
+const Bytes kGood = PcmWav({}, Pattern(100, 1));
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CqBadRecording,
+    ::testing::Values(
+        BadRecording{"Empty", {}, "it is too short to be a WAV file"},
+        BadRecording{"HeaderCutShort", Cut(kGood, 30), "a chunk runs past the end of the file"},
+        BadRecording{"TruncatedRecording", Cut(kGood, 100),
+                     "the \"data\" chunk runs past the end of the file (truncated recording?)"},
+        BadRecording{"HugeDataSize", WithLe32(kGood, 40, 0xFFFFFFFF),
+                     "the \"data\" chunk runs past the end of the file (truncated recording?)"},
+        BadRecording{"HugeFmtSize", WithLe32(kGood, 16, 0x40000000),
+                     "a chunk runs past the end of the file"},
+        // The walk lands inside the format record and reads a nonsense chunk size.
+        BadRecording{"WrongFmtSize", WithLe32(kGood, 16, 12),
+                     "a chunk runs past the end of the file"},
+        BadRecording{"NotRiff", Bytes(44, 0), "it is not a RIFF WAVE file"},
+        BadRecording{"Compressed", PcmWav({.tag = 0x55}, Pattern(8, 1)), "the samples are not PCM"},
+        BadRecording{"NoSamples", PcmWav({}, {}), "it holds no samples"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,163 @@
+#include "platform/alsa/sound_output_alsa.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "audio/alsa_test_config.h"
+#include "audio/temp_dir.h"
+#include "audio/wav_builder.h"
+
+namespace orvalin {
+namespace {
+
+using testing::Bytes;
+
+// Counts `done` calls and lets the test wait for the first.
+class Completion {
+ public:
+  std::function<void(bool)> Callback() {
+    return [this](bool ok) {
+      std::lock_guard lock(mutex_);
+      ++calls_;
+      ok_ = ok;
+      cv_.notify_all();
+    };
+  }
+  bool WaitOk() {
+    std::unique_lock lock(mutex_);
+    // Generous: the capture device takes no real time, but the machine may be loaded.
+    EXPECT_TRUE(cv_.wait_for(lock, std::chrono::seconds(30), [&] { return calls_ > 0; }));
+    return ok_;
+  }
+  int Calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int calls_ = 0;
+  bool ok_ = false;
+};
+
+class AlsaSoundOutputTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing::TempDir;
+    testing::UseTestAlsaConfig(dir_->path() / "config", dir_->path() / "capture.raw");
+  }
+  static void TearDownTestSuite() { delete dir_; }
+
+  static Bytes Captured() {
+    std::ifstream in(dir_->path() / "capture.raw", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int Number(const char* name) {
+    const auto devices = sound_.Devices();
+    const auto it = std::find_if(devices.begin(), devices.end(),
+                                 [&](const SoundDevice& d) { return d.name == name; });
+    return it == devices.end() ? -1 : static_cast<int>(it - devices.begin());
+  }
+
+  static constexpr SoundFormat kStereo16{1, 2, 8000, 32000, 4, 16};
+  static testing::TempDir* dir_;
+  AlsaSoundOutput sound_;
+};
+
+testing::TempDir* AlsaSoundOutputTest::dir_ = nullptr;
+
+TEST_F(AlsaSoundOutputTest, ListsDefaultFirstThenTheConfiguredDevices) {
+  const auto devices = sound_.Devices();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices[0].name, "default");
+  EXPECT_EQ(std::count_if(devices.begin(), devices.end(),
+                          [](const SoundDevice& d) { return d.name == "default"; }),
+            1);
+  EXPECT_GT(Number(testing::kCaptureDevice), 0);
+  EXPECT_GT(Number(testing::kNoCardDevice), 0);
+}
+
+TEST_F(AlsaSoundOutputTest, PlaysExactlyTheGivenSamplesThenCompletesOnce) {
+  const Bytes samples = testing::Pattern(8000 * 4, 7);  // one second
+  ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
+  Completion done;
+  ASSERT_TRUE(sound_.Play(samples, done.Callback())) << sound_.LastError();
+  EXPECT_TRUE(done.WaitOk());
+  // The samples are all out before the completion is told.
+  EXPECT_EQ(Captured(), samples);
+  sound_.Close();
+  EXPECT_EQ(done.Calls(), 1);
+}
+
+TEST_F(AlsaSoundOutputTest, StopEndsThePlaybackWithOneCompletion) {
+  const Bytes samples = testing::Pattern(8000 * 4 * 20, 7);
+  ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
+  Completion done;
+  ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+  sound_.Stop();
+  sound_.Close();
+  EXPECT_EQ(done.Calls(), 1);
+  EXPECT_LE(Captured().size(), samples.size());
+}
+
+TEST_F(AlsaSoundOutputTest, ReopensAndPlaysAgain) {
+  const int number = Number(testing::kCaptureDevice);
+  for (std::uint8_t seed : {1, 2}) {
+    const Bytes samples = testing::Pattern(400, seed);
+    ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
+    Completion done;
+    ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+    EXPECT_TRUE(done.WaitOk());
+    sound_.Close();
+    EXPECT_EQ(Captured(), samples);
+  }
+}
+
+struct Refusal {
+  const char* name;
+  int number;
+  SoundFormat format;
+};
+
+TEST_F(AlsaSoundOutputTest, RefusesWithAReason) {
+  const int capture = Number(testing::kCaptureDevice);
+  const int size = static_cast<int>(sound_.Devices().size());
+  const Refusal cases[] = {
+      {"NegativeNumber", -1, kStereo16},
+      {"NumberPastTheList", size, kStereo16},
+      {"DeviceWithoutCard", Number(testing::kNoCardDevice), kStereo16},
+      {"NotPcm", capture, {3, 2, 8000, 64000, 8, 32}},
+      {"TwelveBits", capture, {1, 1, 8000, 16000, 2, 12}},
+      {"NoChannels", capture, {1, 0, 8000, 0, 0, 16}},
+      {"NoRate", capture, {1, 1, 0, 0, 2, 16}},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(sound_.Open(c.number, c.format));
+    EXPECT_FALSE(sound_.LastError().empty());
+    Completion done;
+    EXPECT_FALSE(sound_.Play(testing::Pattern(8, 1), done.Callback()));
+    sound_.Close();
+    EXPECT_EQ(done.Calls(), 0);
+  }
+}
+
+TEST_F(AlsaSoundOutputTest, StopAndCloseWithoutPlayingAreHarmless) {
+  sound_.Stop();
+  sound_.Close();
+  ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16));
+  sound_.Stop();
+  sound_.Close();
+  sound_.Close();
+}
+
+}  // namespace
+}  // namespace orvalin
