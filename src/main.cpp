@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "app/init_instance.h"
+#include "platform/alsa/sound_output_alsa.h"
+#include "platform/posix/file_system_posix.h"
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/port_locator_posix.h"
 #include "platform/posix/serial_port_posix.h"
@@ -10,6 +12,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/resources.h"
 #include "platform/qt/signal_shutdown.h"
 #include "platform/qt/startup_probe.h"
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
 
   qt::QtEventLoop loop;
   qt::QtDialogRunner runner;
+  qt::QtMessageBox messages(QStringLiteral("Orvalin"));
   const qt::SignalShutdown signals;
   const qt::StartupProbe probe(runner, main_entered);
 
@@ -31,8 +35,11 @@ int main(int argc, char** argv) {
   posix::SerialPortPosix port;
   posix::PortLocatorPosix ports(store.Folder().string());
   posix::FlockTraceFile trace;
+  AlsaSoundOutput sound;
+  PosixFileSystem files;
 
-  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace});
+  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
+                               messages});
   loop.Quit();
   return 0;
 }

@@ -5,9 +5,12 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/sound_output.h"
 #include "platform/trace_file.h"
 
 namespace orvalin {
@@ -20,6 +23,9 @@ struct OrvalinPlatform {
   SerialPort& port;
   PortLocator& ports;
   TraceFile& trace;
+  SoundOutput& sound;
+  FileSystem& files;
+  MessageBox& messages;
 };
 
 // Builds the application object and the main window, and runs the window modally for the

@@ -45,7 +45,10 @@ const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
 };
 
 COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
-    : app_(app), services_(services), split_(doppler_, link_, services.port) {}
+    : app_(app),
+      services_(services),
+      split_(doppler_, link_, services.port),
+      cq_(services.port, services.sound, services.files, services.messages, services.loop, app) {}
 
 COrvalinDlg::~COrvalinDlg() {
   *alive_ = false;
@@ -125,6 +128,8 @@ void COrvalinDlg::OnDestroy() {
     return;
   destroyed_ = true;
   *alive_ = false;
+  // A CQ still playing is stopped while the port can still unkey the transmitter.
+  cq_.Shutdown();
   // The reader is joined before the port closes, so it never reads a closed descriptor.
   receive_.Stop();
   services_.port.Close();
@@ -197,8 +202,7 @@ void COrvalinDlg::OnReset() {
 void COrvalinDlg::OnResyncRx() {
   split_.OnResyncRx();
 }
-// CQ playback, and Stop's switch command when none plays, are the CQ player's.
-void COrvalinDlg::OnStop() {}
-void COrvalinDlg::OnCqSsb() {}
+void COrvalinDlg::OnStop() { cq_.OnStop(); }
+void COrvalinDlg::OnCqSsb() { cq_.OnCqSsb(); }
 
 }  // namespace orvalin

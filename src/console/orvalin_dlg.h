@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/orvalin_app.h"
+#include "audio/cq_player.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
@@ -15,8 +16,11 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/serial_port.h"
+#include "platform/sound_output.h"
 #include "platform/trace_file.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
@@ -32,6 +36,9 @@ struct MainWindowServices {
   PortLocator& ports;
   TraceFile& trace;
   DialogRunner& runner;
+  SoundOutput& sound;
+  FileSystem& files;
+  MessageBox& messages;
 };
 
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
@@ -95,6 +102,7 @@ class COrvalinDlg final : public DialogSink {
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
+  CqPlayer cq_;
   std::optional<ModeCommands> modes_;      // these two need the controls: built at start
   std::optional<DopplerTracker> tracker_;  // holds the Moon ephemeris
   ReceiveThread receive_;

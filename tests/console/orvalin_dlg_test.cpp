@@ -12,9 +12,12 @@
 #include "fakes/fake_controls.h"
 #include "fakes/fake_dialog_runner.h"
 #include "fakes/fake_event_loop.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_message_box.h"
 #include "fakes/fake_port_locator.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_settings_store.h"
+#include "fakes/fake_sound_output.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/watched_serial_port.h"
 
@@ -42,8 +45,12 @@ struct MainWindow {
   FakePortLocator ports;
   FakeTraceFile trace;
   FakeDialogRunner runner;
+  FakeSoundOutput sound;
+  FakeFileSystem files;  // no CQ recording
+  FakeMessageBox messages;
   FakeControls controls;
-  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner}};
+  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound,
+                                             files, messages}};
 };
 
 TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
@@ -170,6 +177,8 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
       {"WSJT", 1025, ControlEvent::kClicked,
        "RT0;XT0;MD2;SWT11;MD2;SWT11;MN053;UP;UP;MN255;GT002;VX;", "Q7ZRV - Orvalin   23 cm WSJT"},
       {"speed slider", 1017, ControlEvent::kHScroll, "KS020;", ""},
+      {"Stop with no CQ playing", 1004, ControlEvent::kClicked, "SWT37;", ""},
+      {"CQ SSB with no recording", 1005, ControlEvent::kClicked, "", ""},
       {"Setup", 1013, ControlEvent::kClicked, "", "Orvalin   23 cm"},
       // Events no handler takes.
       {"CW M1 scrolled", 1000, ControlEvent::kHScroll, "", ""},
