@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   qt::QtEventLoop loop;
   qt::QtDialogRunner runner;
   qt::QtMessageBox messages(QStringLiteral("Orvalin"));
-  const qt::SignalShutdown signals;
+  const qt::SignalShutdown shutdown_on_signals;
   const qt::StartupProbe probe(runner, main_entered);
 
   SettingsFileStore store;

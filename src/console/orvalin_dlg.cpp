@@ -139,7 +139,9 @@ void COrvalinDlg::OnDestroy() {
   services_.trace.Close();
 }
 
-void COrvalinDlg::OnCatReceived(CatChunk&) {}
+void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
+  orvalin::OnCatReceived(chunk, link_, *controls_, services_.port, split_);
+}
 
 void COrvalinDlg::OnTimer(int id) {
   if (tracker_)

@@ -34,8 +34,8 @@ TEST(ShutdownByCloseOrSignal, JoinsTheReaderThenClosesThePortAndTheTraceFile) {
     SCOPED_TRACE(closing.name);
     MainWindowRig rig;
     ASSERT_TRUE(rig.sim.Start());
-    const qt::SignalShutdown signals;
-    ASSERT_TRUE(signals.Installed());
+    const qt::SignalShutdown shutdown_on_signals;
+    ASSERT_TRUE(shutdown_on_signals.Installed());
     bool closed_by_itself = false;
 
     rig.Run([&](qt::QtDialog& window) {
