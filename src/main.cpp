@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   AlsaSoundOutput sound;
   PosixFileSystem files;
 
-  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                               messages});
+  InitInstance(
+      OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files, messages});
   loop.Quit();
   return 0;
 }

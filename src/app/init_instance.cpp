@@ -8,10 +8,9 @@ namespace orvalin {
 
 void InitInstance(const OrvalinPlatform& platform) {
   COrvalinApp app(platform.store);
-  COrvalinDlg dialog(
-      app, MainWindowServices{platform.loop, platform.clock, platform.port, platform.ports,
-                              platform.trace, platform.runner, platform.sound, platform.files,
-                              platform.messages});
+  COrvalinDlg dialog(app, MainWindowServices{platform.loop, platform.clock, platform.port,
+                                             platform.ports, platform.trace, platform.runner,
+                                             platform.sound, platform.files, platform.messages});
   (void)platform.runner.RunModal(main_dialog::Template(), dialog);
 }
 

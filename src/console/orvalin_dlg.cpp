@@ -204,7 +204,11 @@ void COrvalinDlg::OnReset() {
 void COrvalinDlg::OnResyncRx() {
   split_.OnResyncRx();
 }
-void COrvalinDlg::OnStop() { cq_.OnStop(); }
-void COrvalinDlg::OnCqSsb() { cq_.OnCqSsb(); }
+void COrvalinDlg::OnStop() {
+  cq_.OnStop();
+}
+void COrvalinDlg::OnCqSsb() {
+  cq_.OnCqSsb();
+}
 
 }  // namespace orvalin

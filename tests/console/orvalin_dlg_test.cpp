@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_clock.h"
@@ -32,7 +33,8 @@ constexpr int kOperating[] = {1000, 1001, 1002, 1003, 1004, 1017, 1010, 1011,
 struct MainWindow {
   explicit MainWindow(const char* frequency = nullptr) {
     store.key_exists = true;
-    if (frequency) store.values["Frequency"] = StoredValue{ValueType::kSz, frequency, 0};
+    if (frequency)
+      store.values["Frequency"] = StoredValue{ValueType::kSz, frequency, 0};
   }
   bool Start() { return dialog.OnInitDialog(controls); }
 
@@ -49,8 +51,8 @@ struct MainWindow {
   FakeFileSystem files;  // no CQ recording
   FakeMessageBox messages;
   FakeControls controls;
-  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound,
-                                             files, messages}};
+  COrvalinDlg dialog{
+      app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files, messages}};
 };
 
 TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
@@ -61,12 +63,15 @@ TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
   EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   23 cm");
   std::vector<std::string> disabled;
   for (const auto& line : w.controls.log) {
-    if (line.rfind("disable ", 0) == 0) disabled.push_back(line);
+    if (line.rfind("disable ", 0) == 0)
+      disabled.push_back(line);
   }
   std::vector<std::string> expected;
-  for (int id : kOperating) expected.push_back("disable " + std::to_string(id));
+  for (int id : kOperating)
+    expected.push_back("disable " + std::to_string(id));
   EXPECT_EQ(disabled, expected) << "every operating control, in this order";
-  for (int id : kOperating) EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
+  for (int id : kOperating)
+    EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
   EXPECT_TRUE(w.controls.IsEnabled(1013)) << "Setup";
 
   w.loop.Advance(3s);
@@ -195,6 +200,39 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
     EXPECT_EQ(w.fake_port.Written(), c.written) << c.name;
     EXPECT_EQ(w.controls.title, c.title.empty() ? "Q7ZRV - Orvalin   23 cm" : c.title) << c.name;
   }
+}
+
+// Waits until the receive thread has handed over what it read and gone back to reading.
+bool ReaderPassedOver(const WatchedSerialPort& port, long reads) {
+  for (int i = 0; i < 10000 && port.reads.load() < reads; ++i) {
+    std::this_thread::sleep_for(1ms);
+  }
+  return port.reads.load() >= reads;
+}
+
+TEST(MainWindowResponses, ReachTheDispatcherOnTheUserInterfaceThread) {
+  MainWindow w;
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  EXPECT_EQ(w.controls.GetText(1006), "") << "not before the loop runs it";
+  EXPECT_EQ(w.loop.RunPending(), 1);
+  EXPECT_EQ(w.controls.GetText(1006), "020");
+  EXPECT_EQ(w.controls.GetSliderPos(1017), 20);
+  EXPECT_FALSE(w.dialog.Link().SpeedPollPending);
+  for (int id : {1023, 1024, 1025})
+    EXPECT_TRUE(w.controls.IsEnabled(id)) << id;
+}
+
+TEST(MainWindowResponses, ThosePostedBeforeShutdownAreDropped) {
+  MainWindow w;
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  w.dialog.OnDestroy();
+  EXPECT_EQ(w.loop.RunPending(), 1);
+  EXPECT_EQ(w.controls.GetText(1006), "");
+  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
 }
 
 TEST(MainWindowClose, OkAndCancelEndTheDialog) {

@@ -12,6 +12,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_font.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/resources.h"
 #include "qt/recording_sink.h"
 #include "qt/test_application.h"
 
@@ -110,6 +111,13 @@ TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeInOneBoldFont) {
                FitsInside(bigger, "050", speed->contentsRect()));
   EXPECT_GE(doppler->font().pixelSize(), 12) << "still a big display";
   EXPECT_EQ(dialog.Control(1013)->font(), DialogFont()) << "other controls keep the dialog font";
+}
+
+TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {
+  const QIcon icon = Icon(kMainIconResource);
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}}));
+  EXPECT_TRUE(Icon(129).isNull());
+  EXPECT_TRUE(Picture(128).isNull()) << "an icon, not a picture";
 }
 
 TEST_F(MainDialogLayout, GroupBoxesLetClicksThroughToTheButtonsInside) {

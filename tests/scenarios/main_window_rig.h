@@ -50,7 +50,8 @@ class PollCountingPort : public WatchedSerialPort {
  public:
   using WatchedSerialPort::WatchedSerialPort;
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
-    if (bytes == "KS;") ++speed_polls;
+    if (bytes == "KS;")
+      ++speed_polls;
     return WatchedSerialPort::Write(bytes, deadline);
   }
   std::atomic<int> speed_polls{0};
@@ -61,7 +62,8 @@ class TickCountingLoop : public EventLoop {
  public:
   void Post(std::function<void()> task) override { loop.Post(std::move(task)); }
   void SetTimerHandler(std::function<void(int)> handler) override {
-    if (!handler) return loop.SetTimerHandler({});
+    if (!handler)
+      return loop.SetTimerHandler({});
     loop.SetTimerHandler([this, handler = std::move(handler)](int id) {
       ++ticks;
       handler(id);
@@ -74,7 +76,9 @@ class TickCountingLoop : public EventLoop {
   int ticks = 0;
 };
 
-inline std::string TextOf(qt::QtDialog& window, int id) { return window.GetText(id); }
+inline std::string TextOf(qt::QtDialog& window, int id) {
+  return window.GetText(id);
+}
 
 struct MainWindowRig {
   explicit MainWindowRig(k3sim::Options options = {}) : sim(WithLink(std::move(options), folder)) {
@@ -88,11 +92,12 @@ struct MainWindowRig {
       auto* window = static_cast<qt::QtDialog*>(&shown);
       QTimer::singleShot(0, window, [window, &act] {
         act(*window);
-        if (window->isVisible()) window->close();
+        if (window->isVisible())
+          window->close();
       });
     });
-    InitInstance(OrvalinPlatform{store, ticking, runner, clock, port, ports, trace, sound, files,
-                                 messages});
+    InitInstance(
+        OrvalinPlatform{store, ticking, runner, clock, port, ports, trace, sound, files, messages});
     ticking.loop.Quit();
   }
 

@@ -27,8 +27,7 @@ namespace {
 
 // One running copy of the program's main window, on the real port and trace file.
 struct Copy {
-  explicit Copy(const std::filesystem::path& settings_folder)
-      : ports(settings_folder.string()) {
+  explicit Copy(const std::filesystem::path& settings_folder) : ports(settings_folder.string()) {
     store.key_exists = true;
     dialog.OnInitDialog(controls);
   }
@@ -46,8 +45,8 @@ struct Copy {
   FakeFileSystem files;
   FakeMessageBox messages;
   FakeControls controls;
-  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound,
-                                             files, messages}};
+  COrvalinDlg dialog{
+      app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files, messages}};
 };
 
 std::string Contents(const char* name) {

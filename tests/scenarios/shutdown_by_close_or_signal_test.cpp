@@ -4,9 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "main_window_rig.h"
 
@@ -18,7 +18,9 @@ struct Closing {
   std::function<void(qt::QtDialog&)> close;
 };
 
-void Signal(int number) { kill(getpid(), number); }
+void Signal(int number) {
+  kill(getpid(), number);
+}
 
 const Closing kClosings[] = {
     {"close box", [](qt::QtDialog& w) { w.close(); }},
