@@ -4,12 +4,15 @@
 
 #include "app/init_instance.h"
 #include "platform/alsa/sound_output_alsa.h"
+#include "platform/linux/clock_setter_linux.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/port_locator_posix.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/settings_file_store.h"
+#include "platform/posix/sleeper_posix.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/udp_socket_posix.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_message_box.h"
@@ -37,9 +40,12 @@ int main(int argc, char** argv) {
   posix::FlockTraceFile trace;
   AlsaSoundOutput sound;
   PosixFileSystem files;
+  PosixUdpSocketFactory sockets;
+  LinuxClockSetter clock_setter;
+  PosixSleeper sleeper;
 
-  InitInstance(
-      OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files, messages});
+  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
+                               messages, sockets, clock_setter, sleeper});
   loop.Quit();
   return 0;
 }

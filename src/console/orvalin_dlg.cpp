@@ -1,6 +1,8 @@
 #include "console/orvalin_dlg.h"
 
 #include "console/main_dialog_template.h"
+#include "console/setup_dialog_template.h"
+#include "console/setup_dlg.h"
 #include "console/window_title.h"
 
 namespace orvalin {
@@ -82,7 +84,10 @@ void COrvalinDlg::StartUp() {
   controls_->SetTitle(TitleText);
   if (OpenPort())
     link_.SpeedPollPending = true;
-  // The time-sync worker starts here when NTPSyncOn.
+  if (app_.NTPSyncOn) {
+    time_sync_.emplace(app_, services_.time_client, services_.clock, services_.sleeper);
+    time_sync_->Start();
+  }
 }
 
 void COrvalinDlg::DisableOperatingControls() {
@@ -137,6 +142,8 @@ void COrvalinDlg::OnDestroy() {
   services_.loop.KillTimer(kDopplerTimerId);
   services_.loop.SetTimerHandler({});
   services_.trace.Close();
+  // Joined before the settings record it writes goes away with the application.
+  time_sync_.reset();
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
@@ -149,8 +156,10 @@ void COrvalinDlg::OnTimer(int id) {
 }
 
 void COrvalinDlg::OnSetup() {
+  CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports);
+  // Saved or not, the title shows the band now set.
+  (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   std::string title(kSetupTitle);
-  // The setup dialog runs here, modally; how it was closed does not matter.
   title += BandSuffix(app_.Frequency);
   controls_->SetTitle(title);
 }

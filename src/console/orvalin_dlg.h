@@ -20,11 +20,14 @@
 #include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/serial_port.h"
+#include "platform/sleeper.h"
 #include "platform/sound_output.h"
 #include "platform/trace_file.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/receive_loop.h"
+#include "timesync/time_client.h"
+#include "timesync/time_sync_worker.h"
 
 namespace orvalin {
 
@@ -39,6 +42,8 @@ struct MainWindowServices {
   SoundOutput& sound;
   FileSystem& files;
   MessageBox& messages;
+  TimeClient& time_client;  // for the time-sync worker
+  Sleeper& sleeper;         // its pauses
 };
 
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
@@ -103,8 +108,9 @@ class COrvalinDlg final : public DialogSink {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
-  std::optional<ModeCommands> modes_;      // these two need the controls: built at start
-  std::optional<DopplerTracker> tracker_;  // holds the Moon ephemeris
+  std::optional<ModeCommands> modes_;        // these two need the controls: built at start
+  std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
+  std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   ReceiveThread receive_;
   bool destroyed_ = false;
 };

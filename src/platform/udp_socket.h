@@ -11,12 +11,14 @@
 namespace orvalin {
 
 enum class WaitStatus { kReadable, kTimedOut, kError };
+enum class ConnectStatus { kConnected, kNameNotFound, kFailed };
 
 class UdpSocket {
  public:
   virtual ~UdpSocket() = default;  // closes the socket
   // Resolves `host` (dotted IPv4 or a name), creates the socket and connects it.
-  virtual bool Connect(const std::string& host, std::uint16_t port) = 0;
+  // kNameNotFound when the resolver has no address for it.
+  virtual ConnectStatus Connect(const std::string& host, std::uint16_t port) = 0;
   // Sends one datagram; true when all bytes went.
   virtual bool Send(std::span<const std::uint8_t> bytes) = 0;
   virtual WaitStatus WaitReadable(std::chrono::milliseconds timeout) = 0;

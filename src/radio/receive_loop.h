@@ -27,11 +27,14 @@ class ReceiveThread {
   // ReceiveRunning = 0, wakes the reader and joins it. Safe to call twice or unstarted.
   // Only after Stop() may the port be closed.
   void Stop();
+  // False after Stop(), and as soon as the port reports the device gone (the thread has
+  // then ended by itself; Stop() still joins it).
   bool Running() const { return ReceiveRunning.load(); }
 
  private:
   void ReceiveLoop(SerialPort& port, const Deliver& deliver);
   std::atomic<int> ReceiveRunning{0};
+  SerialPort* port_ = nullptr;  // to wake the reader in Stop()
   std::thread thread_;
 };
 

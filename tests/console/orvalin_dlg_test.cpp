@@ -18,7 +18,9 @@
 #include "fakes/fake_port_locator.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_settings_store.h"
+#include "fakes/fake_sleeper.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_time_client.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/watched_serial_port.h"
 
@@ -50,9 +52,11 @@ struct MainWindow {
   FakeSoundOutput sound;
   FakeFileSystem files;  // no CQ recording
   FakeMessageBox messages;
+  NoTimeServer time_client;
+  FakeSleeper sleeper;
   FakeControls controls;
-  COrvalinDlg dialog{
-      app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files, messages}};
+  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files,
+                                             messages, time_client, sleeper}};
 };
 
 TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
@@ -116,6 +120,24 @@ TEST(MainWindowStart, OpenPortPollsTheSpeedEveryTickUntilAnswered) {
   EXPECT_TRUE(w.fake_port.writes.empty());
   w.loop.Advance(1001ms);
   EXPECT_EQ(w.fake_port.writes, (std::vector<std::string>{"KS;", "KS;", "KS;"}));
+}
+
+TEST(MainWindowStart, TimeSyncWorkerRunsOnlyWhenEnabled) {
+  for (const char* enabled : {"NO", "yes", "YES"}) {
+    MainWindow w;
+    w.store.values["NTPEnabled"] = StoredValue{ValueType::kSz, enabled, 0};
+    w.sleeper.stop_after = 1;  // the worker ends at its first pause
+    w.Start();
+    w.dialog.OnDestroy();  // joins it
+    EXPECT_EQ(w.sleeper.sleeps.size(), std::string(enabled) == "YES" ? 1u : 0u) << enabled;
+  }
+}
+
+TEST(MainWindowSetup, RunsTheSetupDialogModally) {
+  MainWindow w;
+  w.Start();
+  w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
+  EXPECT_EQ(w.runner.runs, std::vector<int>{129});
 }
 
 TEST(MainWindowSetup, RetitlesWithTheBandNowSetAndKeepsTheStartTitleForModes) {

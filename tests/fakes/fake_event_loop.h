@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@ class FakeEventLoop : public EventLoop {
   void Post(std::function<void()> task) override {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    posted_.notify_all();
   }
   void SetTimerHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
   void SetTimer(int id, std::chrono::milliseconds period) override {
@@ -31,12 +33,27 @@ class FakeEventLoop : public EventLoop {
       std::function<void()> task;
       {
         std::lock_guard lock(mutex_);
-        if (tasks_.empty()) return ran;
+        if (tasks_.empty())
+          return ran;
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
       task();
       ++ran;
+    }
+  }
+
+  // For tasks posted by another thread (a receive thread on a pseudo-terminal): runs them
+  // as they arrive until `done()` or until `timeout` of real time has passed.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      RunPending();
+      if (done())
+        return true;
+      std::unique_lock lock(mutex_);
+      if (!posted_.wait_until(lock, give_up, [&] { return !tasks_.empty(); }))
+        return false;
     }
   }
 
@@ -52,11 +69,13 @@ class FakeEventLoop : public EventLoop {
           due_id = id;
         }
       }
-      if (due_at > end) break;
+      if (due_at > end)
+        break;
       now_ = due_at;
       auto& t = timers_[due_id];
       t.next = now_ + t.period;
-      if (handler_) handler_(due_id);
+      if (handler_)
+        handler_(due_id);
     }
     now_ = end;
   }
@@ -70,6 +89,7 @@ class FakeEventLoop : public EventLoop {
     std::chrono::milliseconds next;
   };
   std::mutex mutex_;
+  std::condition_variable posted_;
   std::deque<std::function<void()>> tasks_;
   std::function<void(int)> handler_;
   std::map<int, Timer> timers_;

@@ -14,9 +14,11 @@
 
 #include "app/init_instance.h"
 #include "audio/temp_dir.h"
+#include "fakes/fake_clock_setter.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_settings_store.h"
+#include "fakes/fake_sleeper.h"
 #include "fakes/fake_sound_output.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/watched_serial_port.h"
@@ -24,6 +26,7 @@
 #include "platform/posix/port_locator_posix.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/udp_socket_posix.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "platform/qt/qt_event_loop.h"
@@ -96,8 +99,8 @@ struct MainWindowRig {
           window->close();
       });
     });
-    InitInstance(
-        OrvalinPlatform{store, ticking, runner, clock, port, ports, trace, sound, files, messages});
+    InitInstance(OrvalinPlatform{store, ticking, runner, clock, port, ports, trace, sound, files,
+                                 messages, sockets, clock_setter, sleeper});
     ticking.loop.Quit();
   }
 
@@ -120,6 +123,9 @@ struct MainWindowRig {
   FakeSoundOutput sound;
   FakeFileSystem files;
   FakeMessageBox messages;
+  PosixUdpSocketFactory sockets;  // unused: time synchronisation is off
+  FakeClockSetter clock_setter;
+  FakeSleeper sleeper;
 };
 
 }  // namespace orvalin::testing

@@ -15,7 +15,9 @@
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_settings_store.h"
+#include "fakes/fake_sleeper.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_time_client.h"
 #include "k3sim/k3_simulator.h"
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/port_locator_posix.h"
@@ -44,9 +46,11 @@ struct Copy {
   FakeSoundOutput sound;
   FakeFileSystem files;
   FakeMessageBox messages;
+  NoTimeServer time_client;
+  FakeSleeper sleeper;
   FakeControls controls;
-  COrvalinDlg dialog{
-      app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files, messages}};
+  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files,
+                                             messages, time_client, sleeper}};
 };
 
 std::string Contents(const char* name) {

@@ -1,0 +1,57 @@
+#include "console/setup_dialog_template.h"
+
+namespace orvalin {
+namespace {
+
+using enum ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    // id, kind, caption, x, y, width, height, group_start, sorted
+    {setup::kSave, kDefPushButton, "Save", 213, 144, 94, 30},
+    {setup::kComEdit, kEdit, "", 80, 19, 40, 14},
+    {-1, kStaticText, "Com Port NR:", 25, 23, 44, 8},
+    {setup::kLongitudeEdit, kEdit, "", 80, 39, 40, 14},
+    {-1, kStaticText, "Longitude:", 26, 43, 34, 8},
+    {setup::kLatitudeEdit, kEdit, "", 80, 59, 40, 14},
+    {-1, kStaticText, "Latitude:", 26, 63, 28, 8},
+    {-1, kPicture, "131", 218, 184, 83, 41},
+    {setup::kBand70, kAutoRadioButton, "70 cm", 51, 102, 35, 10, true},
+    {setup::kBand23, kAutoRadioButton, "23 cm", 87, 102, 35, 10},
+    {setup::kBandAux, kAutoRadioButton, "Aux", 124, 102, 28, 10},
+    {-1, kGroupBox, "Band", 27, 95, 130, 18},
+    {setup::kDeviceList, kListBox, "", 41, 128, 104, 40},  // keeps the device numbers' order
+    {-1, kGroupBox, "Audio Device ", 30, 116, 128, 59},
+    {setup::kFileList, kListBox, "", 40, 188, 104, 40, false, true},
+    {-1, kGroupBox, "Audio Files", 30, 177, 128, 58},
+    {-1, kGroupBox, "Orvalin", 14, 5, 163, 234},
+    {-1, kStaticText, "Update Interval (min)", 194, 29, 66, 8},
+    {setup::kIntervalEdit, kEdit, "", 273, 25, 61, 14},
+    {-1, kStaticText, "Last Update", 194, 44, 40, 8},
+    {setup::kLastUpdateText, kStaticText, "", 273, 44, 66, 8},
+    {-1, kStaticText, "Last Time Adjust", 194, 60, 53, 8},
+    {setup::kAdjustText, kStaticText, "", 273, 60, 40, 8},
+    {-1, kStaticText, "NR. Success", 194, 75, 43, 8},
+    {setup::kSuccessText, kStaticText, "", 273, 75, 53, 8},
+    {-1, kStaticText, "NR. Failures", 194, 90, 40, 8},
+    {setup::kFailuresText, kStaticText, "", 273, 90, 53, 8},
+    {setup::kNtpSyncCheck, kAutoCheckBox, "NTP Sync Enable", 208, 120, 83, 10},
+    {-1, kGroupBox, "Time Sync Handling", 185, 11, 155, 126},
+    {-1, kStaticText, "Current Server", 194, 105, 46, 8},
+    {setup::kServerText, kStaticText, "", 273, 105, 53, 8},
+    {setup::kAuxMhzEdit, kEdit, "", 80, 80, 40, 14},
+    {-1, kStaticText, "Aux Mhz", 26, 83, 28, 8},
+    {-1, kGroupBox, "ComSpeed", 127, 15, 44, 60},
+    {setup::kSpeed4800, kAutoRadioButton, "4800", 130, 26, 31, 10, true},
+    {setup::kSpeed38400, kAutoRadioButton, "38400", 130, 58, 35, 16},
+    {setup::kSpeed9600, kAutoRadioButton, "9600", 130, 38, 31, 10},
+    {setup::kSpeed19200, kAutoRadioButton, "19200", 130, 50, 39, 10},
+    // The only free strip of the "Orvalin" frame next to the port box: above it, right of
+    // the frame's caption and left of the ComSpeed frame.
+    {setup::kPortDeviceText, kStaticText, "", 55, 10, 70, 8},
+};
+
+}  // namespace
+
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 248, kControls};
+
+}  // namespace orvalin

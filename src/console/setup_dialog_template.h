@@ -1,0 +1,39 @@
+// The setup dialog as data: its control numbers and its template.
+#pragma once
+
+#include "platform/dialog.h"
+
+namespace orvalin {
+
+namespace setup {
+
+inline constexpr int kSave = kIdOk;  // the default button is the dialog's OK command
+inline constexpr int kBand23 = 1007;
+inline constexpr int kBand70 = 1008;
+inline constexpr int kBandAux = 1009;
+inline constexpr int kComEdit = 1014;
+inline constexpr int kLongitudeEdit = 1015;
+inline constexpr int kLatitudeEdit = 1016;
+inline constexpr int kAuxMhzEdit = 1017;
+inline constexpr int kDeviceList = 1025;
+inline constexpr int kIntervalEdit = 1026;
+inline constexpr int kFileList = 1027;
+inline constexpr int kLastUpdateText = 1029;
+inline constexpr int kAdjustText = 1030;
+inline constexpr int kSuccessText = 1031;
+inline constexpr int kFailuresText = 1032;
+inline constexpr int kNtpSyncCheck = 1033;
+inline constexpr int kServerText = 1034;
+inline constexpr int kSpeed4800 = 1035;
+inline constexpr int kSpeed38400 = 1036;
+inline constexpr int kSpeed9600 = 1037;
+inline constexpr int kSpeed19200 = 1038;
+// Added here: which device the typed port number opens, and whether it is there.
+inline constexpr int kPortDeviceText = 1040;
+
+}  // namespace setup
+
+// Template 129, 361 x 248 dialog units; controls in tab order.
+extern const DialogTemplate kSetupDialogTemplate;
+
+}  // namespace orvalin

@@ -1,0 +1,247 @@
+#include "console/setup_dlg.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/settings_numbers.h"
+#include "console/setup_dialog_template.h"
+
+namespace orvalin {
+namespace {
+
+constexpr std::string_view kSetupTitle = "Q7ZRV - Orvalin setup (last update Dec/2016)";
+
+// The band is read off Frequency by exact comparison.
+constexpr double kFrequency23cm = 1296000000.0;
+constexpr double kFrequency70cm = 432000000.0;
+constexpr double kHzPerMhz = 1000000.0;
+
+struct SpeedButton {
+  int id;
+  std::int32_t baud;
+};
+constexpr SpeedButton kSpeedButtons[] = {
+    {setup::kSpeed4800, 4800},
+    {setup::kSpeed9600, 9600},
+    {setup::kSpeed19200, 19200},
+    {setup::kSpeed38400, 38400},
+};
+
+// The port Save stores for the typed text: no number, or 0, is port 1.
+std::int32_t PortFromText(std::string_view text) {
+  const std::int32_t com = ParseStoredInt(text);
+  return com == 0 ? 1 : com;
+}
+
+// Latitude and longitude are often typed with a decimal comma; read it as the point
+// rather than stopping there and losing the fraction.
+double CoordinateFromText(std::string text) {
+  std::ranges::replace(text, ',', '.');
+  return ParseStoredReal(text);
+}
+
+}  // namespace
+
+const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
+    {setup::kBand70, ControlEvent::kClicked, &CSetUpDlg::OnBand70},
+    {setup::kBand23, ControlEvent::kClicked, &CSetUpDlg::OnBand23},
+    {setup::kBandAux, ControlEvent::kClicked, &CSetUpDlg::OnBandAux},
+    {setup::kDeviceList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeDeviceList},
+    {setup::kFileList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeFileList},
+    {setup::kNtpSyncCheck, ControlEvent::kClicked, &CSetUpDlg::OnNtpSyncEnable},
+    {setup::kSpeed4800, ControlEvent::kClicked, &CSetUpDlg::OnSpeed4800},
+    {setup::kSpeed38400, ControlEvent::kClicked, &CSetUpDlg::OnSpeed38400},
+    {setup::kSpeed9600, ControlEvent::kClicked, &CSetUpDlg::OnSpeed9600},
+    {setup::kSpeed19200, ControlEvent::kClicked, &CSetUpDlg::OnSpeed19200},
+    {setup::kComEdit, ControlEvent::kEditChange, &CSetUpDlg::OnChangeComPort},
+};
+
+CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports)
+    : app_(app), sound_(sound), files_(files), ports_(ports) {}
+
+bool CSetUpDlg::OnInitDialog(Controls& controls) {
+  controls_ = &controls;
+  controls.SetTitle(kSetupTitle);
+  // Unsaved live changes and the time-sync status are taken afresh from the store.
+  app_.LoadSettings();
+
+  const bool band23 = app_.Frequency == kFrequency23cm;
+  const bool band70 = app_.Frequency == kFrequency70cm;
+  controls.SetCheck(setup::kBand23, band23 ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kBand70, band70 ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kBandAux, band23 || band70 ? kUnchecked : kChecked);
+
+  // A speed other than the four leaves every button unchecked; Save keeps it.
+  for (const auto& button : kSpeedButtons) {
+    controls.SetCheck(button.id, app_.ComSpeed == button.baud ? kChecked : kUnchecked);
+  }
+  controls.SetCheck(setup::kNtpSyncCheck, app_.NTPSyncOn ? kChecked : kUnchecked);
+
+  controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.Latitudine));
+  controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.Longitudine));
+  controls.SetText(setup::kComEdit, std::to_string(app_.Com));
+  controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.AuxMhz));
+  ShowPortDevice();
+
+  FillDeviceList();
+  SelectedFile = app_.FileName;
+  FillFileList();
+
+  controls.SetText(setup::kIntervalEdit, std::to_string(app_.NTPInterval.load()));
+  // Shown as read now; not refreshed while the dialog stays open.
+  controls.SetText(setup::kLastUpdateText, app_.LastNTPUpdate);
+  controls.SetText(setup::kAdjustText, app_.GetNTPAdjust());
+  controls.SetText(setup::kSuccessText, std::to_string(app_.NTPSuccess.load()));
+  controls.SetText(setup::kFailuresText, std::to_string(app_.NTPFailures.load()));
+  controls.SetText(setup::kServerText, app_.GetNTPServer());
+  return true;
+}
+
+void CSetUpDlg::FillDeviceList() {
+  const std::vector<SoundDevice> devices = sound_.Devices();
+  DeviceCount = static_cast<std::uint32_t>(devices.size());
+  // The list position is the device number, so a device whose name cannot be read still
+  // takes its place.
+  for (std::size_t number = 0; number < devices.size(); ++number) {
+    const std::string& name = devices[number].name;
+    controls_->AddListEntry(setup::kDeviceList,
+                            name.empty() ? "Device " + std::to_string(number) : name);
+  }
+  controls_->SelectListEntry(setup::kDeviceList, app_.AudioDevice);
+  SelectedDevice = app_.AudioDevice;
+}
+
+void CSetUpDlg::FillFileList() {
+  std::vector<std::string> names = files_.ListWavFiles();
+  std::ranges::sort(names);
+  for (const auto& name : names)
+    controls_->AddListEntry(setup::kFileList, name);
+  // Found by text, not by our order: the list box may sort by its own rule.
+  const int count = controls_->GetListCount(setup::kFileList);
+  for (int position = 0; position < count; ++position) {
+    if (controls_->GetListEntry(setup::kFileList, position) == SelectedFile) {
+      controls_->SelectListEntry(setup::kFileList, position);
+      break;
+    }
+  }
+}
+
+void CSetUpDlg::ShowPortDevice() {
+  controls_->SetText(setup::kPortDeviceText,
+                     ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
+}
+
+void CSetUpDlg::OnControlEvent(int id, ControlEvent event) {
+  if (controls_ == nullptr)
+    return;
+  for (const auto& entry : kMessageMap) {
+    if (entry.id == id && entry.event == event) {
+      (this->*entry.handler)();
+      return;
+    }
+  }
+}
+
+void CSetUpDlg::OnBand70() {
+  app_.Frequency = kFrequency70cm;
+}
+
+void CSetUpDlg::OnBand23() {
+  app_.Frequency = kFrequency23cm;
+}
+
+void CSetUpDlg::OnBandAux() {
+  app_.AuxMhz = ParseStoredInt(controls_->GetText(setup::kAuxMhzEdit));
+  app_.Frequency = app_.AuxMhz * kHzPerMhz;
+}
+
+void CSetUpDlg::OnSelChangeDeviceList() {
+  const int position = controls_->GetListSelection(setup::kDeviceList);
+  if (position < 0)
+    return;  // a cleared selection chooses no device
+  SelectedDevice = position;
+  app_.AudioDevice = position;
+}
+
+void CSetUpDlg::OnSelChangeFileList() {
+  const int position = controls_->GetListSelection(setup::kFileList);
+  if (position < 0)
+    return;
+  SelectedFile = controls_->GetListEntry(setup::kFileList, position);
+  app_.FileName = SelectedFile;
+}
+
+void CSetUpDlg::OnNtpSyncEnable() {
+  // Takes effect at the next start, when the worker is started or not.
+  switch (controls_->GetCheck(setup::kNtpSyncCheck)) {
+    case kChecked:
+      app_.NTPSyncOn = true;
+      break;
+    case kUnchecked:
+      app_.NTPSyncOn = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void CSetUpDlg::OnSpeed4800() {
+  app_.ComSpeed = 4800;
+}
+
+void CSetUpDlg::OnSpeed38400() {
+  app_.ComSpeed = 38400;
+}
+
+void CSetUpDlg::OnSpeed9600() {
+  app_.ComSpeed = 9600;
+}
+
+void CSetUpDlg::OnSpeed19200() {
+  app_.ComSpeed = 19200;
+}
+
+void CSetUpDlg::OnChangeComPort() {
+  ShowPortDevice();
+}
+
+void CSetUpDlg::OnOK() {
+  if (controls_ == nullptr)
+    return;
+  Controls& controls = *controls_;
+  // The order of the writes is fixed; ranges are not checked: what is parsed is stored.
+  app_.Com = PortFromText(controls.GetText(setup::kComEdit));
+  app_.ComPortName = PortNameFor(app_.Com);
+  app_.WriteIntSetting("Com", app_.Com);
+  app_.Longitudine = CoordinateFromText(controls.GetText(setup::kLongitudeEdit));
+  app_.WriteRealSetting("Longitudine", app_.Longitudine);
+  app_.Latitudine = CoordinateFromText(controls.GetText(setup::kLatitudeEdit));
+  // Frequency stays what the band buttons last set, even if the Aux box was edited since.
+  app_.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
+  app_.WriteRealSetting("Latitudine", app_.Latitudine);
+  app_.WriteRealSetting("Frequency", app_.Frequency);
+  app_.AudioDevice = SelectedDevice;
+  app_.WriteIntSetting("AudioDevice", app_.AudioDevice);
+  app_.WriteIntSetting("AuxMhz", app_.AuxMhz);
+  app_.WriteIntSetting("ComSpeed", app_.ComSpeed);
+  app_.FileName = SelectedFile;
+  app_.WriteTextSetting("FileName", app_.FileName);
+  // MaxDopplerError has no control here; its stored value is left as it is.
+  app_.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
+  app_.WriteIntSetting("NTPInterval", app_.NTPInterval.load());
+  app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
+  app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);
+  controls.EndDialog(kIdOk);
+}
+
+void CSetUpDlg::OnCancel() {
+  if (controls_ != nullptr)
+    controls_->EndDialog(kIdCancel);
+}
+
+void CSetUpDlg::OnDestroy() {
+  controls_ = nullptr;
+}
+
+}  // namespace orvalin

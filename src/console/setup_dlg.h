@@ -1,0 +1,74 @@
+// The setup dialog: shows and edits every setting of the record.
+// Band and speed buttons, the two lists and the NTP box change the live record at once;
+// Save writes the edited values to the store and ends the dialog; Esc and the close box
+// end it without writing anything. It reloads the record from the store each time it
+// opens, so live changes that were never saved last until then.
+// No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
+// every other number is stored as parsed by the store's rules (no number gives 0), with a
+// decimal comma accepted in the latitude and longitude. Failed store writes are silent.
+//
+// Run it with DialogRunner::RunModal(kSetupDialogTemplate, dialog).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/orvalin_app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/file_system.h"
+#include "platform/port_locator.h"
+#include "platform/sound_output.h"
+
+namespace orvalin {
+
+class CSetUpDlg : public DialogSink {
+ public:
+  CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports);
+
+  bool OnInitDialog(Controls& controls) override;
+  void OnControlEvent(int id, ControlEvent event) override;
+  void OnOK() override;  // Save
+  void OnCancel() override;
+  void OnDestroy() override;
+
+  // The WAV file chosen in the file list (FileName when the dialog opened).
+  std::string SelectedFile;
+  // Sound output devices reported when the dialog opened.
+  std::uint32_t DeviceCount = 0;
+  // Position chosen in the device list, which is the device number (AudioDevice when the
+  // dialog opened).
+  std::int32_t SelectedDevice = 0;
+
+ private:
+  void OnBand70();
+  void OnBand23();
+  void OnBandAux();
+  void OnSelChangeDeviceList();
+  void OnSelChangeFileList();
+  void OnNtpSyncEnable();
+  void OnSpeed4800();
+  void OnSpeed38400();
+  void OnSpeed9600();
+  void OnSpeed19200();
+  void OnChangeComPort();
+
+  void FillDeviceList();
+  void FillFileList();
+  void ShowPortDevice();
+
+  struct MessageEntry {
+    int id;
+    ControlEvent event;
+    void (CSetUpDlg::*handler)();
+  };
+  static const MessageEntry kMessageMap[];
+
+  COrvalinApp& app_;
+  SoundOutput& sound_;
+  FileSystem& files_;
+  PortLocator& ports_;
+  Controls* controls_ = nullptr;  // set while the dialog is open
+};
+
+}  // namespace orvalin

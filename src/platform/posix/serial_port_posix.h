@@ -1,0 +1,35 @@
+// The serial line on a POSIX terminal device (a USB serial adapter, or a pseudo-terminal
+// in tests). The open is exclusive twice over: TIOCEXCL keeps other opens out (root
+// excepted) and an advisory flock keeps a second copy of the program out, root included.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/posix/wakeable_descriptor.h"
+#include "platform/serial_port.h"
+
+namespace orvalin::posix {
+
+// The termios code for `baud`, when the system has one.
+std::optional<unsigned> BaudCode(int baud);
+
+class SerialPortPosix : public SerialPort {
+ public:
+  // Fails when `device` is missing, is not a terminal, is locked by another open, or
+  // `baud` has no termios speed.
+  bool Open(const std::string& device, int baud) override;
+  // False once the device has gone away (unplugged, pseudo-terminal closed).
+  bool IsOpen() const override { return io_.IsOpen(); }
+  bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
+    return io_.Write(bytes, deadline);
+  }
+  ReadResult Read(std::span<char> buffer) override { return io_.Read(buffer); }
+  void Wake() override { io_.Wake(); }
+  void Close() override { io_.Close(); }
+
+ private:
+  WakeableDescriptor io_;
+};
+
+}  // namespace orvalin::posix

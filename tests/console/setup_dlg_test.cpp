@@ -1,0 +1,404 @@
+#include "console/setup_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/orvalin_app.h"
+#include "console/setup_dialog_template.h"
+#include "fakes/fake_controls.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_port_locator.h"
+#include "fakes/fake_settings_store.h"
+#include "fakes/fake_sound_output.h"
+
+namespace orvalin {
+namespace {
+
+using testing::FakeControls;
+using testing::FakeFileSystem;
+using testing::FakePortLocator;
+using testing::FakeSettingsStore;
+using testing::FakeSoundOutput;
+namespace id = setup;
+
+// A directory that lists its files in the order they were made, not by name.
+class DirectoryInMakingOrder : public FakeFileSystem {
+ public:
+  std::vector<std::string> ListWavFiles() override { return wav_files; }
+  std::vector<std::string> wav_files;
+};
+
+// The store, the app, the platform fakes and the dialog, driven as an operator would.
+struct SetupBench {
+  SetupBench() { store.key_exists = true; }
+  ~SetupBench() {
+    if (!saved_locale.empty())
+      std::setlocale(LC_ALL, saved_locale.c_str());
+  }
+
+  void StoreText(const std::string& name, const std::string& text) {
+    store.values[name] = StoredValue{ValueType::kSz, text, 0};
+  }
+  void StoreDword(const std::string& name, std::uint32_t value) {
+    store.values[name] = StoredValue{ValueType::kDword, {}, value};
+  }
+  std::string StoredText(const std::string& name) {
+    auto value = store.Read(name);
+    return value && value->type == ValueType::kSz ? value->text : "<no text>";
+  }
+  std::int64_t StoredDword(const std::string& name) {
+    auto value = store.Read(name);
+    return value && value->type == ValueType::kDword ? std::int64_t{value->dword} : -1;
+  }
+  // False when the machine lacks the locale.
+  bool UseLocale(const char* name) {
+    saved_locale = std::setlocale(LC_ALL, nullptr);
+    return std::setlocale(LC_ALL, name) != nullptr;
+  }
+
+  // Opening forgets the load's own write-backs, so that writes seen later are the dialog's.
+  void Open() {
+    EXPECT_TRUE(dialog.OnInitDialog(controls));
+    store.write_order.clear();
+  }
+  void Type(int edit, const std::string& text) {
+    controls.controls[edit].text = text;
+    dialog.OnControlEvent(edit, ControlEvent::kEditChange);
+  }
+  void Click(int button) {
+    controls.controls[button].check = kChecked;
+    dialog.OnControlEvent(button, ControlEvent::kClicked);
+  }
+  void Untick(int box) {
+    controls.controls[box].check = kUnchecked;
+    dialog.OnControlEvent(box, ControlEvent::kClicked);
+  }
+  void Choose(int list, int position) {
+    controls.SelectListEntry(list, position);
+    dialog.OnControlEvent(list, ControlEvent::kSelChange);
+  }
+  void Save() { dialog.OnOK(); }
+  void Escape() { dialog.OnCancel(); }
+  int Check(int button) { return controls.GetCheck(button); }
+  std::vector<std::string>& Entries(int list) { return controls.controls[list].entries; }
+
+  FakeSettingsStore store;
+  COrvalinApp app{store};
+  FakeControls controls;
+  FakeSoundOutput sound;
+  DirectoryInMakingOrder files;
+  FakePortLocator ports;
+  CSetUpDlg dialog{app, sound, files, ports};
+  std::string saved_locale;
+};
+
+struct SetupCase {
+  const char* name;
+  std::function<void(SetupBench&)> arrange;  // before the dialog opens
+  std::function<void(SetupBench&)> act;      // with the dialog open; may check on the way
+  std::function<void(SetupBench&)> check;
+};
+
+void Nothing(SetupBench&) {}
+
+void PrintTo(const SetupCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const SetupCase kCases[] = {
+    {"Frequency432MHzChecks70cm",
+     [](SetupBench& b) { b.StoreText("Frequency", "432000000.000000"); }, Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kBand70), kChecked);
+       EXPECT_EQ(b.Check(id::kBand23), kUnchecked);
+       EXPECT_EQ(b.Check(id::kBandAux), kUnchecked);
+     }},
+    {"Frequency1296MHzChecks23cm",
+     [](SetupBench& b) { b.StoreText("Frequency", "1296000000.000000"); }, Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kBand23), kChecked);
+       EXPECT_EQ(b.Check(id::kBand70), kUnchecked);
+       EXPECT_EQ(b.Check(id::kBandAux), kUnchecked);
+     }},
+    {"OtherFrequencyChecksAux",
+     [](SetupBench& b) { b.StoreText("Frequency", "10368000000.000000"); }, Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kBandAux), kChecked);
+       EXPECT_EQ(b.Check(id::kBand23), kUnchecked);
+       EXPECT_EQ(b.Check(id::kBand70), kUnchecked);
+     }},
+    {"AuxClickActsAtOnceLaterEditOnlyOnSave", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kAuxMhzEdit, "2304");
+       b.Click(id::kBandAux);
+       EXPECT_EQ(b.app.AuxMhz, 2304);
+       EXPECT_EQ(b.app.Frequency, 2304000000.0);
+       b.Type(id::kAuxMhzEdit, "5760");
+       EXPECT_EQ(b.app.AuxMhz, 2304);
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.StoredDword("AuxMhz"), 5760);
+       EXPECT_EQ(b.StoredText("Frequency"), "2304000000.000000");
+       EXPECT_EQ(b.app.Frequency, 2304000000.0);
+     }},
+    {"SpeedButtonActsAtOnce", [](SetupBench& b) { b.StoreDword("ComSpeed", 38400); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kSpeed38400), kChecked);
+       b.Click(id::kSpeed9600);
+       EXPECT_EQ(b.app.ComSpeed, 9600);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("ComSpeed"), 9600); }},
+    {"SpeedOutsideTheFourChecksNoneAndIsKept",
+     [](SetupBench& b) { b.StoreDword("ComSpeed", 57600); },
+     [](SetupBench& b) {
+       for (int button : {id::kSpeed4800, id::kSpeed9600, id::kSpeed19200, id::kSpeed38400}) {
+         EXPECT_EQ(b.Check(button), kUnchecked) << button;
+       }
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("ComSpeed"), 57600); }},
+    {"Port12UsesTheLongDeviceName", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kComEdit, "12");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.Com, 12);
+       EXPECT_EQ(b.app.ComPortName, R"(\\.\Com12)");
+       EXPECT_EQ(b.StoredDword("Com"), 12);
+     }},
+    {"Port0IsPort1", [](SetupBench& b) { b.StoreDword("Com", 4); },
+     [](SetupBench& b) {
+       b.Type(id::kComEdit, "0");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.Com, 1);
+       EXPECT_EQ(b.app.ComPortName, "Com1");
+       EXPECT_EQ(b.StoredDword("Com"), 1);
+     }},
+    {"PortNotANumberIsPort1", [](SetupBench& b) { b.StoreDword("Com", 4); },
+     [](SetupBench& b) {
+       b.Type(id::kComEdit, "x");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.Com, 1);
+       EXPECT_EQ(b.app.ComPortName, "Com1");
+       EXPECT_EQ(b.StoredDword("Com"), 1);
+     }},
+    {"PortDeviceFollowsTheTypedNumber", [](SetupBench& b) { b.StoreDword("Com", 3); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake3");
+       b.Type(id::kComEdit, "7");
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake7");
+       b.Type(id::kComEdit, "x");
+     },
+     [](SetupBench& b) {
+       // What Save would open: no number is port 1.
+       EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake1");
+       EXPECT_EQ(b.app.Com, 3);
+     }},
+    {"Band23ThenEscapeLastsUntilReopened",
+     [](SetupBench& b) { b.StoreText("Frequency", "432000000.000000"); },
+     [](SetupBench& b) {
+       b.Click(id::kBand23);
+       b.Escape();
+       EXPECT_EQ(b.controls.end_result, kIdCancel);
+       EXPECT_EQ(b.app.Frequency, 1296000000.0);
+       EXPECT_TRUE(b.store.write_order.empty());
+       EXPECT_EQ(b.StoredText("Frequency"), "432000000.000000");
+       b.controls = FakeControls();
+       b.Open();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.Frequency, 432000000.0);
+       EXPECT_EQ(b.Check(id::kBand70), kChecked);
+     }},
+    {"NoSoundDeviceKeepsAudioDevice",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 2);
+       b.sound.devices.clear();
+     },
+     [](SetupBench& b) {
+       EXPECT_TRUE(b.Entries(id::kDeviceList).empty());
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), -1);
+       EXPECT_EQ(b.dialog.DeviceCount, 0u);
+       EXPECT_EQ(b.dialog.SelectedDevice, 2);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 2); }},
+    {"UnnamedDeviceKeepsItsNumber",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 2);
+       b.sound.devices = {{"USB Audio CODEC"}, {""}, {"HDA Intel PCH"}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"USB Audio CODEC", "Device 1", "HDA Intel PCH"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 2);
+       b.Choose(id::kDeviceList, 1);
+       EXPECT_EQ(b.app.AudioDevice, 1);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 1); }},
+    {"FileNameNotListedSelectsNothingAndIsKept",
+     [](SetupBench& b) {
+       b.StoreText("FileName", "Cq.wav");
+       b.files.wav_files = {"cq.wav", "b.wav", "a.wav"};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kFileList), (std::vector<std::string>{"a.wav", "b.wav", "cq.wav"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kFileList), -1);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("FileName"), "Cq.wav"); }},
+    {"FileChosenFromListActsAtOnce",
+     [](SetupBench& b) {
+       b.StoreText("FileName", "b.wav");
+       b.files.wav_files = {"c.wav", "b.wav"};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.controls.GetListSelection(id::kFileList), 0);
+       b.Choose(id::kFileList, 1);
+       EXPECT_EQ(b.app.FileName, "c.wav");
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("FileName"), "c.wav"); }},
+    {"NtpTickSavesYes", [](SetupBench& b) { b.StoreText("NTPEnabled", "NO"); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kNtpSyncCheck), kUnchecked);
+       b.Click(id::kNtpSyncCheck);
+       EXPECT_TRUE(b.app.NTPSyncOn);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("NTPEnabled"), "YES"); }},
+    {"NtpUntickSavesNo", [](SetupBench& b) { b.StoreText("NTPEnabled", "YES"); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kNtpSyncCheck), kChecked);
+       b.Untick(id::kNtpSyncCheck);
+       EXPECT_FALSE(b.app.NTPSyncOn);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("NTPEnabled"), "NO"); }},
+    {"LatitudeZeroIsStoredAsTyped", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kLatitudeEdit, "0");
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("Latitudine"), "0.000000"); }},
+    {"DecimalCommaInCoordinates", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kLatitudeEdit, "45,4625");
+       b.Type(id::kLongitudeEdit, "-7,25");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.Latitudine, 45.4625);
+       EXPECT_EQ(b.StoredText("Latitudine"), "45.462500");
+       EXPECT_EQ(b.StoredText("Longitudine"), "-7.250000");
+     }},
+    {"NumbersStopAtTheFirstCharacterThatCannotContinue", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kLongitudeEdit, " 8.5 E");
+       b.Type(id::kAuxMhzEdit, "5760 MHz");
+       b.Type(id::kIntervalEdit, "99999999999");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.StoredText("Longitudine"), "8.500000");
+       EXPECT_EQ(b.StoredDword("AuxMhz"), 5760);
+       EXPECT_EQ(b.StoredDword("NTPInterval"), std::numeric_limits<std::int32_t>::max());
+     }},
+    {"CommaLocaleChangesNoText",
+     [](SetupBench& b) {
+       if (!b.UseLocale("de_DE.utf8"))
+         GTEST_SKIP() << "no de_DE.utf8 locale";
+       b.StoreText("Latitudine", "45.462500");
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.controls.GetText(id::kLatitudeEdit), "45.462500");
+       b.Type(id::kLongitudeEdit, "8.25");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.StoredText("Latitudine"), "45.462500");
+       EXPECT_EQ(b.StoredText("Longitudine"), "8.250000");
+     }},
+    {"OpeningShowsTheRecord",
+     [](SetupBench& b) {
+       b.StoreDword("Com", 12);
+       b.StoreDword("AuxMhz", 2304);
+       b.StoreDword("NTPInterval", 30);
+       b.StoreText("Longitudine", "-71.058900");
+       b.StoreText("LastNTPUpdate", "5-12-2016 at 15:6");
+       b.StoreText("NTPAdjust", "0.25");
+       b.StoreDword("NTPSuccess", 17);
+       b.StoreDword("NTPFailures", 2);
+     },
+     Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.controls.GetTitle(), "Q7ZRV - Orvalin setup (last update Dec/2016)");
+       EXPECT_EQ(b.controls.GetText(id::kComEdit), "12");
+       EXPECT_EQ(b.controls.GetText(id::kLongitudeEdit), "-71.058900");
+       EXPECT_EQ(b.controls.GetText(id::kLatitudeEdit), "45.462500");
+       EXPECT_EQ(b.controls.GetText(id::kAuxMhzEdit), "2304");
+       EXPECT_EQ(b.controls.GetText(id::kIntervalEdit), "30");
+       EXPECT_EQ(b.controls.GetText(id::kLastUpdateText), "5-12-2016 at 15:6");
+       EXPECT_EQ(b.controls.GetText(id::kAdjustText), "0.25");
+       EXPECT_EQ(b.controls.GetText(id::kSuccessText), "17");
+       EXPECT_EQ(b.controls.GetText(id::kFailuresText), "2");
+       EXPECT_EQ(b.controls.GetText(id::kServerText), b.app.GetNTPServer());
+     }},
+    {"SaveWritesItsValuesInOrderAndLeavesMaxDopplerError",
+     [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
+     [](SetupBench& b) { b.Save(); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.store.write_order,
+                 (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency",
+                                           "AudioDevice", "AuxMhz", "ComSpeed", "FileName",
+                                           "NTPInterval", "NTPEnabled"}));
+       EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
+       EXPECT_EQ(b.controls.end_result, kIdOk);
+     }},
+};
+
+class SetupDialog : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupDialog, Behaves) {
+  SetupBench bench;
+  GetParam().arrange(bench);
+  if (IsSkipped())
+    return;
+  bench.Open();
+  GetParam().act(bench);
+  GetParam().check(bench);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupDialog, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A notification after the window has gone must not reach the dead controls.
+TEST(SetupDialogLifetime, EventsAfterCloseAreIgnored) {
+  SetupBench bench;
+  bench.Open();
+  bench.Escape();
+  bench.dialog.OnDestroy();
+  bench.controls.controls.clear();
+  bench.dialog.OnControlEvent(id::kBandAux, ControlEvent::kClicked);
+  bench.dialog.OnOK();
+  EXPECT_EQ(bench.app.Frequency, 1296000000.0);
+  EXPECT_TRUE(bench.store.write_order.empty());
+}
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,172 @@
+#include "radio/cat_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_controls.h"
+#include "fakes/fake_serial_port.h"
+
+namespace orvalin {
+namespace {
+
+using namespace std::string_literals;
+
+class RecordingReports : public FrequencyReportHandler {
+ public:
+  void OnFrequencyA(std::string_view response) override { a.emplace_back(response); }
+  void OnFrequencyB(std::string_view response) override { b.emplace_back(response); }
+  std::vector<std::string> a, b;
+};
+
+struct DispatchCase {
+  const char* name = "";
+  std::string response;  // without ";"
+  int wanted_vox = 0;
+  // Expected afterwards.
+  std::optional<std::string> speed_text;  // control 1006; nullopt: untouched
+  int slider = 0;                         // slider 1017 (starts at 8)
+  int cw_speed = 0;                       // CwSpeed (starts at 0)
+  bool poll_pending = true;
+  bool buttons_enabled = false;
+  std::string last_mode = "MD$2;";  // LastModeCommand (starts "MD$2;")
+  std::string written;              // to the port
+  std::vector<std::string> reports_a, reports_b;
+};
+
+class CatDispatcherTest : public ::testing::TestWithParam<DispatchCase> {};
+
+TEST_P(CatDispatcherTest, ActsOnResponse) {
+  const DispatchCase& c = GetParam();
+  testing::FakeControls controls;
+  controls.SetSliderRange(kSpeedSlider, 8, 50);
+  controls.SetSliderPos(kSpeedSlider, 8);
+  for (int id : {kCwButton, kSsbButton, kWsjtButton})
+    controls.Enable(id, false);
+  testing::FakeSerialPort port;
+  port.Open("Com1", 38400);
+  RecordingReports reports;
+  LinkState state;
+  state.SpeedPollPending = true;
+  state.WantedVox = c.wanted_vox;
+  state.LastModeCommand = "MD$2;";
+
+  CatChunk chunk;
+  c.response.copy(chunk.Data.data(), c.response.size());
+  chunk.Count = static_cast<std::int32_t>(c.response.size());
+  chunk.Data[chunk.Count] = ';';
+  OnCatReceived(chunk, state, controls, port, reports);
+
+  if (c.speed_text) {
+    EXPECT_EQ(controls.GetText(kSpeedDisplay), *c.speed_text);
+  } else {
+    EXPECT_EQ(controls.controls.count(kSpeedDisplay), 0u);
+  }
+  EXPECT_EQ(controls.GetSliderPos(kSpeedSlider), c.slider);
+  EXPECT_EQ(state.CwSpeed, c.cw_speed);
+  EXPECT_EQ(state.SpeedPollPending, c.poll_pending);
+  for (int id : {kCwButton, kSsbButton, kWsjtButton}) {
+    EXPECT_EQ(controls.IsEnabled(id), c.buttons_enabled) << id;
+  }
+  EXPECT_EQ(state.LastModeCommand, c.last_mode);
+  EXPECT_EQ(port.Written(), c.written);
+  EXPECT_EQ(reports.a, c.reports_a);
+  EXPECT_EQ(reports.b, c.reports_b);
+}
+
+// A response that changes nothing: every expectation at its starting value.
+DispatchCase Ignored(const char* name, std::string response) {
+  DispatchCase c;
+  c.name = name;
+  c.response = std::move(response);
+  c.slider = 8;
+  return c;
+}
+
+// A response and what it changes.
+DispatchCase Acts(const char* name, std::string response,
+                  const std::function<void(DispatchCase&)>& changes) {
+  DispatchCase c = Ignored(name, std::move(response));
+  changes(c);
+  return c;
+}
+
+DispatchCase Speed(const char* name, std::string response, std::string shown, int slider,
+                   int speed) {
+  return Acts(name, std::move(response), [&](DispatchCase& c) {
+    c.speed_text = shown;
+    c.slider = slider;
+    c.cw_speed = speed;
+    c.poll_pending = false;
+    c.buttons_enabled = true;
+  });
+}
+
+DispatchCase Vox(const char* name, std::string response, int wanted, std::string written) {
+  return Acts(name, std::move(response), [&](DispatchCase& c) {
+    c.wanted_vox = wanted;
+    c.written = written;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatDispatcherTest,
+    ::testing::Values(Speed("Speed20ShowsDigitsAsSent", "KS020", "020", 20, 20),
+                      Speed("Speed60KeepsSliderAtTop", "KS060", "060", 50, 60),
+                      Speed("SpeedWithoutDigitsIsZero", "KS", "", 8, 0),
+                      Speed("ZeroByteEndsTheText",
+                            "KS0\0"s
+                            "20",
+                            "0", 8, 0),
+                      // The tests run in order on the text as the earlier ones left it.
+                      Acts("SpeedLettersThenModeLetters", "KSMD3",
+                           [](auto& c) {
+                             c.speed_text = "MD3";
+                             c.poll_pending = false;
+                             c.buttons_enabled = true;
+                             c.last_mode = "MD$3;";
+                           }),
+                      Acts("ModeGivesVfoBCommand", "MD3", [](auto& c) { c.last_mode = "MD$3;"; }),
+                      Acts("BareModeGivesBareCommand", "MD", [](auto& c) { c.last_mode = "MD$;"; }),
+                      Vox("VoxOffWantedOnTurnsItOver", "VX0", 1, "SWH09;"),
+                      Vox("VoxOnWantedOnIsLeft", "VX1", 1, ""),
+                      Vox("VoxOnWantedOffTurnsItOver", "VX1", 0, "SWH09;"),
+                      Vox("VoxOffWantedOffIsLeft", "VX0", 0, ""),
+                      Vox("VoxOtherValueIsLeft", "VX2", 0, ""),
+                      Acts("FrequencyAGoesToSplitHandling", "FA01296050000",
+                           [](auto& c) {
+                             c.buttons_enabled = true;
+                             c.reports_a = {"FA01296050000"};
+                           }),
+                      Acts("FrequencyBGoesToResyncHandling", "FB01296047541",
+                           [](auto& c) {
+                             c.buttons_enabled = true;
+                             c.reports_b = {"FB01296047541"};
+                           }),
+                      Ignored("LineFeedInFrontIsDropped", "\nKS020"),
+                      Ignored("LettersNotAtStartAreDropped", "SKS020"),
+                      Ignored("LowerCaseIsDropped", "ks020"), Ignored("ErrorReplyIsDropped", "?"),
+                      Ignored("EmptyResponseIsDropped", "")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Chunks come only from the cutter, but a Count outside Data must not write past it.
+TEST(CatDispatcherBadChunk, CountOutsideDataIsDropped) {
+  testing::FakeControls controls;
+  testing::FakeSerialPort port;
+  RecordingReports reports;
+  LinkState state;
+  for (std::int32_t count : {-1, 4000, 1 << 30}) {
+    CatChunk chunk;
+    chunk.Data.fill('K');
+    chunk.Count = count;
+    OnCatReceived(chunk, state, controls, port, reports);
+  }
+  EXPECT_TRUE(controls.log.empty());
+  EXPECT_TRUE(port.writes.empty());
+}
+
+}  // namespace
+}  // namespace orvalin

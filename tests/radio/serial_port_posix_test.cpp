@@ -1,0 +1,148 @@
+#include "platform/posix/serial_port_posix.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/posix/pseudo_terminal.h"
+
+namespace orvalin::posix {
+namespace {
+
+struct RefusedCase {
+  const char* name;
+  std::string device;  // "pty": a fresh pseudo-terminal's slave
+  int baud;
+};
+
+class SerialPortRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SerialPortRefusedTest, OpenFailsAndPortStaysQuiet) {
+  const RefusedCase& c = GetParam();
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  std::string device = c.device == "pty" ? k3.SlavePath() : c.device;
+  const auto file = std::filesystem::temp_directory_path() / "orvalin-not-a-tty";
+  if (c.device == "file") {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    device = file;
+  }
+  SerialPortPosix port;
+  EXPECT_FALSE(port.Open(device, c.baud));
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(port.Write("KS;", std::chrono::milliseconds(100)));
+  char buffer[8];
+  EXPECT_EQ(port.Read(buffer).status, ReadStatus::kGone);
+  std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialPortRefusedTest,
+                         ::testing::Values(RefusedCase{"PortAbsent", "/dev/orvalin-no-such-port",
+                                                       38400},
+                                           RefusedCase{"EmptyName", "", 38400},
+                                           RefusedCase{"NotATerminal", "file", 38400},
+                                           RefusedCase{"SpeedWithoutTermiosCode", "pty", 12345},
+                                           RefusedCase{"ZeroSpeed", "pty", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialPortPosix, SecondOpenOfSamePortIsRefused) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix first, second;
+  ASSERT_TRUE(first.Open(k3.SlavePath(), 38400));
+  EXPECT_FALSE(second.Open(k3.SlavePath(), 38400));
+  first.Close();
+  EXPECT_TRUE(second.Open(k3.SlavePath(), 38400));
+}
+
+TEST(SerialPortPosix, LineIsRaw8N2WithoutHandshake) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  // Opened before the port takes it exclusively, to look at the line it sets up.
+  const int observer = open(k3.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(observer, 0);
+  SerialPortPosix port;
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 4800));
+  termios tio{};
+  ASSERT_EQ(tcgetattr(observer, &tio), 0);
+  close(observer);
+  EXPECT_EQ(cfgetospeed(&tio), B4800);
+  EXPECT_EQ(cfgetispeed(&tio), B4800);
+  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_NE(tio.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(tio.c_cflag & (PARENB | CRTSCTS), 0u);
+  EXPECT_NE(tio.c_cflag & CLOCAL, 0u);
+  EXPECT_NE(tio.c_cflag & CREAD, 0u);
+  EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL | INLCR), 0u);
+  EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+}
+
+TEST(SerialPortPosix, WritesReachTheOtherEndUnchanged) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix port;
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
+  const std::string command = "RT0;XT0;FT0;\r\n";  // CR and LF must pass untouched
+  ASSERT_TRUE(port.Write(command, std::chrono::seconds(1)));
+  std::string got;
+  char buffer[64];
+  while (got.size() < command.size()) {
+    const ReadResult r = k3.Read(buffer);
+    ASSERT_EQ(r.status, ReadStatus::kData);
+    got.append(buffer, r.count);
+  }
+  EXPECT_EQ(got, command);
+}
+
+TEST(SerialPortPosix, WakeEndsABlockedReadAndOneMadeBefore) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix port;
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
+  char buffer[8];
+  port.Wake();
+  EXPECT_EQ(port.Read(buffer).status, ReadStatus::kWoken);
+  std::thread waker([&] { port.Wake(); });
+  EXPECT_EQ(port.Read(buffer).status, ReadStatus::kWoken);
+  waker.join();
+}
+
+TEST(SerialPortPosix, WriteGivesUpAtDeadlineWhenNobodyReads) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix port;
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
+  // The master never reads, so its queue fills and a write must stop waiting.
+  const std::string block(4096, 'x');
+  bool refused = false;
+  for (int i = 0; i < 1000 && !refused; ++i) {
+    refused = !port.Write(block, std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(port.IsOpen());
+}
+
+TEST(SerialPortPosix, VanishedDeviceReadsGoneAndWritesFailAtOnce) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix port;
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
+  k3.Close();
+  char buffer[8];
+  EXPECT_EQ(port.Read(buffer).status, ReadStatus::kGone);
+  EXPECT_EQ(port.Read(buffer).status, ReadStatus::kGone);  // and again, without blocking
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(port.Write("KS;", std::chrono::seconds(5)));
+  port.Close();
+}
+
+}  // namespace
+}  // namespace orvalin::posix

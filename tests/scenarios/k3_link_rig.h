@@ -1,0 +1,72 @@
+// The radio link as the program runs it, against the simulated K3 on a pseudo-terminal:
+// the port, the receive thread, a manual user-interface loop and the dispatcher.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_controls.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/watched_serial_port.h"
+#include "k3sim/k3_simulator.h"
+#include "platform/posix/serial_port_posix.h"
+#include "radio/cat_dispatcher.h"
+#include "radio/receive_loop.h"
+#include "radio/send_cat.h"
+
+namespace orvalin::testing {
+
+// Generous: sanitizers on a loaded two-core machine.
+inline constexpr std::chrono::seconds kPatience{10};
+
+class RecordingReports : public FrequencyReportHandler {
+ public:
+  void OnFrequencyA(std::string_view response) override { a.emplace_back(response); }
+  void OnFrequencyB(std::string_view response) override { b.emplace_back(response); }
+  std::vector<std::string> a, b;
+};
+
+struct K3LinkRig {
+  explicit K3LinkRig(k3sim::Options options = {}) : sim(std::move(options)) {}
+  ~K3LinkRig() {
+    receiver.Stop();
+    port.Close();
+  }
+
+  // Starts the simulator, opens the port and starts the receive thread, whose chunks go
+  // through the user-interface loop to OnCatReceived.
+  bool Start() {
+    if (!sim.Start() || !port.Open(sim.SlavePath(), 38400))
+      return false;
+    controls.SetSliderRange(kSpeedSlider, 8, 50);
+    receiver.Start(port, [this](std::unique_ptr<CatChunk> chunk) {
+      ui.Post([this, chunk = std::shared_ptr<CatChunk>(std::move(chunk))] {
+        ++handled;
+        OnCatReceived(*chunk, state, controls, port, *report_handler);
+      });
+    });
+    return true;
+  }
+
+  // Runs the user-interface loop until `count` more responses have been handled.
+  bool HandleResponses(int count) {
+    const int target = handled + count;
+    return ui.RunUntil([&] { return handled >= target; }, kPatience);
+  }
+
+  k3sim::K3Simulator sim;
+  posix::SerialPortPosix real_port;
+  WatchedSerialPort port{real_port};
+  FakeEventLoop ui;
+  ReceiveThread receiver;
+  FakeControls controls;
+  LinkState state;
+  RecordingReports reports;
+  FrequencyReportHandler* report_handler = &reports;  // set before Start() to look closer
+  int handled = 0;
+};
+
+}  // namespace orvalin::testing

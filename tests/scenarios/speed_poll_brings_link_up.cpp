@@ -1,0 +1,29 @@
+// The link comes up: the tick's "KS;" reaches the K3, its answer shows the speed, ends
+// the polling and makes the mode buttons usable.
+#include "k3_link_rig.h"
+
+namespace orvalin::testing {
+namespace {
+
+TEST(SpeedPollBringsLinkUp, AnswerShowsSpeedAndEnablesModeButtons) {
+  k3sim::Options options;
+  options.initial.cw_speed = 27;
+  K3LinkRig rig(options);
+  ASSERT_TRUE(rig.Start());
+  for (int id : {kCwButton, kSsbButton, kWsjtButton})
+    rig.controls.Enable(id, false);
+  rig.state.SpeedPollPending = true;
+
+  SendCat(rig.port, "KS;");
+  ASSERT_TRUE(rig.HandleResponses(1));
+
+  EXPECT_EQ(rig.controls.GetText(kSpeedDisplay), "027");
+  EXPECT_EQ(rig.controls.GetSliderPos(kSpeedSlider), 27);
+  EXPECT_EQ(rig.state.CwSpeed, 27);
+  EXPECT_FALSE(rig.state.SpeedPollPending);
+  for (int id : {kCwButton, kSsbButton, kWsjtButton})
+    EXPECT_TRUE(rig.controls.IsEnabled(id));
+}
+
+}  // namespace
+}  // namespace orvalin::testing

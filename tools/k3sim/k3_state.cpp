@@ -1,0 +1,80 @@
+#include "k3sim/k3_state.h"
+
+#include <string_view>
+
+namespace orvalin::k3sim {
+
+namespace {
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      // Commands are ASCII; anything else came from a garbled line.
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void Field(std::string& out, std::string_view name, const std::string& value) {
+  out += "  \"";
+  out += name;
+  out += "\": ";
+  out += value;
+  out += ",\n";
+}
+
+std::string Bool(bool value) {
+  return value ? "true" : "false";
+}
+
+}  // namespace
+
+std::string ToJson(const K3State& state) {
+  std::string out = "{\n";
+  Field(out, "vfo_a_hz", std::to_string(state.vfo_a_hz));
+  Field(out, "vfo_b_hz", std::to_string(state.vfo_b_hz));
+  Field(out, "mode_a", std::to_string(state.mode_a));
+  Field(out, "mode_b", std::to_string(state.mode_b));
+  Field(out, "split", Bool(state.split));
+  Field(out, "rit", Bool(state.rit));
+  Field(out, "xit", Bool(state.xit));
+  Field(out, "vox", Bool(state.vox));
+  Field(out, "cw_speed", std::to_string(state.cw_speed));
+  Field(out, "agc", std::to_string(state.agc));
+  Field(out, "menu", std::to_string(state.menu));
+  std::string menus = "{";
+  for (const auto& [entry, value] : state.menu_values) {
+    if (menus.size() > 1)
+      menus += ", ";
+    AppendQuoted(menus, std::to_string(entry));
+    menus += ": " + std::to_string(value);
+  }
+  Field(out, "menu_values", menus + "}");
+  Field(out, "transmitting", Bool(state.transmitting));
+  std::string switches = "[";
+  for (const auto& s : state.switches) {
+    if (switches.size() > 1)
+      switches += ", ";
+    AppendQuoted(switches, s);
+  }
+  Field(out, "switches", switches + "]");
+  Field(out, "commands", std::to_string(state.commands));
+  Field(out, "unknown", std::to_string(state.unknown));
+  std::string last;
+  AppendQuoted(last, state.last_command);
+  out += "  \"last_command\": " + last + "\n}\n";
+  return out;
+}
+
+}  // namespace orvalin::k3sim

@@ -1,0 +1,45 @@
+// Everything the simulated K3 remembers. Plain data: copied out by Snapshot() and written
+// to the state file after every command.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace orvalin::k3sim {
+
+// K3 mode digits as reported after "MD": 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 DATA,
+// 7 CW reverse, 9 DATA reverse.
+inline constexpr int kModeUsb = 2;
+inline constexpr int kModeCw = 3;
+
+inline constexpr int kMenuNone = 255;  // "MN255;" leaves the menu; "MN;" then answers 255
+inline constexpr int kAgcFast = 2;     // "GT002;"
+inline constexpr int kAgcSlow = 4;     // "GT004;"
+inline constexpr std::size_t kSwitchLogLength = 64;  // switch commands kept, newest last
+
+struct K3State {
+  std::int64_t vfo_a_hz = 144'100'000;  // the receive VFO
+  std::int64_t vfo_b_hz = 144'100'000;
+  int mode_a = kModeCw;
+  int mode_b = kModeCw;
+  bool split = false;  // FT1: transmit on VFO B
+  bool rit = false;
+  bool xit = false;
+  bool vox = false;
+  int cw_speed = 20;  // words per minute, 8 to 50
+  int agc = kAgcSlow;
+  int menu = kMenuNone;            // the open menu entry
+  std::map<int, int> menu_values;  // value of each menu entry touched; all start at 0
+  bool transmitting = false;
+  std::deque<std::string> switches;  // "SWT13", "SWH13", ... (the last kSwitchLogLength)
+  std::int64_t commands = 0;         // commands handled, "?;" ones included
+  std::int64_t unknown = 0;          // commands answered "?;"
+  std::string last_command;          // without its ";"
+};
+
+// The state as one JSON object.
+std::string ToJson(const K3State& state);
+
+}  // namespace orvalin::k3sim

@@ -1,0 +1,157 @@
+#include "k3sim/sim_arguments.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace orvalin::k3sim {
+
+namespace {
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text, Number low, Number high) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> ParseRate(std::string_view text) {
+  // from_chars for double is missing from some standard libraries still in use.
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (copy.empty() || end != copy.c_str() + copy.size() || !(value >= 0.0 && value <= 1.0)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Each option that takes a value: how to store it. False when the value is bad.
+using Setter = std::function<bool(Options&, std::string_view)>;
+
+template <typename Number, typename Store>
+Setter Numeric(Number low, Number high, Store store) {
+  return [=](Options& o, std::string_view text) {
+    const auto value = ParseNumber<Number>(text, low, high);
+    if (value)
+      store(o, *value);
+    return value.has_value();
+  };
+}
+
+Setter Text(std::string Options::*field) {
+  return [=](Options& o, std::string_view text) {
+    o.*field = std::string(text);
+    return !text.empty();
+  };
+}
+
+const std::map<std::string_view, Setter>& Setters() {
+  using ms = std::chrono::milliseconds;
+  static const std::map<std::string_view, Setter> kSetters = {
+      {"delay", Numeric<long>(0, 60'000, [](Options& o, long v) { o.reply_delay = ms(v); })},
+      {"chunk", Numeric<long>(0, 4096, [](Options& o, long v) { o.chunk_bytes = v; })},
+      {"chunk-gap", Numeric<long>(0, 60'000, [](Options& o, long v) { o.chunk_gap = ms(v); })},
+      {"noise",
+       [](Options& o, std::string_view t) {
+         const auto rate = ParseRate(t);
+         if (rate)
+           o.noise_rate = *rate;
+         return rate.has_value();
+       }},
+      {"seed", Numeric<std::uint32_t>(0, UINT32_MAX,
+                                      [](Options& o, std::uint32_t v) { o.noise_seed = v; })},
+      {"log", Text(&Options::log_path)},
+      {"state-file", Text(&Options::state_path)},
+      {"link", Text(&Options::link_path)},
+      {"vfo-a", Numeric<std::int64_t>(0, 99'999'999'999,
+                                      [](Options& o, std::int64_t v) { o.initial.vfo_a_hz = v; })},
+      {"vfo-b", Numeric<std::int64_t>(0, 99'999'999'999,
+                                      [](Options& o, std::int64_t v) { o.initial.vfo_b_hz = v; })},
+      {"speed", Numeric<int>(0, 999, [](Options& o, int v) { o.initial.cw_speed = v; })},
+      {"mode",
+       Numeric<int>(1, 9, [](Options& o, int v) { o.initial.mode_a = o.initial.mode_b = v; })},
+      {"vox", Numeric<int>(0, 1, [](Options& o, int v) { o.initial.vox = v == 1; })},
+  };
+  return kSetters;
+}
+
+Arguments UsageError(std::string message) {
+  Arguments result;
+  result.action = Action::kUsageError;
+  result.error = std::move(message);
+  return result;
+}
+
+}  // namespace
+
+Arguments ParseArguments(std::span<const std::string_view> args) {
+  Arguments result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h")
+      return {Action::kHelp, {}, {}};
+    if (arg == "--version" || arg == "-V")
+      return {Action::kVersion, {}, {}};
+    if (!arg.starts_with("--"))
+      return UsageError("unexpected argument '" + std::string(arg) + "'");
+    std::string_view name = arg.substr(2);
+    std::optional<std::string_view> value;
+    if (const auto equals = name.find('='); equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const auto setter = Setters().find(name);
+    if (setter == Setters().end()) {
+      return UsageError("unrecognized option '--" + std::string(name) + "'");
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        return UsageError("option '--" + std::string(name) + "' requires an argument");
+      }
+      value = args[++i];
+    }
+    if (!setter->second(result.options, *value)) {
+      return UsageError("invalid value '" + std::string(*value) + "' for '--" + std::string(name) +
+                        "'");
+    }
+  }
+  return result;
+}
+
+std::string Usage(std::string_view program) {
+  return "Usage: " + std::string(program) + " [OPTION]...\n" +
+         R"(A K3 transceiver on a pseudo-terminal, for testing without a radio.
+Prints the device to open (the slave side) and answers CAT commands until
+interrupted (SIGINT or SIGTERM).
+
+  --link=PATH        make PATH a symbolic link to the device (e.g. the Com1 link
+                     in the settings folder); removed again on exit
+  --delay=MS         wait MS milliseconds before each reply (default 0)
+  --chunk=N          write replies N bytes at a time (default 0: whole)
+  --chunk-gap=MS     pause between those pieces (default 2)
+  --noise=RATE       put a random byte before each reply byte with chance RATE,
+                     0 to 1 (default 0)
+  --seed=N           seed of the noise (default 1)
+  --log=FILE         write every command, time-stamped (UTC), with its reply
+  --state-file=PATH  rewrite PATH with the whole state as JSON after each
+                     burst of commands (written to PATH.tmp, then renamed)
+  --vfo-a=HZ         VFO A at start (default 144100000)
+  --vfo-b=HZ         VFO B at start (default 144100000)
+  --mode=N           mode digit of both VFOs at start (default 3, CW)
+  --speed=WPM        CW speed at start (default 20)
+  --vox=0|1          VOX at start (default 0)
+  -h, --help         show this help and exit
+  -V, --version      show the version and exit
+
+Exit status: 0 after an interrupt, 1 when the pseudo-terminal, the link or the
+log cannot be made, 2 on a usage error.
+)";
+}
+
+}  // namespace orvalin::k3sim
