@@ -2,6 +2,7 @@
 // does raises exactly one, by control number.
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <array>
 
+#include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_dialog.h"
 #include "qt/recording_sink.h"
 #include "qt/test_application.h"
@@ -30,6 +32,8 @@ constexpr std::array kControls = {
     ControlSpec{41, K::kListBox, "", 120, 10, 100, 40},
     ControlSpec{50, K::kAutoCheckBox, "NTP Sync Enable", 120, 60, 80, 10},
     ControlSpec{60, K::kSlider, "Slider1", 120, 75, 80, 15},
+    ControlSpec{70, K::kStaticText, "Update Interval (min)", 120, 95, 30, 8},
+    ControlSpec{71, K::kStaticText, "", 160, 95, 60, 24},
 };
 constexpr DialogTemplate kTemplate{129, "Controls", 230, 120, kControls};
 
@@ -139,6 +143,24 @@ TEST_F(QtDialogControls, UnknownNumbersAreIgnoredAndReadEmpty) {
   EXPECT_EQ(dialog.GetListSelection(999), -1);
   EXPECT_EQ(dialog.GetListCount(999), 0);
   EXPECT_EQ(dialog.GetListEntry(999, 0), "");
+}
+
+TEST_F(QtDialogControls, OneLineTextsShowWholeLongerOnesWrapInTheirBox) {
+  auto* line = qobject_cast<QLabel*>(dialog.Control(70));
+  const QFontMetrics metrics(line->font());
+  EXPECT_FALSE(line->wordWrap());
+  EXPECT_GE(line->width(), metrics.horizontalAdvance(line->text()));
+  EXPECT_EQ(line->height(), ToPixels(0, 0, 0, 8, BaseUnitsOf(dialog.font())).height());
+  dialog.SetText(70, "15-12-2016 at 10:5 and a good deal more");
+  EXPECT_GE(line->width(), metrics.horizontalAdvance(line->text()));
+  const int template_width = ToPixels(0, 0, 30, 0, BaseUnitsOf(dialog.font())).width();
+  dialog.SetText(70, "x");
+  EXPECT_EQ(line->width(), template_width) << "never narrower than the template";
+
+  auto* box = qobject_cast<QLabel*>(dialog.Control(71));
+  dialog.SetText(71, "a text of several words that needs more than one line");
+  EXPECT_TRUE(box->wordWrap());
+  EXPECT_EQ(box->width(), ToPixels(0, 0, 60, 0, BaseUnitsOf(dialog.font())).width());
 }
 
 TEST_F(QtDialogControls, TextIsReadUpTo255Characters) {

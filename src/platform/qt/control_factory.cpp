@@ -1,6 +1,7 @@
 #include "platform/qt/control_factory.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/qt/resources.h"
@@ -34,11 +36,15 @@ QWidget* CreateWidget(const ControlSpec& spec, QWidget& dialog) {
     case ControlKind::kGroupBox: {
       auto* box = new QGroupBox(caption, &dialog);
       box->setAttribute(Qt::WA_TransparentForMouseEvents);
+      // The frame line runs through the middle of the title, as the templates expect:
+      // the first controls sit just under the top of the box.
+      box->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
       return box;
     }
     case ControlKind::kStaticText: {
       auto* label = new QLabel(caption, &dialog);
-      label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return label;
     }
@@ -80,6 +86,16 @@ QWidget* CreateWidget(const ControlSpec& spec, QWidget& dialog) {
 
 }  // namespace
 
+void FitStaticText(QLabel& label, int template_width) {
+  const QFontMetrics metrics(label.font());
+  const bool one_line = label.height() < 2 * metrics.height();
+  label.setWordWrap(!one_line);
+  if (one_line) {
+    label.resize(std::max(template_width, metrics.horizontalAdvance(label.text()) + 1),
+                 label.height());
+  }
+}
+
 int PictureResourceOf(const ControlSpec& spec) {
   int number = 0;
   const auto* first = spec.caption.data();
@@ -97,6 +113,8 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& dialog, BaseUnits units
     }
   }
   widget->setGeometry(rect);
+  if (spec.kind == ControlKind::kStaticText)
+    FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
   if (spec.kind != ControlKind::kPicture && spec.kind != ControlKind::kEdit &&
       spec.kind != ControlKind::kListBox) {
     widget->setAccessibleName(Caption(spec));

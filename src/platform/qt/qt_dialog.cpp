@@ -39,7 +39,8 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
     QWidget* widget = CreateControl(spec, *this, units);
     widgets_.push_back(widget);
     if (spec.id != -1)
-      controls_[spec.id] = Entry{widget, spec.kind, spec.sorted};
+      controls_[spec.id] =
+          Entry{widget, spec.kind, spec.sorted, ToPixels(0, 0, spec.width, 0, units).width()};
     Route(spec, widget);
 
     if (spec.group_start)

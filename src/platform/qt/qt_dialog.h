@@ -62,7 +62,8 @@ class QtDialog final : public QDialog, public Controls {
   struct Entry {
     QWidget* widget;
     ControlKind kind;
-    bool sorted;  // list box keeps its entries in order
+    bool sorted;         // list box keeps its entries in order
+    int template_width;  // pixels, as the template gives it
   };
   void Route(const ControlSpec& spec, QWidget* widget);
   void ApplyDisplayFont(const DialogTemplate& dialog);

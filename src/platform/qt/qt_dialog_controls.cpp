@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "platform/qt/control_factory.h"
 #include "platform/qt/qt_dialog.h"
 
 namespace orvalin::qt {
@@ -55,6 +56,8 @@ void QtDialog::SetText(int id, std::string_view text) {
     button->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(value);
+    if (it->second.kind == ControlKind::kStaticText)
+      FitStaticText(*label, it->second.template_width);
   } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
     box->setTitle(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
