@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -124,12 +125,17 @@ TEST(MainWindowStart, OpenPortPollsTheSpeedEveryTickUntilAnswered) {
 
 TEST(MainWindowStart, TimeSyncWorkerRunsOnlyWhenEnabled) {
   for (const char* enabled : {"NO", "yes", "YES"}) {
+    const bool runs = std::string(enabled) == "YES";
     MainWindow w;
     w.store.values["NTPEnabled"] = StoredValue{ValueType::kSz, enabled, 0};
+    std::atomic<bool> paused{false};
+    w.sleeper.on_sleep = [&](std::chrono::milliseconds) { paused = true; };
     w.sleeper.stop_after = 1;  // the worker ends at its first pause
     w.Start();
+    for (int i = 0; runs && !paused && i < 10000; ++i)
+      std::this_thread::sleep_for(1ms);
     w.dialog.OnDestroy();  // joins it
-    EXPECT_EQ(w.sleeper.sleeps.size(), std::string(enabled) == "YES" ? 1u : 0u) << enabled;
+    EXPECT_EQ(w.sleeper.sleeps.size(), runs ? 1u : 0u) << enabled;
   }
 }
 
