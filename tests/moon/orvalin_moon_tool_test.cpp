@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,9 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
       {"--from 2026-12-14T00:00Z --to 2026-12-14T01:00Z --step 0.001", 2, "",
        "less than one second"},
       {"--bogus", 2, "", "unknown option '--bogus'"},
+      {"--height 300", 2, "", "belong to --precise"},
+      {"--precise --ephemeris=", 2, "", "the file name is empty"},
+      {"--compute-csv --precise", 2, "", "--compute-csv takes no other options"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},
   };
@@ -171,6 +175,58 @@ TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
   EXPECT_EQ(lines[1].substr(0, 20), "2026-12-14T14:00:00Z");
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_GE(Real(Split(lines[i], ',')[2]), 25.0) << lines[i];
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, PreciseShowsBothModelsAndTheirDifference) {
+  if (!std::filesystem::exists("/usr/share/wsjtx/JPLEPH"))
+    GTEST_SKIP() << "no DE405 file";
+  // Height and file given, so that the operator's settings play no part.
+  const std::string precise = "--precise --height 0 --ephemeris /usr/share/wsjtx/JPLEPH ";
+  const Outcome o = Run(precise + "--at 2026-12-14T16:00:00Z --lon 8.0 --lat 45.4625");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  for (const char* text : {"analytic theory and DE405", "+856.8", "+894.9", "-38.1 Hz"}) {
+    EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
+  }
+
+  const Outcome plan = Run(precise +
+                           "--from 2026-12-14T14:00Z --to 2026-12-14T16:00Z --step 60 --csv "
+                           "--freq 1296 --lon 8.0 --lat 45.4625");
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  const auto lines = Split(plan.out, '\n');
+  ASSERT_EQ(lines.size(), 4u) << plan.out;
+  EXPECT_EQ(lines[0],
+            "time_utc,azimuth,elevation,range_rate,precise_range_rate,doppler_hz_1296mhz,"
+            "precise_doppler_hz_1296mhz,difference_hz_1296mhz");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), 8u) << lines[i];
+    EXPECT_NEAR(Real(f[5]) - Real(f[6]), Real(f[7]), 1e-9) << lines[i];
+    EXPECT_LT(std::fabs(Real(f[7])), 10.0) << lines[i];  // 1.2 m/s is 10 Hz at 1296 MHz
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, PreciseFallsBackToTheAnalyticTheoryAndSaysWhy) {
+  struct Case {
+    const char* args;
+    const char* reason;
+    bool needs_file;
+  };
+  const Case cases[] = {
+      {"--precise --ephemeris /nonexistent/JPLEPH --at 2026-12-14T16:00:00Z", "file not found",
+       false},
+      {"--precise --ephemeris /usr/share/wsjtx/JPLEPH --at 2045-12-14T16:00:00Z",
+       "date outside the file", true},
+  };
+  const bool have_file = std::filesystem::exists("/usr/share/wsjtx/JPLEPH");
+  for (const Case& c : cases) {
+    if (c.needs_file && !have_file)
+      continue;
+    const Outcome o = Run(std::string(c.args) + " --lon 8.0 --lat 45.4625");
+    EXPECT_EQ(o.status, 0) << c.args;
+    EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.args << "\n" << o.err;
+    EXPECT_NE(o.out.find("Azimuth"), std::string::npos) << c.args << "\n" << o.out;
   }
 }
 

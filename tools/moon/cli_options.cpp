@@ -62,7 +62,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   Options options;
   Reader read(error);
   bool compute_csv = false, has_from = false, has_to = false, has_step = false;
-  bool has_min_el = false;
+  bool has_min_el = false, has_ephemeris = false, has_height = false;
   double step_minutes = 0.0;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -135,6 +135,20 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (name == "--csv") {
       ok = flag();
       options.csv = true;
+    } else if (name == "--precise") {
+      ok = flag();
+      options.precise = true;
+    } else if (name == "--ephemeris") {
+      ok = take_value();
+      if (ok && value.empty())
+        ok = read.Fail("--ephemeris: the file name is empty");
+      options.ephemeris_file = value;
+      has_ephemeris = true;
+    } else if (name == "--height") {
+      double v = 0.0;
+      ok = take_value() && read.Real(name, value, -500.0, 9000.0, v);
+      options.height = v;
+      has_height = true;
     } else if (name == "--compute-csv") {
       ok = flag();
       compute_csv = true;
@@ -148,9 +162,13 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
 
   const bool plan = has_from || has_to || has_step;
+  if ((has_ephemeris || has_height) && !options.precise) {
+    read.Fail("--ephemeris and --height belong to --precise");
+    return std::nullopt;
+  }
   if (compute_csv) {
     if (plan || options.at || options.longitude || options.latitude ||
-        !options.frequencies_mhz.empty() || options.csv || has_min_el) {
+        !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise) {
       read.Fail("--compute-csv takes no other options (each row gives its own station)");
       return std::nullopt;
     }
@@ -200,6 +218,13 @@ Pass plan:
                      one row per step from --from to --to (UTC)
   --min-el DEG       only rows with the Moon at least this high (default: 0)
   --csv              comma-separated values instead of a table
+
+Precise ephemeris, side by side with the analytic theory and their difference:
+  --precise          also compute from a JPL DE4xx ephemeris file
+  --ephemeris FILE   that file (default: from the settings, else
+                     /usr/share/wsjtx/JPLEPH, DE405)
+  --height M         station height above the WGS84 ellipsoid (default: from the
+                     settings, else 0)
 
   --compute-csv      read rows "year,month,day,ut_hours,lon,lat" from standard
                      input (a header line with these names is skipped) and write

@@ -20,6 +20,10 @@ struct Options {
   std::int64_t step_seconds = 0;
   bool csv = false;
   double min_elevation = 0.0;
+  // Side by side with the precise ephemeris.
+  bool precise = false;
+  std::optional<std::string> ephemeris_file;  // absent: from the settings
+  std::optional<double> height;               // metres; absent: from the settings
 };
 
 // Frequencies shown when no --freq is given: 2 m, 70 cm, 23 cm and the auxiliary band.

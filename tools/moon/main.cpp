@@ -6,8 +6,11 @@
 
 #include "cli_options.h"
 #include "compute_csv.h"
+#include "moon/precise_moon.h"
 #include "moon_report.h"
+#include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/system_clock.h"
+#include "precise_report.h"
 #include "station_from_settings.h"
 
 namespace {
@@ -45,17 +48,36 @@ int main(int argc, char** argv) {
     station.longitude = *options->longitude;
   if (options->latitude)
     station.latitude = *options->latitude;
+  if (options->height)
+    station.height = *options->height;
+  if (options->ephemeris_file)
+    station.ephemeris_file = *options->ephemeris_file;
   const std::vector<double>& frequencies =
       options->frequencies_mhz.empty() ? kStandardBandsMhz : options->frequencies_mhz;
 
+  orvalin::CPreciseMoonEphemeris precise;
+  if (options->precise) {
+    orvalin::PosixFileMapper mapper;
+    precise.Open(mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
+                                                        : station.ephemeris_file);
+    precise.SetStationHeight(station.height);
+  }
+
   if (options->mode == Mode::kPassPlan) {
-    PrintPassPlan(std::cout, station,
-                  PassPlan{options->from, options->to, options->step_seconds,
-                           options->min_elevation, options->csv},
-                  frequencies);
+    const PassPlan plan{options->from, options->to, options->step_seconds, options->min_elevation,
+                        options->csv};
+    if (options->precise) {
+      PrintPassPlanBoth(std::cout, std::cerr, precise, station, plan, frequencies);
+      return 0;
+    }
+    PrintPassPlan(std::cout, station, plan, frequencies);
     return 0;
   }
   const std::int64_t now = options->at ? *options->at : orvalin::SystemClock().NowUtc().seconds;
+  if (options->precise) {
+    PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies);
+    return 0;
+  }
   PrintInstant(std::cout, station, now, frequencies);
   return 0;
 }

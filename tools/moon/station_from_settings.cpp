@@ -12,7 +12,12 @@ Station StationFromSettings() {
   COrvalinApp app(store);
   const double longitude = app.ReadRealSetting("Longitudine");
   const double latitude = app.ReadRealSetting("Latitudine");
-  return Station{longitude == 0.0 ? 8.0 : longitude, latitude == 0.0 ? 45.4625 : latitude};
+  Station station;
+  station.longitude = longitude == 0.0 ? 8.0 : longitude;
+  station.latitude = latitude == 0.0 ? 45.4625 : latitude;
+  station.height = app.ReadRealSetting("StationHeight");
+  app.ReadTextSetting("EphemerisFile", station.ephemeris_file);
+  return station;
 }
 
 }  // namespace orvalin::moon_tool

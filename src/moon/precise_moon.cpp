@@ -1,0 +1,136 @@
+#include "moon/precise_moon.h"
+
+#include <erfa.h>
+
+#include <cmath>
+#include <limits>
+
+#include "moon/time_scales.h"
+#include "moon/two_way_doppler.h"
+
+namespace orvalin {
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
+// The light time to the Moon stays below 1.4 s; the file must reach that far back.
+constexpr double kLightTimeMargin = 2.0 / kSecondsPerDay;
+
+JulianDate Earlier(JulianDate t, double days) {
+  return {t.whole, t.fraction - days};
+}
+
+Vector3 Minus(const Vector3& a, const Vector3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(const Vector3& a, const Vector3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double Norm(const Vector3& a) {
+  return std::sqrt(Dot(a, a));
+}
+
+// Keeps 0 <= value < period where rounding of an angle just below zero reached the period.
+double BelowPeriod(double value, double period) {
+  return value >= period ? 0.0 : value;
+}
+
+}  // namespace
+
+PreciseStatus CPreciseMoonEphemeris::Open(FileMapper& mapper, const std::string& path) {
+  ephemeris_ = JplEphemeris();
+  file_.reset();
+  file_error_ = JplError::kNone;
+  MapError map_error = MapError::kNone;
+  std::unique_ptr<MappedFile> file = mapper.Map(path, map_error);
+  if (!file) {
+    file_status_ = PreciseStatus::kNoFile;
+    return file_status_;
+  }
+  file_error_ = ephemeris_.Open(file->Bytes());
+  if (file_error_ != JplError::kNone) {
+    file_status_ = PreciseStatus::kDamagedFile;
+    return file_status_;
+  }
+  file_ = std::move(file);
+  file_status_ = PreciseStatus::kReady;
+  return file_status_;
+}
+
+PreciseStatus CPreciseMoonEphemeris::Check(int year, int month, int day, double ut_hours) const {
+  EphemerisTime time;
+  return Prepare(year, month, day, ut_hours, time);
+}
+
+PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, double ut_hours,
+                                             EphemerisTime& time) const {
+  if (file_status_ != PreciseStatus::kReady)
+    return file_status_;
+  if (!ToEphemerisTime(year, month, day, ut_hours, time) || !ephemeris_.Covers(time.tt) ||
+      !ephemeris_.Covers(Earlier(time.tt, kLightTimeMargin))) {
+    return PreciseStatus::kOutsideFile;
+  }
+  return PreciseStatus::kReady;
+}
+
+void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hours, double longitude,
+                                    double latitude, double& topo_ra, double& topo_dec, double& lst,
+                                    double& hour_angle, double& azimuth, double& elevation,
+                                    double& gal_lon, double& gal_lat, double& range_rate,
+                                    double& distance) {
+  EphemerisTime now;
+  if (Prepare(year, month, day, ut_hours, now) != PreciseStatus::kReady) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    topo_ra = topo_dec = lst = hour_angle = azimuth = elevation = nan;
+    gal_lon = gal_lat = range_rate = distance = TopoRange = nan;
+    return;
+  }
+  orientation_.Update(now.tt);
+  const Vector3 station = StationOnEllipsoid(longitude, latitude, height_);
+  const double gast_now = orientation_.ApparentSiderealTime(now.utc);
+  const Vector3 station_now = StationOfDate(station, gast_now);
+
+  // Light time from the Moon's place at t; a second pass would move it by microseconds.
+  MoonState moon;
+  ephemeris_.Moon(now.tt, moon);
+  const double light_days = Norm(Minus(orientation_.ToTrueOfDate(moon.position), station_now)) /
+                            kSpeedOfLightKmS / kSecondsPerDay;
+
+  // Everything at the reflection.
+  ephemeris_.Moon(Earlier(now.tt, light_days), moon);
+  const Vector3 moon_at = orientation_.ToTrueOfDate(moon.position);
+  const Vector3 moon_velocity = orientation_.ToTrueOfDate(moon.velocity);
+  const Vector3 station_at =
+      StationOfDate(station, orientation_.ApparentSiderealTime(Earlier(now.utc, light_days)));
+  const Vector3 relative = Minus(moon_at, station_at);
+  const Vector3 relative_velocity = {moon_velocity.x + kEarthRotationRate * station_at.y,
+                                     moon_velocity.y - kEarthRotationRate * station_at.x,
+                                     moon_velocity.z};
+  range_rate = Dot(relative, relative_velocity) / Norm(relative);
+  distance = std::hypot(moon.position[0], moon.position[1], moon.position[2]);
+
+  // Direction as seen at t.
+  const Vector3 seen = Minus(moon_at, station_now);
+  TopoRange = Norm(seen);
+  const double ra = eraAnp(std::atan2(seen.y, seen.x));
+  const double dec = std::atan2(seen.z, std::hypot(seen.x, seen.y));
+  const double last = eraAnp(gast_now + longitude / kDegreesPerRadian);
+  const double ha = eraAnpm(last - ra);
+  double az = 0.0, el = 0.0;
+  eraHd2ae(ha, dec, latitude / kDegreesPerRadian, &az, &el);
+  topo_ra = BelowPeriod(ra * kDegreesPerRadian, 360.0);
+  topo_dec = dec * kDegreesPerRadian;
+  lst = BelowPeriod(last * 12.0 / kPi, 24.0);
+  hour_angle = ha * kDegreesPerRadian;
+  azimuth = BelowPeriod(az * kDegreesPerRadian, 360.0);
+  elevation = el * kDegreesPerRadian;
+
+  double l = 0.0, b = 0.0;
+  eraIcrs2g(std::atan2(moon.position[1], moon.position[0]),
+            std::atan2(moon.position[2], std::hypot(moon.position[0], moon.position[1])), &l, &b);
+  gal_lon = BelowPeriod(l * kDegreesPerRadian, 360.0);
+  gal_lat = b * kDegreesPerRadian;
+}
+
+}  // namespace orvalin
