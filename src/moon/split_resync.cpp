@@ -69,8 +69,10 @@ SplitResync::SplitResync(DopplerState& doppler, const LinkState& link, SerialPor
 void SplitResync::OnSplitTx() {
   split_direction_ = SplitSide::SplitTx;
   SendCat(port_, k3::kModeAndVfoAQuery);
-  // Doppler Sync counts its later steps from the shift at this press.
+  // Doppler Sync counts its later steps from the shift at this press; steps still owed
+  // from before it would move the receive frequency off the echo of the new split.
   doppler_.AppliedDoppler = doppler_.CurrentDoppler;
+  doppler_.DopplerOwed = 0;
 }
 
 void SplitResync::OnSplitRx() {

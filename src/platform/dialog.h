@@ -28,16 +28,19 @@ struct ControlSpec {
   int id;  // -1 for a control the code never addresses
   ControlKind kind;
   std::string_view caption;
-  int x, y, width, height;  // dialog units
+  int x, y, width, height;   // dialog units
   bool group_start = false;  // first of an exclusive radio group
   bool sorted = false;       // list box keeps its entries sorted
   bool big_font = false;     // drawn in the display font
+  // For a display in the display font: the widest text it must show whole. The font is
+  // the largest that fits every such display.
+  std::string_view fit_text = {};
 };
 
 struct DialogTemplate {
   int resource_id;
   std::string_view caption;
-  int width, height;  // dialog units
+  int width, height;                      // dialog units
   std::span<const ControlSpec> controls;  // template order = tab order
 };
 

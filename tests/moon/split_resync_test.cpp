@@ -177,12 +177,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, ::testing::ValuesIn(kReportCases),
 TEST_F(SplitResyncTest, OnlySplitTxRebasesAppliedDopplerAtThePress) {
   doppler.AppliedDoppler = 100.0;
   doppler.CurrentDoppler = 2459.9;
+  doppler.DopplerOwed = 300;  // steps of a large jump still to go out
   split.OnSplitRx();
   split.OnResyncRx();
   split.OnReset();
   EXPECT_EQ(doppler.AppliedDoppler, 100.0);
+  EXPECT_EQ(doppler.DopplerOwed, 300);
   split.OnSplitTx();  // before any answer of the K3
   EXPECT_EQ(doppler.AppliedDoppler, 2459.9);
+  // The receive frequency the K3 reports becomes the new starting point: steps owed
+  // from before the press would move it off the echo.
+  EXPECT_EQ(doppler.DopplerOwed, 0);
   split.OnFrequencyB("FB01296047541");
   split.OnFrequencyA("FA01296050000");
   EXPECT_EQ(doppler.AppliedDoppler, 2459.9);

@@ -1,0 +1,54 @@
+#include "console/main_dialog_template.h"
+
+#include <array>
+
+namespace orvalin::main_dialog {
+
+namespace {
+
+using K = ControlKind;
+
+// The widest texts the two big displays must show: a speed as the K3 reports it, and a
+// Doppler shift formatted "%4.0f" (23 cm shifts stay within four digits).
+constexpr ControlSpec Display(int id, std::string_view caption, int x, int y, int width, int height,
+                              std::string_view widest) {
+  return ControlSpec{id,    K::kSunkenStatic, caption, x, y, width, height, false, false, true,
+                     widest};
+}
+
+constexpr std::array kControls = {
+    ControlSpec{kCwMessage1, K::kPushButton, "CW M1", 18, 17, 50, 14},
+    ControlSpec{kCwMessage2, K::kPushButton, "CW M2", 76, 17, 50, 14},
+    ControlSpec{kCwMessage3, K::kPushButton, "CW M3", 18, 40, 50, 14},
+    ControlSpec{kCwMessage4, K::kPushButton, "CW M4", 76, 41, 50, 14},
+    ControlSpec{-1, K::kGroupBox, "Messages", 13, 10, 117, 77},
+    ControlSpec{kStop, K::kPushButton, "Stop", 76, 63, 50, 14},
+    Display(kSpeedDisplay, "", 142, 71, 22, 14, "050"),
+    ControlSpec{-1, K::kGroupBox, "CW Speed WPM", 134, 61, 120, 33},
+    Display(kDopplerDisplay, "Static", 149, 102, 32, 15, "-9999"),
+    ControlSpec{-1, K::kStaticText, "Doppler", 117, 106, 26, 8},
+    ControlSpec{kSplitTx, K::kPushButton, "Split TX", 186, 121, 62, 22},
+    ControlSpec{kSplitRx, K::kPushButton, "Split RX", 116, 121, 62, 22},
+    ControlSpec{kReset, K::kPushButton, "Reset", 186, 147, 62, 22},
+    ControlSpec{-1, K::kGroupBox, "Pro Moon", 109, 94, 145, 82},
+    ControlSpec{kSetup, K::kPushButton, "Setup", 23, 94, 68, 29},
+    ControlSpec{-1, K::kPicture, "131", 17, 129, 83, 41},
+    ControlSpec{kSpeedSlider, K::kSlider, "Slider1", 166, 69, 81, 15},
+    ControlSpec{-1, K::kGroupBox, "Mode", 144, 8, 103, 50},
+    ControlSpec{kCw, K::kPushButton, "CW", 202, 17, 38, 14},
+    ControlSpec{kSsb, K::kPushButton, "SSB", 152, 18, 38, 14},
+    ControlSpec{kWsjt, K::kPushButton, "WSJT", 175, 37, 38, 14},
+    ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 116, 148, 62, 22},
+    ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
+    ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 184, 102, 63, 10},
+};
+
+constexpr DialogTemplate kTemplate{102, "Orvalin", 261, 182, kControls};
+
+}  // namespace
+
+const DialogTemplate& Template() {
+  return kTemplate;
+}
+
+}  // namespace orvalin::main_dialog

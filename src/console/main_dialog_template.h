@@ -1,0 +1,30 @@
+// The main window's dialog template (resource 102) and its control numbers.
+#pragma once
+
+#include "platform/dialog.h"
+
+namespace orvalin::main_dialog {
+
+inline constexpr int kCwMessage1 = 1000;
+inline constexpr int kCwMessage2 = 1001;
+inline constexpr int kCwMessage3 = 1002;
+inline constexpr int kCwMessage4 = 1003;
+inline constexpr int kStop = 1004;
+inline constexpr int kCqSsb = 1005;
+inline constexpr int kSpeedDisplay = 1006;
+inline constexpr int kDopplerDisplay = 1009;
+inline constexpr int kSplitTx = 1010;
+inline constexpr int kSplitRx = 1011;
+inline constexpr int kReset = 1012;
+inline constexpr int kSetup = 1013;
+inline constexpr int kResyncRx = 1014;
+inline constexpr int kSpeedSlider = 1017;
+inline constexpr int kCw = 1023;
+inline constexpr int kSsb = 1024;
+inline constexpr int kWsjt = 1025;
+inline constexpr int kDopplerSync = 1037;
+
+// 261 x 182 dialog units, every control in tab order.
+const DialogTemplate& Template();
+
+}  // namespace orvalin::main_dialog

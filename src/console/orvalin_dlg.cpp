@@ -1,0 +1,223 @@
+#include "console/orvalin_dlg.h"
+
+#include "console/main_dialog_template.h"
+#include "console/setup_dialog_template.h"
+#include "console/setup_dlg.h"
+#include "console/window_title.h"
+
+namespace orvalin {
+
+namespace {
+
+namespace md = main_dialog;
+
+// Every control of the window but Setup, in the order the start disables them.
+constexpr int kOperatingControls[] = {
+    md::kCwMessage1,  md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kStop,
+    md::kSpeedSlider, md::kSplitTx,    md::kSplitRx,    md::kReset,      md::kCw,
+    md::kSsb,         md::kWsjt,       md::kResyncRx,   md::kCqSsb,      md::kDopplerSync,
+};
+
+}  // namespace
+
+struct COrvalinDlg::Route {
+  int id;
+  ControlEvent event;
+  void (COrvalinDlg::*handler)();
+};
+
+// The control events of the main window and their handlers.
+const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
+    {md::kCwMessage1, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage1},
+    {md::kCwMessage2, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage2},
+    {md::kCwMessage3, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage3},
+    {md::kCwMessage4, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage4},
+    {md::kStop, ControlEvent::kClicked, &COrvalinDlg::OnStop},
+    {md::kSplitTx, ControlEvent::kClicked, &COrvalinDlg::OnSplitTx},
+    {md::kSplitRx, ControlEvent::kClicked, &COrvalinDlg::OnSplitRx},
+    {md::kReset, ControlEvent::kClicked, &COrvalinDlg::OnReset},
+    {md::kSetup, ControlEvent::kClicked, &COrvalinDlg::OnSetup},
+    {md::kSpeedSlider, ControlEvent::kHScroll, &COrvalinDlg::OnHScroll},
+    {md::kCw, ControlEvent::kClicked, &COrvalinDlg::OnCw},
+    {md::kSsb, ControlEvent::kClicked, &COrvalinDlg::OnSsb},
+    {md::kWsjt, ControlEvent::kClicked, &COrvalinDlg::OnWsjt},
+    {md::kResyncRx, ControlEvent::kClicked, &COrvalinDlg::OnResyncRx},
+    {md::kCqSsb, ControlEvent::kClicked, &COrvalinDlg::OnCqSsb},
+    {md::kDopplerSync, ControlEvent::kClicked, &COrvalinDlg::OnDopplerSync},
+};
+
+COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
+    : app_(app),
+      services_(services),
+      split_(doppler_, link_, services.port),
+      cq_(services.port, services.sound, services.files, services.messages, services.loop, app) {}
+
+COrvalinDlg::~COrvalinDlg() {
+  *alive_ = false;
+}
+
+bool COrvalinDlg::OnInitDialog(Controls& controls) {
+  controls_ = &controls;
+  modes_.emplace(link_, controls, services_.port, TitleText);
+  // The window icon and the display font come with the template.
+  link_.SpeedPollPending = false;
+  controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
+  controls.SetText(md::kSpeedSlider, "CWSetSpeed");
+  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls,
+                   services_.port);
+  doppler_.CurrentDoppler = 0.0;
+  doppler_.AppliedDoppler = 0.0;
+  services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
+  services_.loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  // A second copy of the program does not get the file; it runs on without it.
+  (void)services_.trace.Open(kTraceFileName);
+  StartUp();
+  doppler_.DopplerCarry = 0.0;
+  return true;
+}
+
+void COrvalinDlg::StartUp() {
+  TitleText = kStartTitle;
+  DisableOperatingControls();
+  app_.LoadSettings();
+  TitleText += BandSuffix(app_.Frequency);
+  controls_->SetTitle(TitleText);
+  if (OpenPort())
+    link_.SpeedPollPending = true;
+  if (app_.NTPSyncOn) {
+    time_sync_.emplace(app_, services_.time_client, services_.clock, services_.sleeper);
+    time_sync_->Start();
+  }
+}
+
+void COrvalinDlg::DisableOperatingControls() {
+  for (int id : kOperatingControls)
+    controls_->Enable(id, false);
+}
+
+bool COrvalinDlg::OpenPort() {
+  if (!services_.port.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
+    return false;
+  auto& loop = services_.loop;
+  receive_.Start(services_.port, [this, &loop, alive = std::weak_ptr<bool>(alive_)](
+                                     std::unique_ptr<CatChunk> chunk) {
+    // The posted task owns the response; it goes with the task, run or dropped.
+    std::shared_ptr<CatChunk> response = std::move(chunk);
+    loop.Post([this, alive, response] {
+      if (const auto live = alive.lock(); live && *live)
+        OnCatReceived(*response);
+    });
+  });
+  return true;
+}
+
+void COrvalinDlg::OnControlEvent(int id, ControlEvent event) {
+  for (const Route& route : kEventTable) {
+    if (route.id == id && route.event == event) {
+      (this->*route.handler)();
+      return;
+    }
+  }
+}
+
+void COrvalinDlg::OnOK() {
+  controls_->EndDialog(kIdOk);
+}
+
+void COrvalinDlg::OnCancel() {
+  controls_->EndDialog(kIdCancel);
+}
+
+void COrvalinDlg::OnDestroy() {
+  if (destroyed_)
+    return;
+  destroyed_ = true;
+  *alive_ = false;
+  // A CQ still playing is stopped while the port can still unkey the transmitter.
+  cq_.Shutdown();
+  // The reader is joined before the port closes, so it never reads a closed descriptor.
+  receive_.Stop();
+  services_.port.Close();
+  tracker_.reset();
+  services_.loop.KillTimer(kDopplerTimerId);
+  services_.loop.SetTimerHandler({});
+  services_.trace.Close();
+  // Joined before the settings record it writes goes away with the application.
+  time_sync_.reset();
+}
+
+void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
+  orvalin::OnCatReceived(chunk, link_, *controls_, services_.port, split_);
+}
+
+void COrvalinDlg::OnTimer(int id) {
+  if (tracker_)
+    tracker_->OnTimer(id);
+}
+
+void COrvalinDlg::OnSetup() {
+  CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports);
+  // Saved or not, the title shows the band now set.
+  (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
+  std::string title(kSetupTitle);
+  title += BandSuffix(app_.Frequency);
+  controls_->SetTitle(title);
+}
+
+void COrvalinDlg::OnDopplerSync() {
+  switch (controls_->GetCheck(md::kDopplerSync)) {
+    case kUnchecked:
+      app_.DopplerSyncOn = false;
+      break;
+    case kChecked:
+      app_.DopplerSyncOn = true;
+      break;
+    default:  // any other state leaves it as it was
+      break;
+  }
+}
+
+void COrvalinDlg::OnCwMessage1() {
+  modes_->OnCwMessage1();
+}
+void COrvalinDlg::OnCwMessage2() {
+  modes_->OnCwMessage2();
+}
+void COrvalinDlg::OnCwMessage3() {
+  modes_->OnCwMessage3();
+}
+void COrvalinDlg::OnCwMessage4() {
+  modes_->OnCwMessage4();
+}
+void COrvalinDlg::OnHScroll() {
+  modes_->OnHScroll();
+}
+void COrvalinDlg::OnCw() {
+  modes_->OnCw();
+}
+void COrvalinDlg::OnSsb() {
+  modes_->OnSsb();
+}
+void COrvalinDlg::OnWsjt() {
+  modes_->OnWsjt();
+}
+void COrvalinDlg::OnSplitTx() {
+  split_.OnSplitTx();
+}
+void COrvalinDlg::OnSplitRx() {
+  split_.OnSplitRx();
+}
+void COrvalinDlg::OnReset() {
+  split_.OnReset();
+}
+void COrvalinDlg::OnResyncRx() {
+  split_.OnResyncRx();
+}
+void COrvalinDlg::OnStop() {
+  cq_.OnStop();
+}
+void COrvalinDlg::OnCqSsb() {
+  cq_.OnCqSsb();
+}
+
+}  // namespace orvalin

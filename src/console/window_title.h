@@ -1,0 +1,16 @@
+// The main window's titles: the start-up title, and the band suffix both titles carry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+inline constexpr std::string_view kStartTitle = "Q7ZRV - Orvalin";
+inline constexpr std::string_view kSetupTitle = "Orvalin";  // after the setup dialog
+
+// "   23 cm" for exactly 1296 MHz, "   70 cm" for exactly 432 MHz, nothing for any other
+// (auxiliary) frequency. `frequency` in Hz.
+std::string BandSuffix(double frequency);
+
+}  // namespace orvalin

@@ -1,0 +1,127 @@
+#include "platform/qt/control_factory.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+#include <charconv>
+
+#include "platform/qt/resources.h"
+
+namespace orvalin::qt {
+
+namespace {
+
+QString Caption(const ControlSpec& spec) {
+  return QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
+}
+
+QWidget* CreateWidget(const ControlSpec& spec, QWidget& dialog) {
+  const QString caption = Caption(spec);
+  switch (spec.kind) {
+    case ControlKind::kPushButton:
+      return new QPushButton(caption, &dialog);
+    case ControlKind::kDefPushButton: {
+      auto* button = new QPushButton(caption, &dialog);
+      button->setDefault(true);
+      return button;
+    }
+    case ControlKind::kGroupBox: {
+      auto* box = new QGroupBox(caption, &dialog);
+      box->setAttribute(Qt::WA_TransparentForMouseEvents);
+      // The frame line runs through the middle of the title, as the templates expect:
+      // the first controls sit just under the top of the box.
+      box->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+      return box;
+    }
+    case ControlKind::kStaticText: {
+      auto* label = new QLabel(caption, &dialog);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::kSunkenStatic: {
+      auto* label = new QLabel(caption, &dialog);
+      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      label->setLineWidth(1);
+      label->setIndent(0);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      return label;
+    }
+    case ControlKind::kPicture: {
+      auto* label = new QLabel(&dialog);
+      const int resource = PictureResourceOf(spec);
+      label->setPixmap(Picture(resource));
+      label->setAccessibleName(PictureDescription(resource));
+      return label;
+    }
+    case ControlKind::kSlider: {
+      auto* slider = new QSlider(Qt::Horizontal, &dialog);
+      slider->setTickPosition(QSlider::NoTicks);
+      return slider;
+    }
+    case ControlKind::kAutoCheckBox:
+      return new QCheckBox(caption, &dialog);
+    case ControlKind::kAutoRadioButton:
+      return new QRadioButton(caption, &dialog);
+    case ControlKind::kEdit:
+      return new QLineEdit(caption, &dialog);
+    case ControlKind::kListBox: {
+      auto* list = new QListWidget(&dialog);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      return list;
+    }
+  }
+  return new QWidget(&dialog);
+}
+
+}  // namespace
+
+void FitStaticText(QLabel& label, int template_width) {
+  const QFontMetrics metrics(label.font());
+  const bool one_line = label.height() < 2 * metrics.height();
+  label.setWordWrap(!one_line);
+  if (one_line) {
+    label.resize(std::max(template_width, metrics.horizontalAdvance(label.text()) + 1),
+                 label.height());
+  }
+}
+
+int PictureResourceOf(const ControlSpec& spec) {
+  int number = 0;
+  const auto* first = spec.caption.data();
+  const auto* last = first + spec.caption.size();
+  const auto result = std::from_chars(first, last, number);
+  return (result.ec == std::errc() && result.ptr == last) ? number : 0;
+}
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget& dialog, BaseUnits units) {
+  QWidget* widget = CreateWidget(spec, dialog);
+  QRect rect = ToPixels(spec.x, spec.y, spec.width, spec.height, units);
+  if (spec.kind == ControlKind::kPicture) {
+    if (const auto* label = qobject_cast<QLabel*>(widget); !label->pixmap().isNull()) {
+      rect.setSize(label->pixmap().size());
+    }
+  }
+  widget->setGeometry(rect);
+  if (spec.kind == ControlKind::kStaticText)
+    FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
+  if (spec.kind != ControlKind::kPicture && spec.kind != ControlKind::kEdit &&
+      spec.kind != ControlKind::kListBox) {
+    widget->setAccessibleName(Caption(spec));
+  }
+  if (spec.kind == ControlKind::kGroupBox)
+    widget->lower();
+  return widget;
+}
+
+}  // namespace orvalin::qt

@@ -1,0 +1,33 @@
+#include "platform/qt/display_font.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace orvalin::qt {
+
+bool FitsInside(const QFont& font, const QString& text, const QRect& contents) {
+  const QFontMetrics metrics(font);
+  // Glyphs may overhang their advance; take whichever reaches further.
+  const int width =
+      std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+  return width <= contents.width() && metrics.height() <= contents.height();
+}
+
+QFont FitDisplayFont(const std::vector<DisplayFit>& displays) {
+  // Liberation Sans has Arial's metrics; fontconfig also maps "Arial" to it.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setWeight(QFont::Bold);
+  for (int pixels = kLargestDisplayPixels; pixels > kSmallestDisplayPixels; --pixels) {
+    font.setPixelSize(pixels);
+    const bool fits = std::all_of(displays.begin(), displays.end(), [&](const DisplayFit& d) {
+      return FitsInside(font, d.widest, d.contents);
+    });
+    if (fits)
+      return font;
+  }
+  font.setPixelSize(kSmallestDisplayPixels);
+  return font;
+}
+
+}  // namespace orvalin::qt

@@ -1,0 +1,28 @@
+// The font of the big displays: bold Arial-metric sans at the largest pixel size at which
+// each display's widest text fits inside it. (A fixed 50-pixel cell, as the displays were
+// first drawn with, would be clipped in boxes 15 dialog units high.)
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+namespace orvalin::qt {
+
+struct DisplayFit {
+  QRect contents;  // the display's inside, frame excluded
+  QString widest;  // the widest text it must show whole
+};
+
+inline constexpr int kLargestDisplayPixels = 50;
+inline constexpr int kSmallestDisplayPixels = 6;
+
+// The largest size not above kLargestDisplayPixels that fits every display (never below
+// kSmallestDisplayPixels).
+QFont FitDisplayFont(const std::vector<DisplayFit>& displays);
+
+// True when `text` in `font` fits `contents` in width and in character height.
+bool FitsInside(const QFont& font, const QString& text, const QRect& contents);
+
+}  // namespace orvalin::qt

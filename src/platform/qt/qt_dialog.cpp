@@ -1,0 +1,154 @@
+#include "platform/qt/qt_dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "platform/qt/control_factory.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/display_font.h"
+
+namespace orvalin::qt {
+
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owner)
+    : QDialog(owner), sink_(sink) {
+  // A caption with a close box, no minimise or maximise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFont(DialogFont());
+  setWindowTitle(FromView(dialog.caption));
+  const BaseUnits units = BaseUnitsOf(font());
+  setFixedSize(ToPixels(0, 0, dialog.width, dialog.height, units).size());
+
+  QButtonGroup* radio_group = nullptr;
+  for (const ControlSpec& spec : dialog.controls) {
+    QWidget* widget = CreateControl(spec, *this, units);
+    widgets_.push_back(widget);
+    if (spec.id != -1)
+      controls_[spec.id] =
+          Entry{widget, spec.kind, spec.sorted, ToPixels(0, 0, spec.width, 0, units).width()};
+    Route(spec, widget);
+
+    if (spec.group_start)
+      radio_group = nullptr;
+    if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+      if (!radio_group)
+        radio_group = new QButtonGroup(this);
+      radio_group->addButton(radio);
+    }
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      if (!tab_order_.empty())
+        QWidget::setTabOrder(tab_order_.back(), widget);
+      tab_order_.push_back(widget);
+    }
+    if (spec.kind == ControlKind::kDefPushButton) {
+      default_button_ = qobject_cast<QPushButton*>(widget);
+    }
+  }
+  ApplyDisplayFont(dialog);
+}
+
+void QtDialog::Route(const ControlSpec& spec, QWidget* widget) {
+  if (spec.id == -1)
+    return;
+  const int id = spec.id;
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    connect(button, &QAbstractButton::clicked, this, [this, id] {
+      if (id == kIdOk) {
+        sink_.OnOK();
+      } else if (id == kIdCancel) {
+        sink_.OnCancel();
+      } else {
+        sink_.OnControlEvent(id, ControlEvent::kClicked);
+      }
+    });
+  } else if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
+    connect(check, &QAbstractButton::clicked, this,
+            [this, id] { sink_.OnControlEvent(id, ControlEvent::kClicked); });
+  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+    // Every move by the operator, and the end of a drag (which finds no new position).
+    const auto scrolled = [this, id] { sink_.OnControlEvent(id, ControlEvent::kHScroll); };
+    connect(slider, &QSlider::valueChanged, this, scrolled);
+    connect(slider, &QSlider::sliderReleased, this, scrolled);
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    connect(list, &QListWidget::itemSelectionChanged, this,
+            [this, id] { sink_.OnControlEvent(id, ControlEvent::kSelChange); });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, id] { sink_.OnControlEvent(id, ControlEvent::kEditChange); });
+  }
+}
+
+void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {
+  std::vector<DisplayFit> fits;
+  std::vector<QWidget*> displays;
+  for (const ControlSpec& spec : dialog.controls) {
+    if (!spec.big_font || spec.id == -1)
+      continue;
+    QWidget* widget = Control(spec.id);
+    fits.push_back(DisplayFit{widget->contentsRect(), FromView(spec.fit_text)});
+    displays.push_back(widget);
+  }
+  if (displays.empty())
+    return;
+  const QFont font = FitDisplayFont(fits);
+  for (QWidget* widget : displays)
+    widget->setFont(font);
+}
+
+QWidget* QtDialog::Control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+QWidget* QtDialog::ControlAt(std::size_t index) const {
+  return index < widgets_.size() ? widgets_[index] : nullptr;
+}
+
+void QtDialog::FocusFirstTabStop() {
+  for (QWidget* widget : tab_order_) {
+    if (widget->isEnabled()) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+void QtDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A focused push button has taken its own Enter before it gets here.
+    if (!default_button_) {
+      sink_.OnOK();
+    } else if (default_button_->isEnabled()) {
+      default_button_->click();
+    }
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape comes back as reject()
+}
+
+void QtDialog::reject() {
+  sink_.OnCancel();
+}
+
+void QtDialog::EndDialog(int result) {
+  ended_ = true;
+  done(result);
+}
+
+}  // namespace orvalin::qt

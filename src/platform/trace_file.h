@@ -1,0 +1,22 @@
+// The trace file: created empty in the working directory at start and held until
+// shutdown; nothing is ever written to it. It is held exclusively, and only emptied once
+// held, so a second copy of the program neither gets it nor empties the first one's.
+#pragma once
+
+#include <string>
+
+namespace orvalin {
+
+class TraceFile {
+ public:
+  virtual ~TraceFile() = default;
+  // Takes `name` (relative names from the working directory): creates it, or empties it
+  // once it is ours. False when another process holds it or it cannot be created; the
+  // file is then left as it was.
+  virtual bool Open(const std::string& name) = 0;
+  virtual bool IsOpen() const = 0;
+  // Lets it go (the file stays, empty). Nothing when not open.
+  virtual void Close() = 0;
+};
+
+}  // namespace orvalin

@@ -1,0 +1,303 @@
+// The main window's logic on fakes: start, titles, Setup, Doppler Sync, event routing and
+// shutdown.
+#include "console/orvalin_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_controls.h"
+#include "fakes/fake_dialog_runner.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_port_locator.h"
+#include "fakes/fake_serial_port.h"
+#include "fakes/fake_settings_store.h"
+#include "fakes/fake_sleeper.h"
+#include "fakes/fake_sound_output.h"
+#include "fakes/fake_time_client.h"
+#include "fakes/fake_trace_file.h"
+#include "fakes/watched_serial_port.h"
+
+namespace orvalin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kOperating[] = {1000, 1001, 1002, 1003, 1004, 1017, 1010, 1011,
+                              1012, 1023, 1024, 1025, 1014, 1005, 1037};
+
+struct MainWindow {
+  explicit MainWindow(const char* frequency = nullptr) {
+    store.key_exists = true;
+    if (frequency)
+      store.values["Frequency"] = StoredValue{ValueType::kSz, frequency, 0};
+  }
+  bool Start() { return dialog.OnInitDialog(controls); }
+
+  FakeSettingsStore store;
+  COrvalinApp app{store};
+  FakeEventLoop loop;
+  FakeClock clock;
+  FakeSerialPort fake_port;
+  WatchedSerialPort port{fake_port};
+  FakePortLocator ports;
+  FakeTraceFile trace;
+  FakeDialogRunner runner;
+  FakeSoundOutput sound;
+  FakeFileSystem files;  // no CQ recording
+  FakeMessageBox messages;
+  NoTimeServer time_client;
+  FakeSleeper sleeper;
+  FakeControls controls;
+  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files,
+                                             messages, time_client, sleeper}};
+};
+
+TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
+  MainWindow w;
+  w.fake_port.open_succeeds = false;
+  EXPECT_TRUE(w.Start());
+
+  EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   23 cm");
+  std::vector<std::string> disabled;
+  for (const auto& line : w.controls.log) {
+    if (line.rfind("disable ", 0) == 0)
+      disabled.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (int id : kOperating)
+    expected.push_back("disable " + std::to_string(id));
+  EXPECT_EQ(disabled, expected) << "every operating control, in this order";
+  for (int id : kOperating)
+    EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
+  EXPECT_TRUE(w.controls.IsEnabled(1013)) << "Setup";
+
+  w.loop.Advance(3s);
+  EXPECT_EQ(w.port.reads.load(), 0) << "no receive thread";
+  EXPECT_EQ(w.fake_port.last_deadline, 0ms) << "no write was even tried";
+  EXPECT_FALSE(w.dialog.Link().SpeedPollPending);
+  EXPECT_NE(w.controls.GetText(1009), "") << "the Doppler display still runs";
+  EXPECT_EQ(w.trace.opened_name, "TraceFile.txt");
+}
+
+TEST(MainWindowStart, SliderRangeAndText) {
+  MainWindow w;
+  w.Start();
+  EXPECT_EQ(w.controls.controls[1017].slider_min, 8);
+  EXPECT_EQ(w.controls.controls[1017].slider_max, 50);
+  EXPECT_EQ(w.controls.GetText(1017), "CWSetSpeed");
+}
+
+TEST(MainWindowStart, TitleCarriesTheBandOfTheFrequency) {
+  const struct {
+    const char* frequency;
+    const char* title;
+  } cases[] = {
+      {"1296000000.000000", "Q7ZRV - Orvalin   23 cm"},
+      {"432000000.000000", "Q7ZRV - Orvalin   70 cm"},
+      {"10368000000.000000", "Q7ZRV - Orvalin"},
+  };
+  for (const auto& c : cases) {
+    MainWindow w(c.frequency);
+    w.Start();
+    EXPECT_EQ(w.controls.title, c.title) << c.frequency;
+  }
+}
+
+TEST(MainWindowStart, OpenPortPollsTheSpeedEveryTickUntilAnswered) {
+  MainWindow w;
+  w.Start();
+  EXPECT_EQ(w.fake_port.opened_device, "/dev/fake1");
+  EXPECT_EQ(w.fake_port.opened_baud, 38400);
+  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  w.loop.Advance(499ms);
+  EXPECT_TRUE(w.fake_port.writes.empty());
+  w.loop.Advance(1001ms);
+  EXPECT_EQ(w.fake_port.writes, (std::vector<std::string>{"KS;", "KS;", "KS;"}));
+}
+
+TEST(MainWindowStart, TimeSyncWorkerRunsOnlyWhenEnabled) {
+  for (const char* enabled : {"NO", "yes", "YES"}) {
+    const bool runs = std::string(enabled) == "YES";
+    MainWindow w;
+    w.store.values["NTPEnabled"] = StoredValue{ValueType::kSz, enabled, 0};
+    std::atomic<bool> paused{false};
+    w.sleeper.on_sleep = [&](std::chrono::milliseconds) { paused = true; };
+    w.sleeper.stop_after = 1;  // the worker ends at its first pause
+    w.Start();
+    for (int i = 0; runs && !paused && i < 10000; ++i)
+      std::this_thread::sleep_for(1ms);
+    w.dialog.OnDestroy();  // joins it
+    EXPECT_EQ(w.sleeper.sleeps.size(), runs ? 1u : 0u) << enabled;
+  }
+}
+
+TEST(MainWindowSetup, RunsTheSetupDialogModally) {
+  MainWindow w;
+  w.Start();
+  w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
+  EXPECT_EQ(w.runner.runs, std::vector<int>{129});
+}
+
+TEST(MainWindowSetup, RetitlesWithTheBandNowSetAndKeepsTheStartTitleForModes) {
+  const struct {
+    double frequency;
+    const char* title;
+  } cases[] = {
+      {432000000.0, "Orvalin   70 cm"},
+      {1296000000.0, "Orvalin   23 cm"},
+      {2304000000.0, "Orvalin"},
+  };
+  for (const auto& c : cases) {
+    MainWindow w;
+    w.Start();
+    w.app.Frequency = c.frequency;  // as the setup dialog leaves it
+    w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
+    EXPECT_EQ(w.controls.title, c.title);
+    w.dialog.OnControlEvent(1023, ControlEvent::kClicked);
+    EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   23 cm CW");
+  }
+}
+
+TEST(MainWindowDopplerSync, FollowsTheBoxOnlyWhenClearedOrTicked) {
+  const struct {
+    bool before;
+    int state;
+    bool after;
+  } cases[] = {
+      {false, kChecked, true},
+      {true, kUnchecked, false},
+      {true, kIndeterminate, true},
+      {false, kIndeterminate, false},
+  };
+  for (const auto& c : cases) {
+    MainWindow w;
+    w.Start();
+    w.app.DopplerSyncOn = c.before;
+    w.controls.SetCheck(1037, c.state);
+    w.dialog.OnControlEvent(1037, ControlEvent::kClicked);
+    EXPECT_EQ(w.app.DopplerSyncOn, c.after) << c.before << " " << c.state;
+  }
+}
+
+TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
+  const struct {
+    const char* name;
+    int id;
+    ControlEvent event;
+    std::string written;
+    std::string title;
+  } cases[] = {
+      {"CW M1", 1000, ControlEvent::kClicked, "SWT21;", ""},
+      {"CW M2", 1001, ControlEvent::kClicked, "SWT31;", ""},
+      {"CW M3", 1002, ControlEvent::kClicked, "SWT35;", ""},
+      {"CW M4", 1003, ControlEvent::kClicked, "SWT39;", ""},
+      {"Split TX", 1010, ControlEvent::kClicked, "MD;FA;", ""},
+      {"Split RX", 1011, ControlEvent::kClicked, "MD;FA;", ""},
+      {"Reset", 1012, ControlEvent::kClicked, "RT0;XT0;FT0;", ""},
+      {"Resync RX", 1014, ControlEvent::kClicked, "FB;", ""},
+      {"CW", 1023, ControlEvent::kClicked, "RT0;XT0;MD3;SWT11;MD3;SWT11;GT002;VX;",
+       "Q7ZRV - Orvalin   23 cm CW"},
+      {"SSB", 1024, ControlEvent::kClicked,
+       "RT0;XT0;MD2;SWT11;MD2;SWT11;GT004;MN053;DN;DN;MN255;VX;", "Q7ZRV - Orvalin   23 cm SSB"},
+      {"WSJT", 1025, ControlEvent::kClicked,
+       "RT0;XT0;MD2;SWT11;MD2;SWT11;MN053;UP;UP;MN255;GT002;VX;", "Q7ZRV - Orvalin   23 cm WSJT"},
+      {"speed slider", 1017, ControlEvent::kHScroll, "KS020;", ""},
+      {"Stop with no CQ playing", 1004, ControlEvent::kClicked, "SWT37;", ""},
+      {"CQ SSB with no recording", 1005, ControlEvent::kClicked, "", ""},
+      {"Setup", 1013, ControlEvent::kClicked, "", "Orvalin   23 cm"},
+      // Events no handler takes.
+      {"CW M1 scrolled", 1000, ControlEvent::kHScroll, "", ""},
+      {"slider clicked", 1017, ControlEvent::kClicked, "", ""},
+      {"Doppler Sync selected", 1037, ControlEvent::kSelChange, "", ""},
+      {"speed display", 1006, ControlEvent::kClicked, "", ""},
+      {"no such control", 4242, ControlEvent::kClicked, "", ""},
+  };
+  for (const auto& c : cases) {
+    MainWindow w;
+    w.Start();
+    w.controls.SetSliderPos(1017, 20);
+    w.dialog.OnControlEvent(c.id, c.event);
+    EXPECT_EQ(w.fake_port.Written(), c.written) << c.name;
+    EXPECT_EQ(w.controls.title, c.title.empty() ? "Q7ZRV - Orvalin   23 cm" : c.title) << c.name;
+  }
+}
+
+// Waits until the receive thread has handed over what it read and gone back to reading.
+bool ReaderPassedOver(const WatchedSerialPort& port, long reads) {
+  for (int i = 0; i < 10000 && port.reads.load() < reads; ++i) {
+    std::this_thread::sleep_for(1ms);
+  }
+  return port.reads.load() >= reads;
+}
+
+TEST(MainWindowResponses, ReachTheDispatcherOnTheUserInterfaceThread) {
+  MainWindow w;
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  EXPECT_EQ(w.controls.GetText(1006), "") << "not before the loop runs it";
+  EXPECT_EQ(w.loop.RunPending(), 1);
+  EXPECT_EQ(w.controls.GetText(1006), "020");
+  EXPECT_EQ(w.controls.GetSliderPos(1017), 20);
+  EXPECT_FALSE(w.dialog.Link().SpeedPollPending);
+  for (int id : {1023, 1024, 1025})
+    EXPECT_TRUE(w.controls.IsEnabled(id)) << id;
+}
+
+TEST(MainWindowResponses, ThosePostedBeforeShutdownAreDropped) {
+  MainWindow w;
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  w.dialog.OnDestroy();
+  EXPECT_EQ(w.loop.RunPending(), 1);
+  EXPECT_EQ(w.controls.GetText(1006), "");
+  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+}
+
+TEST(MainWindowClose, OkAndCancelEndTheDialog) {
+  MainWindow ok;
+  ok.Start();
+  ok.dialog.OnOK();
+  EXPECT_EQ(ok.controls.end_result, kIdOk);
+  MainWindow cancel;
+  cancel.Start();
+  cancel.dialog.OnCancel();
+  EXPECT_EQ(cancel.controls.end_result, kIdCancel);
+}
+
+TEST(MainWindowShutdown, JoinsTheReaderBeforeClosingThePortThenReleasesTheRest) {
+  MainWindow w;
+  w.Start();
+  ASSERT_TRUE(w.loop.TimerRunning(1));
+  w.dialog.OnDestroy();
+  EXPECT_TRUE(w.port.closed.load());
+  EXPECT_FALSE(w.port.closed_during_read.load());
+  EXPECT_FALSE(w.port.read_after_close.load());
+  EXPECT_FALSE(w.loop.TimerRunning(1));
+  EXPECT_EQ(w.trace.close_count, 1);
+  w.dialog.OnDestroy();
+  EXPECT_EQ(w.trace.close_count, 1) << "once";
+  EXPECT_EQ(w.fake_port.close_count, 1);
+}
+
+TEST(MainWindowShutdown, WithNoPortStillClosesItAndTheTraceFile) {
+  MainWindow w;
+  w.fake_port.open_succeeds = false;
+  w.trace.held_elsewhere = true;
+  w.Start();
+  w.dialog.OnDestroy();
+  EXPECT_EQ(w.fake_port.close_count, 1);
+  EXPECT_EQ(w.trace.close_count, 0) << "it was never ours";
+}
+
+}  // namespace
+}  // namespace orvalin::testing

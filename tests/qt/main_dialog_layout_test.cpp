@@ -1,0 +1,130 @@
+// The main window built offscreen from its template: every control where the template
+// puts it, tab order, names for screen readers, and big displays that show their text.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "console/main_dialog_template.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/display_font.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/resources.h"
+#include "qt/recording_sink.h"
+#include "qt/test_application.h"
+
+namespace orvalin::qt {
+namespace {
+
+class MainDialogLayout : public ::testing::Test {
+ protected:
+  QApplication& application = testing::TestApplication();
+  const DialogTemplate& tmpl = main_dialog::Template();
+  testing::RecordingSink sink;
+  QtDialog dialog{tmpl, sink};
+};
+
+bool KindMatches(ControlKind kind, QWidget* w) {
+  switch (kind) {
+    case ControlKind::kPushButton:
+    case ControlKind::kDefPushButton:
+      return qobject_cast<QPushButton*>(w) != nullptr;
+    case ControlKind::kGroupBox:
+      return qobject_cast<QGroupBox*>(w) != nullptr;
+    case ControlKind::kStaticText:
+    case ControlKind::kSunkenStatic:
+    case ControlKind::kPicture:
+      return qobject_cast<QLabel*>(w) != nullptr;
+    case ControlKind::kSlider:
+      return qobject_cast<QSlider*>(w) != nullptr;
+    case ControlKind::kAutoCheckBox:
+      return qobject_cast<QCheckBox*>(w) != nullptr;
+    default:
+      return false;
+  }
+}
+
+TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
+  const BaseUnits units = BaseUnitsOf(dialog.font());
+  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 182, units).size());
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
+  ASSERT_EQ(tmpl.controls.size(), 24u);
+  for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+    const ControlSpec& spec = tmpl.controls[i];
+    QWidget* widget = dialog.ControlAt(i);
+    ASSERT_NE(widget, nullptr) << i;
+    EXPECT_TRUE(KindMatches(spec.kind, widget)) << spec.caption;
+    if (spec.id != -1) {
+      EXPECT_EQ(dialog.Control(spec.id), widget) << spec.id;
+    }
+    const QRect expected = ToPixels(spec.x, spec.y, spec.width, spec.height, units);
+    if (spec.kind == ControlKind::kPicture) {
+      EXPECT_EQ(widget->pos(), expected.topLeft());
+      EXPECT_EQ(widget->size(), QSize(124, 66)) << "the picture's own size";
+    } else {
+      EXPECT_EQ(widget->geometry(), expected) << spec.caption.data() << " " << spec.id;
+    }
+  }
+  EXPECT_EQ(dialog.ControlAt(tmpl.controls.size()), nullptr);
+}
+
+TEST_F(MainDialogLayout, TabOrderFollowsTheTemplate) {
+  const int expected[] = {1000, 1001, 1002, 1003, 1004, 1010, 1011, 1012,
+                          1013, 1017, 1023, 1024, 1025, 1014, 1005, 1037};
+  QWidget* widget = dialog.Control(expected[0]);
+  for (int id : expected) {
+    ASSERT_EQ(widget, dialog.Control(id)) << "expected " << id << " next";
+    do {
+      widget = widget->nextInFocusChain();
+    } while (!(widget->focusPolicy() & Qt::TabFocus));
+  }
+  EXPECT_EQ(widget, dialog.Control(expected[0])) << "the chain closes";
+}
+
+TEST_F(MainDialogLayout, ScreenReadersHearCaptionsAndWhatDisplaysShow) {
+  EXPECT_EQ(dialog.Control(1013)->accessibleName(), "Setup");
+  EXPECT_EQ(dialog.Control(1037)->accessibleName(), "Doppler Sync");
+  EXPECT_EQ(dialog.Control(1009)->accessibleName(), "Static");
+  dialog.SetText(1009, " 107");
+  EXPECT_EQ(dialog.Control(1009)->accessibleName(), " 107");
+  dialog.SetText(1017, "CWSetSpeed");
+  EXPECT_EQ(dialog.Control(1017)->accessibleName(), "CWSetSpeed");
+  EXPECT_EQ(dialog.GetText(1017), "CWSetSpeed");
+  EXPECT_EQ(dialog.ControlAt(15)->accessibleName(), "K3 transceiver");
+  EXPECT_FALSE(qobject_cast<QLabel*>(dialog.ControlAt(15))->pixmap().isNull());
+}
+
+TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeInOneBoldFont) {
+  auto* speed = qobject_cast<QLabel*>(dialog.Control(1006));
+  auto* doppler = qobject_cast<QLabel*>(dialog.Control(1009));
+  EXPECT_EQ(speed->font(), doppler->font());
+  EXPECT_TRUE(doppler->font().bold());
+  EXPECT_TRUE(FitsInside(doppler->font(), "-9999", doppler->contentsRect()));
+  EXPECT_TRUE(FitsInside(speed->font(), "050", speed->contentsRect()));
+  // Largest that fits: one pixel more no longer fits one of them.
+  QFont bigger = doppler->font();
+  bigger.setPixelSize(bigger.pixelSize() + 1);
+  EXPECT_FALSE(FitsInside(bigger, "-9999", doppler->contentsRect()) &&
+               FitsInside(bigger, "050", speed->contentsRect()));
+  EXPECT_GE(doppler->font().pixelSize(), 12) << "still a big display";
+  EXPECT_EQ(dialog.Control(1013)->font(), DialogFont()) << "other controls keep the dialog font";
+}
+
+TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {
+  const QIcon icon = Icon(kMainIconResource);
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}}));
+  EXPECT_TRUE(Icon(129).isNull());
+  EXPECT_TRUE(Picture(128).isNull()) << "an icon, not a picture";
+}
+
+TEST_F(MainDialogLayout, GroupBoxesLetClicksThroughToTheButtonsInside) {
+  dialog.show();
+  QWidget* at_cw_m1 = dialog.childAt(dialog.Control(1000)->geometry().center());
+  EXPECT_EQ(at_cw_m1, dialog.Control(1000));
+}
+
+}  // namespace
+}  // namespace orvalin::qt

@@ -1,0 +1,63 @@
+// The developer aids: a screenshot of the first window, then the window closes as the
+// close box would; and the start-up figures on stderr.
+#include "platform/qt/startup_probe.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <array>
+
+#include "audio/temp_dir.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/qt_dialog_runner.h"
+#include "qt/recording_sink.h"
+#include "qt/test_application.h"
+
+namespace orvalin::qt {
+namespace {
+
+constexpr std::array kControls = {
+    ControlSpec{1013, ControlKind::kPushButton, "Setup", 10, 10, 50, 14},
+};
+constexpr DialogTemplate kDialog{102, "Orvalin", 100, 50, kControls};
+
+TEST(StartupProbe, SavesTheFirstWindowThenClosesIt) {
+  testing::TestApplication();
+  testing::TempDir dir;
+  const std::string file = (dir.path() / "window.png").string();
+  setenv("ORVALIN_SCREENSHOT", file.c_str(), 1);
+  setenv("ORVALIN_SCREENSHOT_DELAY_MS", "0", 1);
+  setenv("ORVALIN_STARTUP_STATS", "1", 1);
+  QtDialogRunner runner;
+  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  testing::RecordingSink sink;
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runner.RunModal(kDialog, sink), kIdCancel);
+  const std::string figures = ::testing::internal::GetCapturedStderr();
+  unsetenv("ORVALIN_SCREENSHOT");
+  unsetenv("ORVALIN_SCREENSHOT_DELAY_MS");
+  unsetenv("ORVALIN_STARTUP_STATS");
+
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"init", "cancel", "destroy"}));
+  const QImage shot(QString::fromStdString(file));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), ToPixels(0, 0, 100, 50, BaseUnitsOf(DialogFont())).size());
+  EXPECT_NE(figures.find("startup: window shown "), std::string::npos) << figures;
+  EXPECT_NE(figures.find(" MB"), std::string::npos) << figures;
+}
+
+TEST(StartupProbe, DoesNothingUnlessAsked) {
+  testing::TestApplication();
+  QtDialogRunner runner;
+  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  testing::RecordingSink sink;
+  sink.on_init = [](Controls& c) { c.EndDialog(kIdOk); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runner.RunModal(kDialog, sink), kIdOk);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("startup:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvalin::qt
