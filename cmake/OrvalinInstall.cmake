@@ -7,12 +7,13 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvalin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The desktop entry names the icon "orvalin"; the theme finds it by that name.
-set(orvalin_icon_dir ${PROJECT_SOURCE_DIR}/resources/icons)
+# The program's own icon (drawn by tools/artwork); the desktop entry names it "orvalin",
+# the name the theme finds it by.
 set(orvalin_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${orvalin_icon_dir}/orvalin.svg DESTINATION ${orvalin_theme_dir}/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
+        DESTINATION ${orvalin_theme_dir}/scalable/apps RENAME orvalin.svg)
 foreach(size 32 48 128)
-  install(FILES ${orvalin_icon_dir}/orvalin-${size}.png
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${size}.png
           DESTINATION ${orvalin_theme_dir}/${size}x${size}/apps RENAME orvalin.png)
 endforeach()
 
