@@ -1,6 +1,8 @@
 // Orvalin: builds the real platform objects and runs the program on them.
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include "app/init_instance.h"
 #include "platform/alsa/sound_output_alsa.h"
@@ -20,9 +22,46 @@
 #include "platform/qt/signal_shutdown.h"
 #include "platform/qt/startup_probe.h"
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+// The window takes no arguments; only the GNU standard options are answered. Anything
+// else is refused before a window or a port is touched.
+bool HandledArguments(int argc, char** argv, int& exit_status) {
+  if (argc < 2)
+    return false;
+  const char* arg = argv[1];
+  if (argc == 2 && (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)) {
+    std::printf(
+        "Usage: orvalin [--help | --version]\n"
+        "Earth-Moon-Earth operating aid for the K3 transceiver: opens its window and\n"
+        "drives the K3 over the CAT port set in Setup. See orvalin(1).\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n");
+    exit_status = 0;
+    return true;
+  }
+  if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+    std::printf("orvalin (Orvalin) %s\n", ORVALIN_VERSION);
+    exit_status = 0;
+    return true;
+  }
+  std::fprintf(stderr, "orvalin: %s '%s'\n",
+               arg[0] == '-' ? "unrecognised option" : "unexpected argument", arg);
+  std::fprintf(stderr, "Try 'orvalin --help' for more information.\n");
+  exit_status = kUsageError;
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace orvalin;
   const auto main_entered = std::chrono::steady_clock::now();
+  if (int status = 0; HandledArguments(argc, argv, status))
+    return status;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   QApplication::setWindowIcon(qt::Icon(qt::kMainIconResource));

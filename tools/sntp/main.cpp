@@ -47,7 +47,7 @@ void PrintHelp() {
       "  --timeout MS   how long to wait for the reply, in milliseconds (default 5000)\n"
       "  --set          also set the system clock by the offset; needs CAP_SYS_TIME\n"
       "                 (grant once: sudo setcap cap_sys_time+p %s)\n"
-      "  --help         show this help and exit\n"
+      "  -h, --help     show this help and exit\n"
       "  --version      show the version and exit\n"
       "\n"
       "Exit status: 0 success, 1 no answer, 2 usage error, 3 reply rejected,\n"
@@ -84,7 +84,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exit_status) {
   Options options;
   opterr = 0;
   for (;;) {
-    const int c = getopt_long(argc, argv, "", kLong, nullptr);
+    const int c = getopt_long(argc, argv, "h", kLong, nullptr);
     if (c == -1)
       break;
     switch (c) {
@@ -105,6 +105,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exit_status) {
       case kSet:
         options.set_clock = true;
         break;
+      case 'h':
       case kHelp:
         PrintHelp();
         exit_status = kOk;
@@ -120,9 +121,14 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exit_status) {
         return std::nullopt;
     }
   }
+  if (argc == optind) {
+    std::fprintf(stderr, "%s: missing HOST\n", kProgram);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    exit_status = kUsage;
+    return std::nullopt;
+  }
   if (argc - optind != 1) {
-    exit_status =
-        UsageError(argc == optind ? "missing HOST" : "unexpected argument", argv[argc - 1]);
+    exit_status = UsageError("unexpected argument", argv[argc - 1]);
     return std::nullopt;
   }
   options.host = argv[optind];
