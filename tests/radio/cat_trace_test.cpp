@@ -12,6 +12,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_serial_port.h"
+#include "platform/posix/trace_sink_posix.h"
 #include "radio/tracing_serial_port.h"
 
 namespace orvalin {
@@ -277,6 +278,12 @@ TEST(TraceResponse, TakesTheResponseWithItsSemicolonAndNoMore) {
   for (int n = 0; n < 4000; ++n)
     zeros += "\\x00";
   EXPECT_EQ(lines[2], "< " + zeros);  // the whole of Data, nothing beyond
+}
+
+// The file's owner may have failed to open it; the sink then reports every line lost.
+TEST(TraceSinkPosix, NoDescriptorGivesFalse) {
+  posix::TraceSinkPosix closed(-1);
+  EXPECT_FALSE(closed.Append("1970-01-01T00:00:00.000Z > KS;\n"));
 }
 
 }  // namespace
