@@ -167,6 +167,9 @@ void COrvalinApp::LoadSettings() {
   NTPFailures = ReadIntSetting("NTPFailures");
 
   SetNTPServer(std::to_string(NTPServerIndex.load()) + "." + NTPServerBase);
+
+  // Absent reads 0 and is not written back, so a first run leaves the store as before.
+  TraceCat = ReadIntSetting("TraceCat");
 }
 
 }  // namespace orvalin

@@ -27,6 +27,7 @@ struct SettingsRecord {
   std::string NTPEnabled;
   std::atomic<std::int32_t> NTPSuccess{0};
   std::atomic<std::int32_t> NTPFailures{0};
+  std::int32_t TraceCat = 0;  // non-zero: commands and responses go to the trace file
 
   // Derived, run-time.
   std::string ComPortName;

@@ -49,8 +49,10 @@ const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
 COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
     : app_(app),
       services_(services),
-      split_(doppler_, link_, services.port),
-      cq_(services.port, services.sound, services.files, services.messages, services.loop, app) {}
+      cat_trace_(services.clock),
+      port_(services.port, cat_trace_),
+      split_(doppler_, link_, port_),
+      cq_(port_, services.sound, services.files, services.messages, services.loop, app) {}
 
 COrvalinDlg::~COrvalinDlg() {
   *alive_ = false;
@@ -58,19 +60,19 @@ COrvalinDlg::~COrvalinDlg() {
 
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
-  modes_.emplace(link_, controls, services_.port, TitleText);
+  modes_.emplace(link_, controls, port_, TitleText);
   // The window icon and the display font come with the template.
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
-  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls,
-                   services_.port);
+  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls, port_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
   services_.loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
   // A second copy of the program does not get the file; it runs on without it.
-  (void)services_.trace.Open(kTraceFileName);
+  if (services_.trace.Open(kTraceFileName))
+    cat_trace_.Start(services_.trace);
   StartUp();
   doppler_.DopplerCarry = 0.0;
   return true;
@@ -80,6 +82,7 @@ void COrvalinDlg::StartUp() {
   TitleText = kStartTitle;
   DisableOperatingControls();
   app_.LoadSettings();
+  cat_trace_.SetEnabled(app_.TraceCat != 0);  // before the port opens: the first poll shows
   TitleText += BandSuffix(app_.Frequency);
   controls_->SetTitle(TitleText);
   if (OpenPort())
@@ -96,18 +99,19 @@ void COrvalinDlg::DisableOperatingControls() {
 }
 
 bool COrvalinDlg::OpenPort() {
-  if (!services_.port.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
+  if (!port_.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
     return false;
   auto& loop = services_.loop;
-  receive_.Start(services_.port, [this, &loop, alive = std::weak_ptr<bool>(alive_)](
-                                     std::unique_ptr<CatChunk> chunk) {
-    // The posted task owns the response; it goes with the task, run or dropped.
-    std::shared_ptr<CatChunk> response = std::move(chunk);
-    loop.Post([this, alive, response] {
-      if (const auto live = alive.lock(); live && *live)
-        OnCatReceived(*response);
-    });
-  });
+  receive_.Start(
+      port_, [this, &loop, alive = std::weak_ptr<bool>(alive_)](std::unique_ptr<CatChunk> chunk) {
+        TraceResponse(cat_trace_, *chunk);
+        // The posted task owns the response; it goes with the task, run or dropped.
+        std::shared_ptr<CatChunk> response = std::move(chunk);
+        loop.Post([this, alive, response] {
+          if (const auto live = alive.lock(); live && *live)
+            OnCatReceived(*response);
+        });
+      });
   return true;
 }
 
@@ -137,20 +141,24 @@ void COrvalinDlg::OnDestroy() {
   cq_.Shutdown();
   // The reader is joined before the port closes, so it never reads a closed descriptor.
   receive_.Stop();
-  services_.port.Close();
+  port_.Close();
   tracker_.reset();
   services_.loop.KillTimer(kDopplerTimerId);
   services_.loop.SetTimerHandler({});
+  // The trace writer finishes its lines before the file it writes to is let go.
+  cat_trace_.Stop();
   services_.trace.Close();
   // Joined before the settings record it writes goes away with the application.
   time_sync_.reset();
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
-  orvalin::OnCatReceived(chunk, link_, *controls_, services_.port, split_);
+  orvalin::OnCatReceived(chunk, link_, *controls_, port_, split_);
 }
 
 void COrvalinDlg::OnTimer(int id) {
+  // "Trace CAT" acts at once, also while the setup dialog is open.
+  cat_trace_.SetEnabled(app_.TraceCat != 0);
   if (tracker_)
     tracker_->OnTimer(id);
 }
@@ -159,6 +167,7 @@ void COrvalinDlg::OnSetup() {
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports);
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
+  cat_trace_.SetEnabled(app_.TraceCat != 0);
   std::string title(kSetupTitle);
   title += BandSuffix(app_.Frequency);
   controls_->SetTitle(title);

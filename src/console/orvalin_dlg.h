@@ -25,7 +25,9 @@
 #include "platform/trace_file.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/cat_trace.h"
 #include "radio/receive_loop.h"
+#include "radio/tracing_serial_port.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
 
@@ -103,6 +105,10 @@ class COrvalinDlg final : public DialogSink {
   // window are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+  // Every command and response goes through the trace, which writes only when TraceCat is
+  // on; the parts below are built on the traced port.
+  CatTrace cat_trace_;
+  TracingSerialPort port_;
   LinkState link_;
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode

@@ -48,6 +48,8 @@ constexpr ControlSpec kControls[] = {
     // The only free strip of the "Orvalin" frame next to the port box: above it, right of
     // the frame's caption and left of the ComSpeed frame.
     {setup::kPortDeviceText, kStaticText, "", 55, 10, 70, 8},
+    // Right of Save, clear of the time-sync frame and of the picture.
+    {setup::kTraceCatCheck, kAutoCheckBox, "Trace CAT", 310, 154, 48, 10},
 };
 
 }  // namespace

@@ -30,6 +30,8 @@ inline constexpr int kSpeed9600 = 1037;
 inline constexpr int kSpeed19200 = 1038;
 // Added here: which device the typed port number opens, and whether it is there.
 inline constexpr int kPortDeviceText = 1040;
+// Added here: whether commands and responses go to the trace file.
+inline constexpr int kTraceCatCheck = 1043;
 
 }  // namespace setup
 

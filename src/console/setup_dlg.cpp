@@ -55,6 +55,7 @@ const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
     {setup::kSpeed9600, ControlEvent::kClicked, &CSetUpDlg::OnSpeed9600},
     {setup::kSpeed19200, ControlEvent::kClicked, &CSetUpDlg::OnSpeed19200},
     {setup::kComEdit, ControlEvent::kEditChange, &CSetUpDlg::OnChangeComPort},
+    {setup::kTraceCatCheck, ControlEvent::kClicked, &CSetUpDlg::OnTraceCat},
 };
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports)
@@ -77,6 +78,7 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
     controls.SetCheck(button.id, app_.ComSpeed == button.baud ? kChecked : kUnchecked);
   }
   controls.SetCheck(setup::kNtpSyncCheck, app_.NTPSyncOn ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kTraceCatCheck, app_.TraceCat != 0 ? kChecked : kUnchecked);
 
   controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.Latitudine));
   controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.Longitudine));
@@ -186,6 +188,19 @@ void CSetUpDlg::OnNtpSyncEnable() {
   }
 }
 
+void CSetUpDlg::OnTraceCat() {
+  switch (controls_->GetCheck(setup::kTraceCatCheck)) {
+    case kChecked:
+      app_.TraceCat = 1;
+      break;
+    case kUnchecked:
+      app_.TraceCat = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 void CSetUpDlg::OnSpeed4800() {
   app_.ComSpeed = 4800;
 }
@@ -232,6 +247,7 @@ void CSetUpDlg::OnOK() {
   app_.WriteIntSetting("NTPInterval", app_.NTPInterval.load());
   app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
   app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);
+  app_.WriteIntSetting("TraceCat", app_.TraceCat);
   controls.EndDialog(kIdOk);
 }
 

@@ -1,5 +1,6 @@
 // The setup dialog: shows and edits every setting of the record.
-// Band and speed buttons, the two lists and the NTP box change the live record at once;
+// Band and speed buttons, the two lists, the NTP box and the trace box change the live
+// record at once (the main window follows TraceCat while the dialog is open);
 // Save writes the edited values to the store and ends the dialog; Esc and the close box
 // end it without writing anything. It reloads the record from the store each time it
 // opens, so live changes that were never saved last until then.
@@ -47,6 +48,7 @@ class CSetUpDlg : public DialogSink {
   void OnSelChangeDeviceList();
   void OnSelChangeFileList();
   void OnNtpSyncEnable();
+  void OnTraceCat();
   void OnSpeed4800();
   void OnSpeed38400();
   void OnSpeed9600();

@@ -1,13 +1,16 @@
 // The trace file: created empty in the working directory at start and held until
-// shutdown; nothing is ever written to it. It is held exclusively, and only emptied once
-// held, so a second copy of the program neither gets it nor empties the first one's.
+// shutdown; only the CAT trace writes to it, when the operator turns it on. It is held
+// exclusively, and only emptied once held, so a second copy of the program neither gets
+// it nor empties the first one's.
 #pragma once
 
 #include <string>
 
+#include "platform/trace_sink.h"
+
 namespace orvalin {
 
-class TraceFile {
+class TraceFile : public TraceSink {
  public:
   virtual ~TraceFile() = default;
   // Takes `name` (relative names from the working directory): creates it, or empties it

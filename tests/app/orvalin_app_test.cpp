@@ -83,6 +83,7 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
       {"NTPFailures", std::to_string(app.NTPFailures), "0"},
       {"NTPServerBase", app.NTPServerBase, "pool.ntp.org"},
       {"NTPServer", app.GetNTPServer(), "0.pool.ntp.org"},
+      {"TraceCat", std::to_string(app.TraceCat), "0"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.got, row.want) << row.field;
@@ -178,6 +179,12 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
          EXPECT_FALSE(app.NTPSyncOn);
          EXPECT_EQ(app.NTPEnabled, "yes");
          EXPECT_EQ(store.Read("NTPEnabled")->text, "yes");
+       }},
+      {"TraceCat 1 turns the trace on and is not rewritten",
+       {{"TraceCat", Dword(1)}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.TraceCat, 1);
+         EXPECT_EQ(store.Read("TraceCat")->dword, 1u);
        }},
       {"NTPEnabled YES starts the worker",
        {{"NTPEnabled", Sz("YES")}},

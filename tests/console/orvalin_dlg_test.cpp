@@ -299,5 +299,22 @@ TEST(MainWindowShutdown, WithNoPortStillClosesItAndTheTraceFile) {
   EXPECT_EQ(w.trace.close_count, 0) << "it was never ours";
 }
 
+TEST(MainWindowTrace, TraceCatWritesThePollToTheTraceFileAndOffWritesNothing) {
+  for (const bool on : {true, false}) {
+    MainWindow w;
+    w.store.key_exists = true;
+    if (on)
+      w.store.values["TraceCat"] = StoredValue{ValueType::kDword, {}, 1};
+    w.Start();
+    w.loop.Advance(600ms);  // one tick: the speed poll
+    w.dialog.OnDestroy();   // drains the trace before the file is let go
+    if (on) {
+      EXPECT_NE(w.trace.written.find(" > KS;\n"), std::string::npos) << w.trace.written;
+    } else {
+      EXPECT_EQ(w.trace.written, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalin::testing

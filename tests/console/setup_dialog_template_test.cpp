@@ -106,5 +106,17 @@ TEST(SetupDialogTemplate, PortDeviceTextOverlapsNothing) {
   }
 }
 
+// The added trace box sits in the free space right of Save, covering no other control.
+TEST(SetupDialogTemplate, TraceCatBoxOverlapsNothing) {
+  const ControlSpec& box = Find(setup::kTraceCatCheck);
+  EXPECT_EQ(box.kind, ControlKind::kAutoCheckBox);
+  EXPECT_EQ(box.caption, "Trace CAT");
+  for (const auto& c : kSetupDialogTemplate.controls) {
+    if (&c == &box)
+      continue;
+    EXPECT_FALSE(Overlap(box, c)) << c.id << " " << c.caption;
+  }
+}
+
 }  // namespace
 }  // namespace orvalin

@@ -290,6 +290,31 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredText("NTPEnabled"), "NO"); }},
+    {"TraceTickActsAtOnceAndSavesOne", Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kTraceCatCheck), kUnchecked);
+       b.Click(id::kTraceCatCheck);
+       EXPECT_EQ(b.app.TraceCat, 1);  // the main window follows it before Save
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("TraceCat"), 1); }},
+    {"TraceUntickActsAtOnceAndSavesZero", [](SetupBench& b) { b.StoreDword("TraceCat", 1); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kTraceCatCheck), kChecked);
+       b.Untick(id::kTraceCatCheck);
+       EXPECT_EQ(b.app.TraceCat, 0);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("TraceCat"), 0); }},
+    {"TraceTickThenEscapeStoresNothing", Nothing,
+     [](SetupBench& b) {
+       b.Click(id::kTraceCatCheck);
+       b.Escape();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.TraceCat, 1);
+       EXPECT_EQ(b.StoredDword("TraceCat"), -1);
+     }},
     {"LatitudeZeroIsStoredAsTyped", Nothing,
      [](SetupBench& b) {
        b.Type(id::kLatitudeEdit, "0");
@@ -366,7 +391,7 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.store.write_order,
                  (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency",
                                            "AudioDevice", "AuxMhz", "ComSpeed", "FileName",
-                                           "NTPInterval", "NTPEnabled"}));
+                                           "NTPInterval", "NTPEnabled", "TraceCat"}));
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
      }},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/trace_file.h"
 
@@ -20,10 +21,17 @@ class FakeTraceFile : public TraceFile {
       ++close_count;
     open_ = false;
   }
+  bool Append(std::string_view line) override {
+    if (!open_)
+      return false;
+    written += line;
+    return true;
+  }
 
   bool held_elsewhere = false;
   std::string opened_name;
   int close_count = 0;
+  std::string written;
 
  private:
   bool open_ = false;

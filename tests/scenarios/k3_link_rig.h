@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct K3LinkRig {
       return false;
     controls.SetSliderRange(kSpeedSlider, 8, 50);
     receiver.Start(port, [this](std::unique_ptr<CatChunk> chunk) {
+      if (on_receive)
+        on_receive(*chunk);
       ui.Post([this, chunk = std::shared_ptr<CatChunk>(std::move(chunk))] {
         ++handled;
         OnCatReceived(*chunk, state, controls, port, *report_handler);
@@ -67,6 +70,8 @@ struct K3LinkRig {
   RecordingReports reports;
   FrequencyReportHandler* report_handler = &reports;  // set before Start() to look closer
   int handled = 0;
+  // Runs on the receive thread with each response before it is posted; set before Start().
+  std::function<void(const CatChunk&)> on_receive;
 };
 
 }  // namespace orvalin::testing

@@ -1,5 +1,7 @@
 #include "platform/posix/flock_trace_file.h"
 
+#include "platform/posix/trace_sink_posix.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,6 +27,10 @@ void FlockTraceFile::Close() {
     return;
   close(fd_);  // releases the lock
   fd_ = -1;
+}
+
+bool FlockTraceFile::Append(std::string_view line) {
+  return fd_ >= 0 && TraceSinkPosix(fd_).Append(line);
 }
 
 }  // namespace orvalin::posix

@@ -16,6 +16,8 @@ class FlockTraceFile final : public TraceFile {
   bool Open(const std::string& name) override;
   bool IsOpen() const override { return fd_ >= 0; }
   void Close() override;
+  // Appends to the held file; false when it is not held or the write fails.
+  bool Append(std::string_view line) override;
 
  private:
   int fd_ = -1;

@@ -1,0 +1,29 @@
+// One line of the CAT trace: "2026-12-16T02:40:22.123Z > KS;\n". Pure: no I/O.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace orvalin {
+
+enum class TraceDirection {
+  kWritten,      // ">"  handed to the port, traced before the write so it precedes the reply
+  kWriteFailed,  // ">!" the write of these bytes just before did not complete
+  kReceived,     // "<"  one response, its ";" included
+};
+
+// The bytes as text: "\r", "\n", "\t", "\\" and "\xNN" (two upper-case hex digits) for
+// every other byte below 0x20 or from 0x7f up; all else, ";" included, as it stands.
+std::string EscapeCatBytes(std::string_view bytes);
+
+// UTC time stamp to the millisecond, the direction and the escaped bytes, ended by "\n".
+// Milliseconds outside 0..999 are clamped.
+std::string FormatTraceLine(UtcNow when, TraceDirection direction, std::string_view bytes);
+
+// "... 17 lines dropped\n" (or "1 line").
+std::string FormatDroppedLine(std::uint64_t dropped);
+
+}  // namespace orvalin

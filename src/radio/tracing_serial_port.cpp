@@ -1,0 +1,13 @@
+#include "radio/tracing_serial_port.h"
+
+namespace orvalin {
+
+bool TracingSerialPort::Write(std::string_view bytes, std::chrono::milliseconds deadline) {
+  trace_.Record(TraceDirection::kWritten, bytes);
+  const bool written = port_.Write(bytes, deadline);
+  if (!written)
+    trace_.Record(TraceDirection::kWriteFailed, bytes);
+  return written;
+}
+
+}  // namespace orvalin
