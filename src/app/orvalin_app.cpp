@@ -167,6 +167,13 @@ void COrvalinApp::LoadSettings() {
   NTPFailures = ReadIntSetting("NTPFailures");
 
   SetNTPServer(std::to_string(NTPServerIndex.load()) + "." + NTPServerBase);
+
+  // Read as stored, without defaults written back: a store from before these settings
+  // keeps the analytic Moon and stays as it is.
+  PreciseEphemeris = ReadIntSetting("PreciseEphemeris");
+  EphemerisFile.clear();
+  ReadTextSetting("EphemerisFile", EphemerisFile);
+  StationHeight = ReadRealSetting("StationHeight");
 }
 
 }  // namespace orvalin
