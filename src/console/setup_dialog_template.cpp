@@ -48,6 +48,10 @@ constexpr ControlSpec kControls[] = {
     // The only free strip of the "Orvalin" frame next to the port box: above it, right of
     // the frame's caption and left of the ComSpeed frame.
     {setup::kPortDeviceText, kStaticText, "", 55, 10, 70, 8},
+    // The free strips of the right half: between Save and the picture, and below it; the
+    // status takes two lines for the longest reason.
+    {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
+    {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
 };
 
 }  // namespace

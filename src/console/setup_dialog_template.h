@@ -30,6 +30,9 @@ inline constexpr int kSpeed9600 = 1037;
 inline constexpr int kSpeed19200 = 1038;
 // Added here: which device the typed port number opens, and whether it is there.
 inline constexpr int kPortDeviceText = 1040;
+// Added here: the Moon from the ephemeris file, and what became of it.
+inline constexpr int kPreciseCheck = 1041;
+inline constexpr int kPreciseStatusText = 1042;
 
 }  // namespace setup
 
