@@ -23,7 +23,8 @@ constexpr double kLargestStep = 2147483647.0;
 
 constexpr double kMillisecondsPerHour = 3600000.0;
 
-// Room for every status text, so that showing one never allocates.
+// Room for every status text (the reasons and the file's name and years, under 80 bytes),
+// so that showing one never allocates.
 constexpr std::size_t kStatusCapacity = 128;
 
 // The calendar year of a Julian date of the file's header.
@@ -46,7 +47,6 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
       loop_(loop),
       controls_(controls),
       port_(port) {
-  ready_text_.reserve(kStatusCapacity);
   status_text_.reserve(kStatusCapacity);
 }
 
