@@ -9,6 +9,7 @@
 #include "platform/linux/clock_setter_linux.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/flock_trace_file.h"
+#include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/port_locator_posix.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/settings_file_store.h"
@@ -82,9 +83,10 @@ int main(int argc, char** argv) {
   PosixUdpSocketFactory sockets;
   LinuxClockSetter clock_setter;
   PosixSleeper sleeper;
+  PosixFileMapper file_mapper;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                               messages, sockets, clock_setter, sleeper});
+                               messages, sockets, clock_setter, sleeper, &file_mapper});
   loop.Quit();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
+#include "platform/mapped_file.h"
 #include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/serial_port.h"
@@ -31,7 +32,8 @@ struct OrvalinPlatform {
   MessageBox& messages;
   UdpSocketFactory& sockets;
   ClockSetter& clock_setter;
-  Sleeper& sleeper;  // the time-sync worker's pauses
+  Sleeper& sleeper;                   // the time-sync worker's pauses
+  FileMapper* file_mapper = nullptr;  // the JPL ephemeris of the precise Moon
 };
 
 // Builds the application object, its time client and the main window, and runs the

@@ -170,6 +170,12 @@ void COrvalinApp::LoadSettings() {
 
   // Absent reads 0 and is not written back, so a first run leaves the store as before.
   TraceCat = ReadIntSetting("TraceCat");
+  // Read as stored, without defaults written back: a store from before these settings
+  // keeps the analytic Moon and stays as it is.
+  PreciseEphemeris = ReadIntSetting("PreciseEphemeris");
+  EphemerisFile.clear();
+  ReadTextSetting("EphemerisFile", EphemerisFile);
+  StationHeight = ReadRealSetting("StationHeight");
 }
 
 }  // namespace orvalin

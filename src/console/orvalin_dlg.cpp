@@ -83,6 +83,7 @@ void COrvalinDlg::StartUp() {
   DisableOperatingControls();
   app_.LoadSettings();
   cat_trace_.SetEnabled(app_.TraceCat != 0);  // before the port opens: the first poll shows
+  OpenPreciseEphemeris();
   TitleText += BandSuffix(app_.Frequency);
   controls_->SetTitle(TitleText);
   if (OpenPort())
@@ -91,6 +92,12 @@ void COrvalinDlg::StartUp() {
     time_sync_.emplace(app_, services_.time_client, services_.clock, services_.sleeper);
     time_sync_->Start();
   }
+}
+
+// About 2 ms: at start and when the setup dialog closes, never in a tick.
+void COrvalinDlg::OpenPreciseEphemeris() {
+  if (services_.file_mapper != nullptr && tracker_)
+    (void)tracker_->OpenPrecise(*services_.file_mapper, app_.EphemerisFile, app_.StationHeight);
 }
 
 void COrvalinDlg::DisableOperatingControls() {
@@ -164,10 +171,13 @@ void COrvalinDlg::OnTimer(int id) {
 }
 
 void COrvalinDlg::OnSetup() {
-  CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports);
+  CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
+                  tracker_ ? &tracker_->PreciseStatusText() : nullptr);
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.TraceCat != 0);
+  // The dialog reloaded the settings: the ephemeris file or the height may be new.
+  OpenPreciseEphemeris();
   std::string title(kSetupTitle);
   title += BandSuffix(app_.Frequency);
   controls_->SetTitle(title);

@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
+#include "platform/mapped_file.h"
 #include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/serial_port.h"
@@ -46,6 +47,8 @@ struct MainWindowServices {
   MessageBox& messages;
   TimeClient& time_client;  // for the time-sync worker
   Sleeper& sleeper;         // its pauses
+  // Maps the JPL ephemeris for the precise Moon; without one the analytic theory serves.
+  FileMapper* file_mapper = nullptr;
 };
 
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
@@ -78,6 +81,7 @@ class COrvalinDlg final : public DialogSink {
 
   void StartUp();
   void DisableOperatingControls();
+  void OpenPreciseEphemeris();
   bool OpenPort();
 
   // Handlers of the event table.

@@ -50,6 +50,10 @@ constexpr ControlSpec kControls[] = {
     {setup::kPortDeviceText, kStaticText, "", 55, 10, 70, 8},
     // Right of Save, clear of the time-sync frame and of the picture.
     {setup::kTraceCatCheck, kAutoCheckBox, "Trace CAT", 310, 154, 48, 10},
+    // The free strips of the right half: between Save and the picture, and below it; the
+    // status takes two lines for the longest reason.
+    {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
+    {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
 };
 
 }  // namespace

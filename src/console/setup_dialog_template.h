@@ -32,6 +32,9 @@ inline constexpr int kSpeed19200 = 1038;
 inline constexpr int kPortDeviceText = 1040;
 // Added here: whether commands and responses go to the trace file.
 inline constexpr int kTraceCatCheck = 1043;
+// Added here: the Moon from the ephemeris file, and what became of it.
+inline constexpr int kPreciseCheck = 1041;
+inline constexpr int kPreciseStatusText = 1042;
 
 }  // namespace setup
 

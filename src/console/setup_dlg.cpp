@@ -58,8 +58,9 @@ const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
     {setup::kTraceCatCheck, ControlEvent::kClicked, &CSetUpDlg::OnTraceCat},
 };
 
-CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports)
-    : app_(app), sound_(sound), files_(files), ports_(ports) {}
+CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
+                     const std::string* precise_status)
+    : app_(app), sound_(sound), files_(files), ports_(ports), precise_status_(precise_status) {}
 
 bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -97,6 +98,10 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kSuccessText, std::to_string(app_.NTPSuccess.load()));
   controls.SetText(setup::kFailuresText, std::to_string(app_.NTPFailures.load()));
   controls.SetText(setup::kServerText, app_.GetNTPServer());
+
+  controls.SetCheck(setup::kPreciseCheck, app_.PreciseEphemeris != 0 ? kChecked : kUnchecked);
+  if (precise_status_ != nullptr)
+    controls.SetText(setup::kPreciseStatusText, *precise_status_);
   return true;
 }
 
@@ -248,6 +253,9 @@ void CSetUpDlg::OnOK() {
   app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
   app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);
   app_.WriteIntSetting("TraceCat", app_.TraceCat);
+  // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
+  app_.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
+  app_.WriteIntSetting("PreciseEphemeris", app_.PreciseEphemeris);
   controls.EndDialog(kIdOk);
 }
 

@@ -4,6 +4,7 @@
 // Save writes the edited values to the store and ends the dialog; Esc and the close box
 // end it without writing anything. It reloads the record from the store each time it
 // opens, so live changes that were never saved last until then.
+// The precise ephemeris status is shown as it was when the dialog opened.
 // No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
 // every other number is stored as parsed by the store's rules (no number gives 0), with a
 // decimal comma accepted in the latitude and longitude. Failed store writes are silent.
@@ -25,7 +26,10 @@ namespace orvalin {
 
 class CSetUpDlg : public DialogSink {
  public:
-  CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports);
+  // `precise_status`, when given, is the text for the precise ephemeris status and must
+  // outlive the dialog.
+  CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
+            const std::string* precise_status = nullptr);
 
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
@@ -70,6 +74,7 @@ class CSetUpDlg : public DialogSink {
   SoundOutput& sound_;
   FileSystem& files_;
   PortLocator& ports_;
+  const std::string* precise_status_;
   Controls* controls_ = nullptr;  // set while the dialog is open
 };
 

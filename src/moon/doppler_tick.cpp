@@ -21,6 +21,20 @@ constexpr double kSyncThresholdHz = 1.0;
 // Whole hertz of one step must fit the 32-bit count; anything beyond is no real shift.
 constexpr double kLargestStep = 2147483647.0;
 
+constexpr double kMillisecondsPerHour = 3600000.0;
+
+// Room for every status text (the reasons and the file's name and years, under 80 bytes),
+// so that showing one never allocates.
+constexpr std::size_t kStatusCapacity = 128;
+
+// The calendar year of a Julian date of the file's header.
+int YearOfJulianDate(double jd) {
+  constexpr double kUnixEpochJd = 2440587.5;
+  // The header's dates passed the reader's checks; the clamp only keeps the cast defined.
+  const double days = std::clamp(jd - kUnixEpochJd, -1e8, 1e8);
+  return BreakDownUtc(static_cast<std::int64_t>(std::floor(days * 86400.0))).year;
+}
+
 }  // namespace
 
 DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
@@ -32,29 +46,67 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
       clock_(clock),
       loop_(loop),
       controls_(controls),
-      port_(port) {}
+      port_(port) {
+  status_text_.reserve(kStatusCapacity);
+}
+
+PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string& path,
+                                          double height) {
+  precise_.SetStationHeight(height);
+  const PreciseStatus status = precise_.Open(mapper, path.empty() ? kDefaultEphemerisFile : path);
+  ready_text_.clear();
+  if (status == PreciseStatus::kReady) {
+    const JplLayout& layout = precise_.Layout();
+    ready_text_ = "Precise ephemeris: DE" + std::to_string(layout.number) + ", " +
+                  std::to_string(YearOfJulianDate(layout.start_jd)) + "\u2013" +
+                  std::to_string(YearOfJulianDate(layout.end_jd));
+  }
+  return status;
+}
 
 void DopplerTracker::OnTimer(int id) {
   loop_.KillTimer(id);
   if (link_.SpeedPollPending)
     SendCat(port_, k3::kSpeedQuery);
 
+  ComputeMoon();
+  ApplyDoppler(ephemeris_.Doppler);
+  loop_.SetTimer(id, kDopplerTickPeriod);
+}
+
+void DopplerTracker::ComputeMoon() {
   // Read anew every tick: the setup dialog may have changed them.
   const double frequency = settings_.Frequency;
   const double latitude = settings_.Latitudine;
   const double longitude = settings_.Longitudine;
+  const bool precise_wanted = settings_.PreciseEphemeris != 0;
 
-  const UtcFields utc = BreakDownUtc(clock_.NowUtc().seconds);
+  const UtcNow now = clock_.NowUtc();
+  const UtcFields utc = BreakDownUtc(now.seconds);
+  // The analytic theory keeps its whole seconds. The precise Doppler at 10 GHz moves by up
+  // to 1.6 Hz in a second, so it gets the milliseconds too.
+  const double precise_hours = UtHours(utc) + now.milliseconds / kMillisecondsPerHour;
+  std::string_view notice;
+  MoonModel& model =
+      selector_.Select(precise_wanted, utc.year, utc.month, utc.day, precise_hours, notice);
+  const bool precise = &model == &precise_;
+
   double topo_ra = 0.0, topo_dec = 0.0, lst = 0.0, hour_angle = 0.0;
   double gal_lon = 0.0, gal_lat = 0.0, range_rate = 0.0, distance = 0.0;
-  ephemeris_.Compute(utc.year, utc.month, utc.day, UtHours(utc), longitude, latitude, topo_ra,
-                     topo_dec, lst, hour_angle, ephemeris_.Azimuth, ephemeris_.Elevation, gal_lon,
-                     gal_lat, range_rate, distance);
+  model.Compute(utc.year, utc.month, utc.day, precise ? precise_hours : UtHours(utc), longitude,
+                latitude, topo_ra, topo_dec, lst, hour_angle, ephemeris_.Azimuth,
+                ephemeris_.Elevation, gal_lon, gal_lat, range_rate, distance);
   ephemeris_.Doppler = TwoWayDopplerHz(range_rate, frequency);
   ephemeris_.Distance = distance;
 
-  ApplyDoppler(ephemeris_.Doppler);
-  loop_.SetTimer(id, kDopplerTickPeriod);
+  if (!precise_wanted) {
+    status_text_.clear();
+  } else if (precise) {
+    if (status_text_ != ready_text_)
+      status_text_.assign(ready_text_);
+  } else if (!notice.empty()) {
+    status_text_.assign(notice);
+  }
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {

@@ -2,20 +2,29 @@
 // display, the CW speed poll while the link is unconfirmed, and Doppler Sync, which
 // follows the shift by stepping the receive VFO one hertz per "UP0;" / "DN0;".
 //
+// The Moon comes from the analytic theory, or from the precise ephemeris while the
+// PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the
+// analytic theory stands in and the reason becomes the precise status.
+//
 // Everything runs on the user-interface thread. Failed writes are ignored (SendCat):
 // the state has moved on already, so hertz the port did not take are not sent again.
-// Nothing here allocates.
+// Nothing here allocates, except OpenPrecise.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <string>
 
 #include "app/settings_record.h"
+#include "moon/analytic_moon_model.h"
 #include "moon/doppler_state.h"
 #include "moon/moon_ephemeris.h"
+#include "moon/moon_model_selector.h"
+#include "moon/precise_moon.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/event_loop.h"
+#include "platform/mapped_file.h"
 #include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
 
@@ -41,9 +50,20 @@ class DopplerTracker {
   // shift, shows it and, with Doppler Sync on, sends the steps due (at most 249).
   void ApplyDoppler(double doppler);
 
+  // Opens the ephemeris file (empty `path`: kDefaultEphemerisFile) for the precise Moon at
+  // `height` metres above the ellipsoid; call after loading the settings and after the
+  // setup dialog. A file that cannot serve shows in PreciseStatusText at the next tick
+  // that wants the precise Moon.
+  PreciseStatus OpenPrecise(FileMapper& mapper, const std::string& path, double height);
+
+  // For the setup dialog: the latest reason the precise Moon could not serve, or which
+  // file serves it; empty while the setting is off.
+  const std::string& PreciseStatusText() const { return status_text_; }
+
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
  private:
+  void ComputeMoon();
   void SyncStep();
   void SendOwedSteps();
 
@@ -55,6 +75,11 @@ class DopplerTracker {
   Controls& controls_;
   SerialPort& port_;
   CMoonEphemeris ephemeris_;
+  AnalyticMoonModel analytic_{ephemeris_};
+  CPreciseMoonEphemeris precise_;
+  MoonModelSelector selector_{analytic_, precise_};
+  std::string ready_text_;   // what the status says while the precise Moon serves
+  std::string status_text_;  // capacity kept for every text, so ticks do not allocate
   std::array<char, 4 * kMaxStepsPerTick> run_{};
 };
 

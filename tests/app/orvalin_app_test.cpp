@@ -84,6 +84,9 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
       {"NTPServerBase", app.NTPServerBase, "pool.ntp.org"},
       {"NTPServer", app.GetNTPServer(), "0.pool.ntp.org"},
       {"TraceCat", std::to_string(app.TraceCat), "0"},
+      {"PreciseEphemeris", std::to_string(app.PreciseEphemeris), "0"},
+      {"EphemerisFile", app.EphemerisFile, ""},
+      {"StationHeight", Exact(app.StationHeight), "0"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.got, row.want) << row.field;
@@ -224,6 +227,23 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
          EXPECT_EQ(app.LastNTPUpdate, "5-3-2024 at 7:9");
          EXPECT_EQ(store.Read("AudioDevice")->type, ValueType::kSz);
          EXPECT_EQ(store.Read("NTPFailures")->type, ValueType::kSz);
+       }},
+      {"Ephemeris settings are read as stored and not rewritten",
+       {{"PreciseEphemeris", Dword(1)},
+        {"EphemerisFile", Sz("/srv/de440.bin")},
+        {"StationHeight", Sz("1234.5")}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.PreciseEphemeris, 1);
+         EXPECT_EQ(app.EphemerisFile, "/srv/de440.bin");
+         EXPECT_EQ(app.StationHeight, 1234.5);
+         EXPECT_EQ(store.Read("StationHeight")->text, "1234.5");
+       }},
+      {"Ephemeris settings of the wrong type read as absent",
+       {{"PreciseEphemeris", Sz("1")}, {"EphemerisFile", Dword(7)}, {"StationHeight", Dword(600)}},
+       [](const COrvalinApp& app, SettingsStore&) {
+         EXPECT_EQ(app.PreciseEphemeris, 1);  // a number as text counts, as for every DWORD
+         EXPECT_EQ(app.EphemerisFile, "");
+         EXPECT_EQ(app.StationHeight, 0.0);
        }},
   };
   for (const EdgeCase& edge : cases) {

@@ -118,5 +118,23 @@ TEST(SetupDialogTemplate, TraceCatBoxOverlapsNothing) {
   }
 }
 
+// The precise ephemeris box and its status sit in the right half's free strips, outside
+// the time-sync frame, covering no other control.
+TEST(SetupDialogTemplate, PreciseControlsOverlapNothing) {
+  const ControlSpec& time_sync = FindFrame("Time Sync Handling");
+  for (const int added : {setup::kPreciseCheck, setup::kPreciseStatusText}) {
+    const ControlSpec& control = Find(added);
+    EXPECT_GE(control.x, time_sync.x) << added;
+    EXPECT_FALSE(Overlap(control, time_sync)) << added;
+    for (const auto& c : kSetupDialogTemplate.controls) {
+      if (&c == &control)
+        continue;
+      EXPECT_FALSE(Overlap(control, c)) << added << " covers " << c.id << " " << c.caption;
+    }
+  }
+  EXPECT_EQ(Find(setup::kPreciseCheck).kind, ControlKind::kAutoCheckBox);
+  EXPECT_EQ(Find(setup::kPreciseStatusText).kind, ControlKind::kStaticText);
+}
+
 }  // namespace
 }  // namespace orvalin

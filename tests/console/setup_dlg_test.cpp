@@ -95,7 +95,8 @@ struct SetupBench {
   FakeSoundOutput sound;
   DirectoryInMakingOrder files;
   FakePortLocator ports;
-  CSetUpDlg dialog{app, sound, files, ports};
+  std::string precise_status;
+  CSetUpDlg dialog{app, sound, files, ports, &precise_status};
   std::string saved_locale;
 };
 
@@ -315,6 +316,45 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.app.TraceCat, 1);
        EXPECT_EQ(b.StoredDword("TraceCat"), -1);
      }},
+    {"PreciseTickSavesOne", Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kPreciseCheck), kUnchecked);  // absent reads 0
+       b.Click(id::kPreciseCheck);
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.PreciseEphemeris, 1);
+       EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 1);
+     }},
+    {"PreciseUntickSavesZero", [](SetupBench& b) { b.StoreDword("PreciseEphemeris", 1); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kPreciseCheck), kChecked);
+       b.Untick(id::kPreciseCheck);
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.PreciseEphemeris, 0);
+       EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 0);
+     }},
+    {"PreciseTickWithoutSaveChangesNothing", Nothing,
+     [](SetupBench& b) {
+       b.Click(id::kPreciseCheck);
+       b.Escape();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.PreciseEphemeris, 0);
+       EXPECT_EQ(b.StoredDword("PreciseEphemeris"), -1);
+       EXPECT_TRUE(b.store.write_order.empty());
+     }},
+    {"OpeningShowsThePreciseStatus",
+     [](SetupBench& b) {
+       b.precise_status = "Precise ephemeris: file not found, using the analytic theory";
+     },
+     Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.controls.GetText(id::kPreciseStatusText),
+                 "Precise ephemeris: file not found, using the analytic theory");
+     }},
     {"LatitudeZeroIsStoredAsTyped", Nothing,
      [](SetupBench& b) {
        b.Type(id::kLatitudeEdit, "0");
@@ -391,7 +431,8 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.store.write_order,
                  (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency",
                                            "AudioDevice", "AuxMhz", "ComSpeed", "FileName",
-                                           "NTPInterval", "NTPEnabled", "TraceCat"}));
+                                           "NTPInterval", "NTPEnabled", "TraceCat",
+                                           "PreciseEphemeris"}));
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
      }},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,13 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"
+#include "fakes/fake_file_mapper.h"
 #include "fakes/fake_serial_port.h"
+#include "moon/jpl_test_file.h"
+#include "moon/precise_moon_reference.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
+#include "platform/posix/mapped_file_posix.h"
 
 namespace orvalin {
 namespace {
@@ -20,9 +26,15 @@ namespace {
 using testing::FakeClock;
 using testing::FakeControls;
 using testing::FakeEventLoop;
+using testing::FakeFileMapper;
 using testing::FakeSerialPort;
 
 constexpr double kBand23cm = 1296000000.0;
+constexpr double kBand3cm = 10368000000.0;
+
+bool De405Installed() {
+  return std::filesystem::exists(kDefaultEphemerisFile);
+}
 
 // Number of "UP0;" less number of "DN0;" in a text.
 long NetSteps(std::string_view text) {
@@ -275,6 +287,170 @@ TEST_F(DopplerTickTest, ClockIsReadAsUtcDateAndHours) {
   }
 }
 
+// Files for the precise Moon: the small synthetic one serves 2026-01-01 to 01-04 only.
+FakeFileMapper PreciseFiles() {
+  FakeFileMapper mapper;
+  mapper.files["good"] = testing::JplTestFile().Build();
+  auto damaged = mapper.files["good"];
+  damaged.resize(damaged.size() / 2);
+  mapper.files["damaged"] = damaged;
+  return mapper;
+}
+
+// Where the precise Moon cannot serve, the tick is the analytic one to the last bit, with
+// whole seconds as before, and the reason is the status.
+TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
+  struct Case {
+    const char* file;
+    PreciseStatus opened, status;
+  };
+  const Case cases[] = {
+      {"absent", PreciseStatus::kNoFile, PreciseStatus::kNoFile},
+      {"damaged", PreciseStatus::kDamagedFile, PreciseStatus::kDamagedFile},
+      // At instants after the file's end.
+      {"good", PreciseStatus::kReady, PreciseStatus::kOutsideFile},
+  };
+  FakeFileMapper mapper = PreciseFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    DopplerState plain_state;
+    FakeControls plain_controls;
+    SettingsRecord plain_settings;
+    plain_settings.Frequency = kBand3cm;
+    plain_settings.Latitudine = settings.Latitudine;
+    plain_settings.Longitudine = settings.Longitudine;
+    DopplerTracker plain(plain_state, link, plain_settings, clock, loop, plain_controls, port);
+
+    settings.Frequency = kBand3cm;
+    settings.PreciseEphemeris = 1;
+    EXPECT_EQ(tracker.OpenPrecise(mapper, c.file, 300.0), c.opened);
+    for (const UtcFields& at : {UtcFields{2026, 1, 9, 12, 0, 0}, UtcFields{2026, 12, 14, 16, 0, 0},
+                                UtcFields{2027, 6, 1, 3, 30, 59}}) {
+      SetClock(at);
+      clock.now.milliseconds = 999;
+      tracker.OnTimer(kDopplerTimerId);
+      plain.OnTimer(kDopplerTimerId);
+      EXPECT_EQ(state.CurrentDoppler, plain_state.CurrentDoppler);
+      EXPECT_EQ(controls.GetText(kDopplerDisplay), plain_controls.GetText(kDopplerDisplay));
+      EXPECT_EQ(tracker.Ephemeris().Azimuth, plain.Ephemeris().Azimuth);
+      EXPECT_EQ(tracker.Ephemeris().Elevation, plain.Ephemeris().Elevation);
+      EXPECT_EQ(tracker.PreciseStatusText(), PreciseFallbackText(c.status));
+    }
+  }
+}
+
+TEST_F(DopplerTickTest, PreciseStatusFollowsTheSettingTheFileAndTheDate) {
+  FakeFileMapper mapper = PreciseFiles();
+  ASSERT_EQ(tracker.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
+  const std::string ready = "Precise ephemeris: DE999, 2026\u20132026";
+  const std::string outside(PreciseFallbackText(PreciseStatus::kOutsideFile));
+  struct Step {
+    int precise;
+    int day;           // of January 2026, at noon
+    const char* open;  // file opened before the tick, or null
+    std::string status;
+  };
+  const Step steps[] = {
+      {0, 2, nullptr, ""},
+      {1, 2, nullptr, ready},
+      {1, 9, nullptr, outside},
+      {1, 10, nullptr, outside},
+      {1, 3, nullptr, ready},
+      {0, 3, nullptr, ""},
+      {1, 3, "absent", std::string(PreciseFallbackText(PreciseStatus::kNoFile))},
+      {1, 3, "good", ready},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    if (step.open != nullptr)
+      tracker.OpenPrecise(mapper, step.open, 0.0);
+    settings.PreciseEphemeris = step.precise;
+    SetClock({2026, 1, step.day, 12, 0, 0});
+    tracker.OnTimer(kDopplerTimerId);
+    EXPECT_EQ(tracker.PreciseStatusText(), step.status) << i;
+  }
+}
+
+// The precise Moon from the real file, seen through the whole tick.
+class PreciseTickTest : public DopplerTickTest {
+ protected:
+  void SetUp() override {
+    if (!De405Installed())
+      GTEST_SKIP() << kDefaultEphemerisFile << " not installed";
+    settings.Frequency = kBand3cm;
+    settings.PreciseEphemeris = 1;
+  }
+  // The clock at a UTC instant given in hours, to the nearest millisecond.
+  void SetClockHours(int year, int month, int day, double hours) {
+    const auto ms = std::llround(hours * 3600000.0);
+    clock.now = UtcNow{SecondsFromUtc({year, month, day, 0, 0, 0}) + ms / 1000,
+                       static_cast<int>(ms % 1000)};
+  }
+  PosixFileMapper mapper;
+};
+
+TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
+  const auto rows = testing::ReadPreciseReferences();
+  ASSERT_EQ(rows.size(), 24u);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label + " " + std::to_string(r.year));
+    ASSERT_EQ(tracker.OpenPrecise(mapper, "", r.height), PreciseStatus::kReady);
+    settings.Latitudine = r.latitude;
+    settings.Longitudine = r.longitude;
+    SetClockHours(r.year, r.month, r.day, r.hours);
+    tracker.OnTimer(kDopplerTimerId);
+    const double want = TwoWayDopplerHz(r.range_rate, kBand3cm);
+    // The table's instants are whole milliseconds but one, 0.08 ms off (0.0001 Hz).
+    EXPECT_NEAR(state.CurrentDoppler, want, 0.05);
+    EXPECT_LE(std::fabs(std::atof(controls.GetText(kDopplerDisplay).c_str()) - want), 1.0);
+    EXPECT_EQ(tracker.PreciseStatusText(), "Precise ephemeris: DE405, 1999\u20132040");
+  }
+}
+
+TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
+  ASSERT_EQ(tracker.OpenPrecise(mapper, kDefaultEphemerisFile, 300.0), PreciseStatus::kReady);
+  settings.PreciseEphemeris = 0;
+  SetClock({2026, 12, 14, 16, 0, 0});
+  clock.now.milliseconds = 999;
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_EQ(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 16.0), kBand3cm));
+  EXPECT_EQ(tracker.PreciseStatusText(), "");
+}
+
+// Doppler Sync at 10 GHz through an hour of a pass: every tick shows the precise Moon's
+// shift, milliseconds included, as computed apart from the tick, and the steps sent follow
+// it to the hertz.
+TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
+  constexpr double kHeight = 300.0;
+  ASSERT_EQ(tracker.OpenPrecise(mapper, "", kHeight), PreciseStatus::kReady);
+  CPreciseMoonEphemeris apart;
+  ASSERT_EQ(apart.Open(mapper, kDefaultEphemerisFile), PreciseStatus::kReady);
+  apart.SetStationHeight(kHeight);
+  const auto true_doppler = [&] {
+    const UtcFields utc = BreakDownUtc(clock.now.seconds);
+    double o[10];
+    apart.Compute(utc.year, utc.month, utc.day, UtHours(utc) + clock.now.milliseconds / 3.6e6, 8.0,
+                  45.4625, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9]);
+    return TwoWayDopplerHz(o[8], kBand3cm);
+  };
+
+  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 250};
+  tracker.OnTimer(kDopplerTimerId);  // Doppler Sync is switched on from this shift
+  const double start = state.CurrentDoppler;
+  EXPECT_NEAR(start, true_doppler(), 0.001);
+  settings.DopplerSyncOn = true;
+  long net = 0;
+  for (int i = 0; i < 2 * 3600; ++i) {
+    clock.AdvanceMs(500);
+    tracker.OnTimer(kDopplerTimerId);
+    for (const auto& w : NewWrites())
+      net += NetSteps(w);
+    ASSERT_NEAR(state.CurrentDoppler, true_doppler(), 0.001) << "tick " << i;
+    ASSERT_LE(std::fabs(net - std::trunc(state.CurrentDoppler - start)), 1.0) << "tick " << i;
+  }
+  EXPECT_LT(net, -1000);  // the shift moved a good deal in the hour
+}
+
 // A port that only counts the net steps it is given.
 class StepCountingPort : public FakeSerialPort {
  public:
@@ -352,31 +528,50 @@ class SilentLoop : public EventLoop {
 };
 
 TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
-  DopplerState state;
-  LinkState link;
-  link.SpeedPollPending = true;
-  SettingsRecord settings;
-  settings.Frequency = 10368000000.0;
-  settings.Latitudine = 45.4625;
-  settings.Longitudine = 8.0;
-  settings.DopplerSyncOn = true;
-  FakeClock clock;
-  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
-  SilentLoop loop;
-  SilentControls controls;
-  StepCountingPort port;
-  DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
-  tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow
+  struct Case {
+    const char* name;
+    int precise;
+    const char* file;  // opened first; null for none
+  };
+  const Case cases[] = {
+      {"analytic", 0, nullptr},
+      {"precise wanted, no file", 1, "/nonexistent/JPLEPH"},
+      {"precise", 1, De405Installed() ? kDefaultEphemerisFile : nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DopplerState state;
+    LinkState link;
+    link.SpeedPollPending = true;
+    SettingsRecord settings;
+    settings.Frequency = kBand3cm;
+    settings.Latitudine = 45.4625;
+    settings.Longitudine = 8.0;
+    settings.DopplerSyncOn = true;
+    settings.PreciseEphemeris = c.precise;
+    FakeClock clock;
+    clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
+    SilentLoop loop;
+    SilentControls controls;
+    StepCountingPort port;
+    PosixFileMapper mapper;
+    DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
+    if (c.file != nullptr)
+      tracker.OpenPrecise(mapper, c.file, 300.0);
+    tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow
 
-  testing::StartCountingAllocations();
-  for (int i = 0; i < 200; ++i) {
-    clock.AdvanceMs(500);
-    tracker.OnTimer(kDopplerTimerId);
+    // Past the next minute, so that the precise Moon renews its Earth orientation.
+    testing::StartCountingAllocations();
+    for (int i = 0; i < 200; ++i) {
+      clock.AdvanceMs(500);
+      tracker.OnTimer(kDopplerTimerId);
+    }
+    EXPECT_EQ(testing::StopCountingAllocations(), 0);
+    EXPECT_NE(port.net, 0);
+    EXPECT_EQ(state.DopplerOwed, 0);
+    EXPECT_EQ(controls.last_length, 5u);  // about 19600 Hz
+    EXPECT_EQ(tracker.PreciseStatusText().empty(), c.precise == 0);
   }
-  EXPECT_EQ(testing::StopCountingAllocations(), 0);
-  EXPECT_NE(port.net, 0);
-  EXPECT_EQ(state.DopplerOwed, 0);
-  EXPECT_EQ(controls.last_length, 5u);  // about 19600 Hz
 }
 
 }  // namespace

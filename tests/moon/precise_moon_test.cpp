@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "fakes/fake_file_mapper.h"
 #include "moon/jpl_test_file.h"
+#include "moon/precise_moon_reference.h"
 #include "platform/posix/mapped_file_posix.h"
 
 namespace orvalin {
@@ -31,31 +30,8 @@ Outputs ComputeAll(CPreciseMoonEphemeris& moon, int year, int month, int day, do
   return o;
 }
 
-// One line of the table made by tools/ephemeris/make_moon_reference.py.
-struct Reference {
-  std::string label;
-  int year, month, day;
-  double hours, longitude, latitude, height, range_rate, topo_range, azimuth, elevation, distance;
-};
-
-std::vector<Reference> ReadReferences() {
-  std::ifstream in(std::string(ORVALIN_TEST_DATA_DIR) + "/precise_moon_reference.csv");
-  std::vector<Reference> rows;
-  std::string line;
-  std::getline(in, line);  // comment
-  std::getline(in, line);  // column names
-  while (std::getline(in, line)) {
-    for (char& c : line)
-      c = c == ',' ? ' ' : c;
-    std::istringstream fields(line);
-    Reference r;
-    fields >> r.label >> r.year >> r.month >> r.day >> r.hours >> r.longitude >> r.latitude >>
-        r.height >> r.range_rate >> r.topo_range >> r.azimuth >> r.elevation >> r.distance;
-    if (fields)
-      rows.push_back(r);
-  }
-  return rows;
-}
+using testing::PreciseReference;
+using testing::ReadPreciseReferences;
 
 class PreciseDe405Test : public ::testing::Test {
  protected:
@@ -73,9 +49,9 @@ class PreciseDe405Test : public ::testing::Test {
 // a few metres of station against the Moon, a tenth of a millimetre per second of range
 // rate. The tolerances leave ten times that.
 TEST_F(PreciseDe405Test, AgreesWithTheIndependentReference) {
-  const auto rows = ReadReferences();
+  const auto rows = ReadPreciseReferences();
   ASSERT_EQ(rows.size(), 24u);
-  for (const Reference& r : rows) {
+  for (const PreciseReference& r : rows) {
     SCOPED_TRACE(r.label + " " + std::to_string(r.year));
     moon_.SetStationHeight(r.height);
     ASSERT_EQ(moon_.Check(r.year, r.month, r.day, r.hours), PreciseStatus::kReady);
