@@ -1,7 +1,8 @@
 // Doppler Sync over a whole Moon pass at 10368 MHz, tick by tick on a fake clock, against
-// the simulated K3 on a pseudo-terminal: the receive VFO never strays a hertz from the
-// whole-hertz change of the shift since Sync went on, and at the set the hertz sent, the
-// hertz the K3 moved and the shift change less the carry are one and the same number.
+// the simulated K3 on a pseudo-terminal: after every tick the receive VFO stands on the
+// change of the applied shift since Sync went on, less the carried fraction (so within a
+// hertz of it, and within two of the current shift's change: the step threshold adds its
+// hertz), and at the set the hertz sent and the hertz the K3 moved are the same number.
 #include <gtest/gtest.h>
 
 #include <atomic>
