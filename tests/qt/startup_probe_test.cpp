@@ -48,6 +48,34 @@ TEST(StartupProbe, SavesTheFirstWindowThenClosesIt) {
   EXPECT_NE(figures.find(" MB"), std::string::npos) << figures;
 }
 
+TEST(StartupProbe, SavesTheDialogItsButtonOpens) {
+  testing::TestApplication();
+  testing::TempDir dir;
+  const std::string file = (dir.path() / "setup.png").string();
+  setenv("ORVALIN_SCREENSHOT", file.c_str(), 1);
+  setenv("ORVALIN_SCREENSHOT_DELAY_MS", "0", 1);
+  setenv("ORVALIN_SCREENSHOT_OPEN", "Setup", 1);
+  QtDialogRunner runner;
+  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  constexpr DialogTemplate kSetup{129, "Orvalin setup", 180, 120, {}};
+  testing::RecordingSink setup;
+  testing::RecordingSink main;
+  main.on_event = [&](int id, ControlEvent) {
+    if (id == 1013)
+      (void)runner.RunModal(kSetup, setup);
+  };
+
+  EXPECT_EQ(runner.RunModal(kDialog, main), kIdCancel);
+  unsetenv("ORVALIN_SCREENSHOT");
+  unsetenv("ORVALIN_SCREENSHOT_DELAY_MS");
+  unsetenv("ORVALIN_SCREENSHOT_OPEN");
+
+  EXPECT_EQ(setup.calls, (std::vector<std::string>{"init", "cancel", "destroy"}));
+  const QImage shot(QString::fromStdString(file));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), ToPixels(0, 0, 180, 120, BaseUnitsOf(DialogFont())).size());
+}
+
 TEST(StartupProbe, DoesNothingUnlessAsked) {
   testing::TestApplication();
   QtDialogRunner runner;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/init_instance.h"
 #include "audio/temp_dir.h"
@@ -90,17 +91,30 @@ struct MainWindowRig {
 
   // Runs the program until its window closes; `act` runs once the window shows. Whatever
   // `act` leaves, the window is closed after it, so a failed check cannot hang the test.
+  // A dialog opened over the window goes to `inner_dialog` once it shows, and is closed
+  // after it likewise.
   void Run(const std::function<void(qt::QtDialog&)>& act) {
+    bool main_shown = false;
     runner.SetBeforeShow([&](QDialog& shown) {
       auto* window = static_cast<qt::QtDialog*>(&shown);
+      if (std::exchange(main_shown, true)) {
+        QTimer::singleShot(0, window, [this, window] {
+          if (inner_dialog)
+            inner_dialog(*window);
+          if (window->isVisible())
+            window->close();
+        });
+        return;
+      }
       QTimer::singleShot(0, window, [window, &act] {
         act(*window);
         if (window->isVisible())
           window->close();
       });
     });
-    InitInstance(OrvalinPlatform{store, ticking, runner, clock, port, ports, trace, sound, files,
-                                 messages, sockets, clock_setter, sleeper});
+    InitInstance(OrvalinPlatform{*settings_store, ticking, runner, *moon_clock, port, ports, trace,
+                                 *sound_output, *file_system, messages, sockets, clock_setter,
+                                 sleeper});
     ticking.loop.Quit();
   }
 
@@ -126,6 +140,13 @@ struct MainWindowRig {
   PosixUdpSocketFactory sockets;  // unused: time synchronisation is off
   FakeClockSetter clock_setter;
   FakeSleeper sleeper;
+
+  // Real or fixed in place of the above, for a test that needs them.
+  SettingsStore* settings_store = &store;
+  const Clock* moon_clock = &clock;
+  SoundOutput* sound_output = &sound;
+  FileSystem* file_system = &files;
+  std::function<void(qt::QtDialog&)> inner_dialog;
 };
 
 }  // namespace orvalin::testing

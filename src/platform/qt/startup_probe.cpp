@@ -3,7 +3,9 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -67,7 +69,10 @@ StartupProbe::StartupProbe(QtDialogRunner& runner,
     screenshot_delay_ms_ = delay;
   if (!stats_ && screenshot_.isEmpty())
     return;
+  open_caption_ = qEnvironmentVariable("ORVALIN_SCREENSHOT_OPEN");
   runner.SetBeforeShow([this](QDialog& window) {
+    if (painted_ && !opened_ && !open_caption_.isEmpty())
+      opened_ = &window;
     if (watched_ || painted_)
       return;
     watched_ = &window;
@@ -95,13 +100,36 @@ void StartupProbe::OnFirstPaint() {
                  StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0);
   }
   if (!screenshot_.isEmpty()) {
+    OpenByCaption();  // first, so that the dialog is up when the delay ends
     QTimer::singleShot(screenshot_delay_ms_, this, [this] {
-      if (watched_ && !watched_->grab().save(screenshot_, "PNG")) {
+      QWidget* shown = opened_ ? opened_.data() : watched_.data();
+      if (shown && !shown->grab().save(screenshot_, "PNG")) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(screenshot_));
+      }
+      if (opened_) {
+        // A window under a modal dialog takes no close: it is closed once the dialog is.
+        connect(
+            opened_, &QDialog::finished, this,
+            [] { QTimer::singleShot(0, qApp, &QApplication::closeAllWindows); },
+            Qt::SingleShotConnection);
       }
       QApplication::closeAllWindows();
     });
   }
+}
+
+void StartupProbe::OpenByCaption() {
+  if (open_caption_.isEmpty() || !watched_)
+    return;
+  for (auto* button : watched_->findChildren<QPushButton*>()) {
+    if (button->text() == open_caption_) {
+      // Later, as the operator would: the click runs the dialog's own modal loop, in which
+      // the screenshot is taken.
+      QTimer::singleShot(0, button, &QAbstractButton::click);
+      return;
+    }
+  }
+  std::fprintf(stderr, "screenshot: no button %s\n", qPrintable(open_caption_));
 }
 
 }  // namespace orvalin::qt

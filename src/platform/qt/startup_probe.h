@@ -5,8 +5,13 @@
 //   ORVALIN_SCREENSHOT=file   saves a PNG of the first window ORVALIN_SCREENSHOT_DELAY_MS
 //                             (default 3000) after it painted, then closes every window as
 //                             the close box does.
+//   ORVALIN_SCREENSHOT_OPEN=caption
+//                             with ORVALIN_SCREENSHOT: once the first window has painted,
+//                             clicks its push button of that caption, and the PNG is of
+//                             the dialog the click opens (of the first window if none).
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,12 +31,15 @@ class StartupProbe final : public QObject {
 
  private:
   void OnFirstPaint();
+  void OpenByCaption();
 
   std::chrono::steady_clock::time_point main_entered_;
   bool stats_ = false;
   QString screenshot_;
+  QString open_caption_;
   int screenshot_delay_ms_ = 3000;
   QPointer<QWidget> watched_;
+  QPointer<QDialog> opened_;  // the dialog the click of open_caption_ brought up
   bool painted_ = false;
 };
 
