@@ -37,8 +37,7 @@ TEST_F(PortLocatorTest, LinkInSettingsFolderWins) {
   fs::create_symlink(device, folder_ / "Com3");
   PortLocatorPosix locator(folder_);
   EXPECT_EQ(locator.DevicePath(3), (folder_ / "Com3").string());
-  EXPECT_EQ(locator.Describe(3),
-            "\u2192 " + (folder_ / "Com3").string() + " \u2192 " + device.string());
+  EXPECT_EQ(locator.Describe(3), "\u2192 \u2026/Com3 \u2192 " + device.string());
   EXPECT_EQ(locator.DevicePath(2), "/dev/ttyUSB1");
 }
 
@@ -46,8 +45,7 @@ TEST_F(PortLocatorTest, DanglingLinkIsStillThePortButShownMissing) {
   fs::create_symlink("/dev/pts/orvalin-gone", folder_ / "Com1");
   PortLocatorPosix locator(folder_);
   EXPECT_EQ(locator.DevicePath(1), (folder_ / "Com1").string());
-  EXPECT_EQ(locator.Describe(1),
-            "\u2192 " + (folder_ / "Com1").string() + " \u2192 /dev/pts/orvalin-gone (missing)");
+  EXPECT_EQ(locator.Describe(1), "\u2192 \u2026/Com1 \u2192 /dev/pts/orvalin-gone (missing)");
 }
 
 TEST_F(PortLocatorTest, PortNumberBelowOneNamesNoDevice) {

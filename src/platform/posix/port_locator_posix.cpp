@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace orvalin::posix {
@@ -47,9 +48,15 @@ std::string PortLocatorPosix::Describe(int com) const {
   const std::string device = DevicePath(com);
   if (device.empty())
     return std::string(kArrow) + "(no port)";
-  std::string text = kArrow + device;
-  if (IsLink(device))
-    text += std::string(" ") + kArrow + LinkTarget(device);
+  // A link always sits in the settings folder: its name says enough, and the text has to
+  // fit beside the port box.
+  std::string text = kArrow;
+  if (IsLink(device)) {
+    text += "\u2026/" + std::filesystem::path(device).filename().string() + " " + kArrow +
+            LinkTarget(device);
+  } else {
+    text += device;
+  }
   if (!Exists(device))
     text += kMissing;
   return text;
