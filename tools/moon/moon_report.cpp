@@ -1,4 +1,5 @@
 #include "moon_report.h"
+#include "report_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,19 +28,6 @@ Sky Observe(CMoonEphemeris& moon, const Station& station, std::int64_t seconds) 
                s.range_rate, s.distance);
   s.topo_range = moon.TopoRange;
   return s;
-}
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
-
-std::string Shortest(double v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
 }
 
 // Hours as "21h 43m 31.8s".

@@ -1,4 +1,5 @@
 #include "precise_report.h"
+#include "report_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -59,19 +60,6 @@ class SideBySide {
   MoonModelSelector selector_;
   std::ostream& err_;
 };
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char text[200];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
-
-std::string Shortest(double v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
 
 std::string MhzText(double mhz) {
   return Shortest(mhz) + " MHz";
