@@ -53,19 +53,19 @@ TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
   ASSERT_EQ(tmpl.controls.size(), 24u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
-    const ControlSpec& spec = tmpl.controls[i];
+    const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
     ASSERT_NE(widget, nullptr) << i;
-    EXPECT_TRUE(KindMatches(spec.kind, widget)) << spec.caption;
-    if (spec.id != -1) {
-      EXPECT_EQ(dialog.Control(spec.id), widget) << spec.id;
+    EXPECT_TRUE(KindMatches(entry.kind, widget)) << entry.caption;
+    if (entry.id != -1) {
+      EXPECT_EQ(dialog.Control(entry.id), widget) << entry.id;
     }
-    const QRect expected = ToPixels(spec.x, spec.y, spec.width, spec.height, units);
-    if (spec.kind == ControlKind::kPicture) {
+    const QRect expected = ToPixels(entry.x, entry.y, entry.width, entry.height, units);
+    if (entry.kind == ControlKind::kPicture) {
       EXPECT_EQ(widget->pos(), expected.topLeft());
       EXPECT_EQ(widget->size(), QSize(124, 66)) << "the picture's own size";
     } else {
-      EXPECT_EQ(widget->geometry(), expected) << spec.caption.data() << " " << spec.id;
+      EXPECT_EQ(widget->geometry(), expected) << entry.caption.data() << " " << entry.id;
     }
   }
   EXPECT_EQ(dialog.ControlAt(tmpl.controls.size()), nullptr);

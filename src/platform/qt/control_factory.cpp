@@ -19,13 +19,13 @@ namespace orvalin::qt {
 
 namespace {
 
-QString Caption(const ControlSpec& spec) {
-  return QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
+QString Caption(const ControlSpec& entry) {
+  return QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
 }
 
-QWidget* CreateWidget(const ControlSpec& spec, QWidget& dialog) {
-  const QString caption = Caption(spec);
-  switch (spec.kind) {
+QWidget* CreateWidget(const ControlSpec& entry, QWidget& dialog) {
+  const QString caption = Caption(entry);
+  switch (entry.kind) {
     case ControlKind::kPushButton:
       return new QPushButton(caption, &dialog);
     case ControlKind::kDefPushButton: {
@@ -58,7 +58,7 @@ QWidget* CreateWidget(const ControlSpec& spec, QWidget& dialog) {
     }
     case ControlKind::kPicture: {
       auto* label = new QLabel(&dialog);
-      const int resource = PictureResourceOf(spec);
+      const int resource = PictureResourceOf(entry);
       label->setPixmap(Picture(resource));
       label->setAccessibleName(PictureDescription(resource));
       return label;
@@ -96,30 +96,30 @@ void FitStaticText(QLabel& label, int template_width) {
   }
 }
 
-int PictureResourceOf(const ControlSpec& spec) {
+int PictureResourceOf(const ControlSpec& entry) {
   int number = 0;
-  const auto* first = spec.caption.data();
-  const auto* last = first + spec.caption.size();
+  const auto* first = entry.caption.data();
+  const auto* last = first + entry.caption.size();
   const auto result = std::from_chars(first, last, number);
   return (result.ec == std::errc() && result.ptr == last) ? number : 0;
 }
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget& dialog, BaseUnits units) {
-  QWidget* widget = CreateWidget(spec, dialog);
-  QRect rect = ToPixels(spec.x, spec.y, spec.width, spec.height, units);
-  if (spec.kind == ControlKind::kPicture) {
+QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units) {
+  QWidget* widget = CreateWidget(entry, dialog);
+  QRect rect = ToPixels(entry.x, entry.y, entry.width, entry.height, units);
+  if (entry.kind == ControlKind::kPicture) {
     if (const auto* label = qobject_cast<QLabel*>(widget); !label->pixmap().isNull()) {
       rect.setSize(label->pixmap().size());
     }
   }
   widget->setGeometry(rect);
-  if (spec.kind == ControlKind::kStaticText)
+  if (entry.kind == ControlKind::kStaticText)
     FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
-  if (spec.kind != ControlKind::kPicture && spec.kind != ControlKind::kEdit &&
-      spec.kind != ControlKind::kListBox) {
-    widget->setAccessibleName(Caption(spec));
+  if (entry.kind != ControlKind::kPicture && entry.kind != ControlKind::kEdit &&
+      entry.kind != ControlKind::kListBox) {
+    widget->setAccessibleName(Caption(entry));
   }
-  if (spec.kind == ControlKind::kGroupBox)
+  if (entry.kind == ControlKind::kGroupBox)
     widget->lower();
   return widget;
 }

@@ -12,7 +12,7 @@ namespace orvalin::qt {
 // A child of `dialog` at the control's rectangle (a picture takes its picture's size, as
 // bitmap statics do). Group boxes are lowered and let clicks through to the controls
 // inside them, which the template may list before the box.
-QWidget* CreateControl(const ControlSpec& spec, QWidget& dialog, BaseUnits units);
+QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units);
 
 // A one-line static text stays on one line and grows to the right, never narrower than
 // `template_width`, so that its whole text shows: the templates were laid out for a
@@ -20,6 +20,6 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& dialog, BaseUnits units
 void FitStaticText(QLabel& label, int template_width);
 
 // The picture resource a picture control's caption names, e.g. "131"; 0 when none.
-int PictureResourceOf(const ControlSpec& spec);
+int PictureResourceOf(const ControlSpec& entry);
 
 }  // namespace orvalin::qt

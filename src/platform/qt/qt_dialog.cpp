@@ -35,15 +35,15 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
   setFixedSize(ToPixels(0, 0, dialog.width, dialog.height, units).size());
 
   QButtonGroup* radio_group = nullptr;
-  for (const ControlSpec& spec : dialog.controls) {
-    QWidget* widget = CreateControl(spec, *this, units);
+  for (const ControlSpec& entry : dialog.controls) {
+    QWidget* widget = CreateControl(entry, *this, units);
     widgets_.push_back(widget);
-    if (spec.id != -1)
-      controls_[spec.id] =
-          Entry{widget, spec.kind, spec.sorted, ToPixels(0, 0, spec.width, 0, units).width()};
-    Route(spec, widget);
+    if (entry.id != -1)
+      controls_[entry.id] =
+          Entry{widget, entry.kind, entry.sorted, ToPixels(0, 0, entry.width, 0, units).width()};
+    Route(entry, widget);
 
-    if (spec.group_start)
+    if (entry.group_start)
       radio_group = nullptr;
     if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
       if (!radio_group)
@@ -55,17 +55,17 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
         QWidget::setTabOrder(tab_order_.back(), widget);
       tab_order_.push_back(widget);
     }
-    if (spec.kind == ControlKind::kDefPushButton) {
+    if (entry.kind == ControlKind::kDefPushButton) {
       default_button_ = qobject_cast<QPushButton*>(widget);
     }
   }
   ApplyDisplayFont(dialog);
 }
 
-void QtDialog::Route(const ControlSpec& spec, QWidget* widget) {
-  if (spec.id == -1)
+void QtDialog::Route(const ControlSpec& entry, QWidget* widget) {
+  if (entry.id == -1)
     return;
-  const int id = spec.id;
+  const int id = entry.id;
   if (auto* button = qobject_cast<QPushButton*>(widget)) {
     connect(button, &QAbstractButton::clicked, this, [this, id] {
       if (id == kIdOk) {
@@ -96,11 +96,11 @@ void QtDialog::Route(const ControlSpec& spec, QWidget* widget) {
 void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {
   std::vector<DisplayFit> fits;
   std::vector<QWidget*> displays;
-  for (const ControlSpec& spec : dialog.controls) {
-    if (!spec.big_font || spec.id == -1)
+  for (const ControlSpec& entry : dialog.controls) {
+    if (!entry.big_font || entry.id == -1)
       continue;
-    QWidget* widget = Control(spec.id);
-    fits.push_back(DisplayFit{widget->contentsRect(), FromView(spec.fit_text)});
+    QWidget* widget = Control(entry.id);
+    fits.push_back(DisplayFit{widget->contentsRect(), FromView(entry.fit_text)});
     displays.push_back(widget);
   }
   if (displays.empty())

@@ -65,7 +65,7 @@ class QtDialog final : public QDialog, public Controls {
     bool sorted;         // list box keeps its entries in order
     int template_width;  // pixels, as the template gives it
   };
-  void Route(const ControlSpec& spec, QWidget* widget);
+  void Route(const ControlSpec& entry, QWidget* widget);
   void ApplyDisplayFont(const DialogTemplate& dialog);
   template <typename T>
   T* Find(int id) const;
