@@ -8,6 +8,10 @@ std::string_view PreciseFallbackText(PreciseStatus status) {
       return {};
     case PreciseStatus::kNoFile:
       return "Precise ephemeris: file not found, using the analytic theory";
+    case PreciseStatus::kNotAFile:
+      return "Precise ephemeris: not a regular file, using the analytic theory";
+    case PreciseStatus::kTooLarge:
+      return "Precise ephemeris: file too large, using the analytic theory";
     case PreciseStatus::kDamagedFile:
       return "Precise ephemeris: file damaged, using the analytic theory";
     case PreciseStatus::kOutsideFile:

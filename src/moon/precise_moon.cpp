@@ -45,7 +45,9 @@ PreciseStatus CPreciseMoonEphemeris::Open(FileMapper& mapper, const std::string&
   MapError map_error = MapError::kNone;
   std::unique_ptr<MappedFile> file = mapper.Map(path, map_error);
   if (!file) {
-    file_status_ = PreciseStatus::kNoFile;
+    file_status_ = map_error == MapError::kNotAFile   ? PreciseStatus::kNotAFile
+                   : map_error == MapError::kTooLarge ? PreciseStatus::kTooLarge
+                                                      : PreciseStatus::kNoFile;
     return file_status_;
   }
   file_error_ = ephemeris_.Open(file->Bytes());

@@ -24,7 +24,8 @@
 
 namespace orvalin {
 
-enum class PreciseStatus { kReady, kNoFile, kDamagedFile, kOutsideFile };
+// kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes.
+enum class PreciseStatus { kReady, kNoFile, kNotAFile, kTooLarge, kDamagedFile, kOutsideFile };
 
 // DE405, 1999 to 2040, as Debian's wsjtx-data package installs it; used when the
 // EphemerisFile setting is empty.
@@ -32,9 +33,11 @@ inline constexpr const char* kDefaultEphemerisFile = "/usr/share/wsjtx/JPLEPH";
 
 class CPreciseMoonEphemeris : public MoonModel {
  public:
-  // Maps and checks the file. On failure the previous file is closed too: kNoFile when it
-  // cannot be mapped (missing, unreadable, empty), kDamagedFile when it is not a whole,
-  // consistent DE4xx file (JplError() says which check failed).
+  // Reads the file into memory and checks it. On failure the previous file is closed too:
+  // kNoFile when it cannot be read (missing, unreadable, empty), kNotAFile or kTooLarge,
+  // kDamagedFile when it is not a whole, consistent DE4xx file (JplError() says which
+  // check failed). The copy is this object's own: the file may change or vanish on disk
+  // without effect until the next Open, which reads and checks it afresh.
   PreciseStatus Open(FileMapper& mapper, const std::string& path);
   // kReady when Compute may be called for this UTC instant.
   PreciseStatus Check(int year, int month, int day, double ut_hours) const;

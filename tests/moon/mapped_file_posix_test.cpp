@@ -1,10 +1,13 @@
 #include "platform/posix/mapped_file_posix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace orvalin {
@@ -21,6 +24,17 @@ class PosixFileMapperTest : public ::testing::Test {
     const auto path = dir_ / name;
     std::ofstream(path, std::ios::binary) << content;
     return path.string();
+  }
+  std::string Fifo(const char* name) {
+    const auto path = dir_ / name;
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path.string();
+  }
+  // Sparse: takes no room on the disk.
+  std::string Sized(const char* name, std::uintmax_t size) {
+    const std::string path = Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
   }
   std::filesystem::path dir_;
   PosixFileMapper mapper_;
@@ -45,12 +59,53 @@ TEST_F(PosixFileMapperTest, SaysWhyAFileCannotBeMapped) {
       {(dir_ / "absent").string(), MapError::kNotFound},
       {(dir_ / "absent" / "deeper").string(), MapError::kNotFound},
       {dir_.string(), MapError::kNotAFile},
+      // Opening a FIFO must not wait for a writer.
+      {Fifo("fifo"), MapError::kNotAFile},
+      {"/dev/null", MapError::kNotAFile},
       {Write("empty", ""), MapError::kEmpty},
+      {Sized("huge", kMaxMappedBytes + 1), MapError::kTooLarge},
   };
   for (const Case& c : cases) {
     MapError error = MapError::kNone;
     EXPECT_EQ(mapper_.Map(c.path, error), nullptr) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
+// What another program may do to the file while it is held: none of it reaches the bytes
+// already read (a file mapping would fault with SIGBUS on the pages cut away).
+TEST_F(PosixFileMapperTest, BytesStayAsReadWhateverHappensToTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+  };
+  const Case cases[] = {
+      {"truncated to nothing",
+       [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+      {"cut to one page",
+       [](const std::string& path) { std::filesystem::resize_file(path, 4096); }},
+      {"shorter file copied over it",
+       [](const std::string& path) { std::ofstream(path, std::ios::binary) << "short"; }},
+      {"rewritten in place",
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY);
+         const std::string other(3 * 4096, 'x');
+         EXPECT_EQ(::pwrite(fd, other.data(), other.size(), 0), 3 * 4096);
+         ::close(fd);
+       }},
+      {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+  };
+  std::string content(3 * 4096, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<char>(i * 7 + 1);
+  for (const Case& c : cases) {
+    const std::string path = Write("held", content);
+    MapError error = MapError::kOther;
+    const auto file = mapper_.Map(path, error);
+    ASSERT_TRUE(file) << c.name;
+    c.change(path);
+    const auto bytes = file->Bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << c.name;
   }
 }
 

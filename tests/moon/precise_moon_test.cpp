@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,57 @@ TEST_F(PreciseOpenTest, RangeRateIsTakenWhenTheEchoWasReflected) {
     radial_at_t += file_.Position(axis, 1.5) * file_.Velocity(axis, 1.5);
   }
   EXPECT_GT(std::fabs(o.range_rate - radial_at_t / std::sqrt(r2)), 1e-7);
+}
+
+// A synthetic file on disk, read by the real mapper.
+class PreciseFileOnDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("orvalin_precise_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "JPLEPH").string();
+    const auto bytes = file_.Build();
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  PosixFileMapper mapper_;
+  CPreciseMoonEphemeris moon_;
+  testing::JplTestFile file_;  // 2026-01-01 to 2026-01-04 TT
+};
+
+// Another program cutting the file short (a shorter file copied over it) while the Moon is
+// computed from it, as at every tick: the Moon stays as it was read, and the next Open
+// checks the file afresh.
+TEST_F(PreciseFileOnDiskTest, FileCutShortUnderneathChangesNothingUntilTheNextOpen) {
+  ASSERT_EQ(moon_.Open(mapper_, path_), PreciseStatus::kReady);
+  const Outputs before = ComputeAll(moon_, 2026, 1, 3, 6.0, 8.0, 45.0);
+  ASSERT_TRUE(std::isfinite(before.range_rate));
+
+  std::filesystem::resize_file(path_, 4096);  // the header record and a little more
+  EXPECT_EQ(moon_.Check(2026, 1, 3, 6.0), PreciseStatus::kReady);
+  const Outputs after = ComputeAll(moon_, 2026, 1, 3, 6.0, 8.0, 45.0);
+  EXPECT_EQ(after.range_rate, before.range_rate);
+  EXPECT_EQ(after.distance, before.distance);
+  EXPECT_EQ(after.azimuth, before.azimuth);
+
+  EXPECT_EQ(moon_.Open(mapper_, path_), PreciseStatus::kDamagedFile);
+  EXPECT_EQ(moon_.FileError(), JplError::kSizeMismatch);
+}
+
+TEST_F(PreciseFileOnDiskTest, FifoOrFolderIsNotAFileAndDoesNotWait) {
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_.string()}) {
+    ASSERT_EQ(moon_.Open(mapper_, path_), PreciseStatus::kReady);
+    EXPECT_EQ(moon_.Open(mapper_, path), PreciseStatus::kNotAFile) << path;
+    EXPECT_EQ(moon_.Check(2026, 1, 2, 0.0), PreciseStatus::kNotAFile) << path;
+  }
 }
 
 }  // namespace

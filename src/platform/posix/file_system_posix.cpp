@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/posix/regular_file.h"
+
 namespace orvalin {
 namespace {
 
@@ -26,27 +28,7 @@ FileError FromErrno(int error) {
   }
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-FileError ReadOpenFile(int fd, std::vector<std::uint8_t>& bytes) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    return FromErrno(errno);
-  if (!S_ISREG(st.st_mode))
-    return FileError::kOther;
+FileError ReadOpenFile(int fd, const struct stat& st, std::vector<std::uint8_t>& bytes) {
   if (static_cast<std::uint64_t>(st.st_size) > kMaxReadAllBytes)
     return FileError::kTooLarge;
   // Another program's exclusive lock means it is rewriting the file. Where locks are not
@@ -82,11 +64,12 @@ FileError ReadOpenFile(int fd, std::vector<std::uint8_t>& bytes) {
 
 FileError PosixFileSystem::ReadAll(const std::string& name, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  // Non-blocking, so that a FIFO under the name cannot hang the caller.
-  const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat st {};
+  int open_error = 0;
+  const posix::Descriptor fd = posix::OpenRegularFile(name, O_RDONLY, 0, st, open_error);
   if (fd.get() < 0)
-    return FromErrno(errno);
-  const FileError error = ReadOpenFile(fd.get(), bytes);
+    return FromErrno(open_error);
+  const FileError error = ReadOpenFile(fd.get(), st, bytes);
   if (error != FileError::kNone)
     bytes.clear();
   return error;

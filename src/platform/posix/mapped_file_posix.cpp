@@ -7,13 +7,16 @@
 
 #include <cerrno>
 
+#include "platform/posix/regular_file.h"
+
 namespace orvalin {
 namespace {
 
 class PosixMappedFile : public MappedFile {
  public:
-  PosixMappedFile(void* address, std::size_t size) : address_(address), size_(size) {}
-  ~PosixMappedFile() override { munmap(address_, size_); }
+  PosixMappedFile(void* address, std::size_t length, std::size_t size)
+      : address_(address), length_(length), size_(size) {}
+  ~PosixMappedFile() override { munmap(address_, length_); }
   PosixMappedFile(const PosixMappedFile&) = delete;
   PosixMappedFile& operator=(const PosixMappedFile&) = delete;
 
@@ -23,11 +26,14 @@ class PosixMappedFile : public MappedFile {
 
  private:
   void* address_;
-  std::size_t size_;
+  std::size_t length_;  // mapped
+  std::size_t size_;    // read from the file
 };
 
 MapError FromErrno(int error) {
   switch (error) {
+    case posix::kNotRegularFile:
+      return MapError::kNotAFile;
     case ENOENT:
     case ENOTDIR:
       return MapError::kNotFound;
@@ -39,40 +45,54 @@ MapError FromErrno(int error) {
   }
 }
 
+// Reads up to `size` bytes from the start; how many there were, or -1 on a read error.
+std::ptrdiff_t ReadUpTo(int fd, std::uint8_t* to, std::size_t size) {
+  std::size_t have = 0;
+  while (have < size) {
+    const ssize_t n = pread(fd, to + have, size - have, static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;  // the file was cut short meanwhile
+    have += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(have);
+}
+
 }  // namespace
 
 std::unique_ptr<MappedFile> PosixFileMapper::Map(const std::string& path, MapError& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = FromErrno(errno);
-    return nullptr;
-  }
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    error = FromErrno(errno);
-    close(fd);
-    return nullptr;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = MapError::kNotAFile;
-    close(fd);
+  int open_error = 0;
+  const posix::Descriptor fd = posix::OpenRegularFile(path, O_RDONLY, 0, info, open_error);
+  if (fd.get() < 0) {
+    error = FromErrno(open_error);
     return nullptr;
   }
   if (info.st_size <= 0) {
-    error = MapError::kEmpty;  // mmap refuses a length of zero
-    close(fd);
+    error = MapError::kEmpty;
     return nullptr;
   }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  const int map_errno = errno;
-  close(fd);  // the mapping keeps its own reference to the file
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxMappedBytes) {
+    error = MapError::kTooLarge;
+    return nullptr;
+  }
+  const auto length = static_cast<std::size_t>(info.st_size);
+  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (address == MAP_FAILED) {
-    error = FromErrno(map_errno);
+    error = MapError::kOther;
+    return nullptr;
+  }
+  const std::ptrdiff_t size = ReadUpTo(fd.get(), static_cast<std::uint8_t*>(address), length);
+  if (size <= 0 || mprotect(address, length, PROT_READ) != 0) {
+    munmap(address, length);
+    error = size == 0 ? MapError::kEmpty : MapError::kOther;
     return nullptr;
   }
   error = MapError::kNone;
-  return std::make_unique<PosixMappedFile>(address, size);
+  return std::make_unique<PosixMappedFile>(address, length, static_cast<std::size_t>(size));
 }
 
 }  // namespace orvalin

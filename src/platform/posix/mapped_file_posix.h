@@ -1,4 +1,6 @@
-// FileMapper over mmap(2): private, read-only mappings of regular files.
+// FileMapper on POSIX files: the file is read into an anonymous private mapping, made
+// read-only once filled. A copy rather than a mapping of the file itself, because a file
+// mapping faults (SIGBUS) on every page that another program truncates away.
 #pragma once
 
 #include "platform/mapped_file.h"
