@@ -14,8 +14,9 @@ class TraceFile : public TraceSink {
  public:
   virtual ~TraceFile() = default;
   // Takes `name` (relative names from the working directory): creates it, or empties it
-  // once it is ours. False when another process holds it or it cannot be created; the
-  // file is then left as it was.
+  // once it is ours. False when another process holds it, it cannot be created, or it is
+  // not a regular file of that one name (a symbolic link, a file with other names, a FIFO
+  // or a device); the file is then left as it was. Never waits.
   virtual bool Open(const std::string& name) = 0;
   virtual bool IsOpen() const = 0;
   // Lets it go (the file stays, empty). Nothing when not open.

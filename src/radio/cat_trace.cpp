@@ -5,9 +5,43 @@
 #include <utility>
 
 namespace orvalin {
+namespace {
 
-CatTrace::CatTrace(const Clock& clock, std::size_t capacity)
-    : clock_(clock), ring_(std::max<std::size_t>(capacity, 1)) {}
+// Hands lines to the sink until one would take it past `limit` bytes; then hands it the
+// limit line instead, if that fits, and nothing more.
+class LimitedSink {
+ public:
+  LimitedSink(TraceSink& sink, std::uint64_t limit)
+      : sink_(sink), limit_(limit), last_line_(FormatLimitLine(limit)) {}
+
+  void Append(std::string_view line) {
+    if (full_)
+      return;
+    if (written_ + line.size() + last_line_.size() > limit_) {
+      full_ = true;
+      if (written_ + last_line_.size() <= limit_)
+        (void)sink_.Append(last_line_);
+      return;
+    }
+    written_ += line.size();
+    // A line the sink could not take is lost like one the queue could not: the trace is
+    // for diagnosis and must not hold up the link.
+    (void)sink_.Append(line);
+  }
+  bool Full() const { return full_; }
+
+ private:
+  TraceSink& sink_;
+  const std::uint64_t limit_;
+  const std::string last_line_;
+  std::uint64_t written_ = 0;  // counted whether or not the sink took them
+  bool full_ = false;
+};
+
+}  // namespace
+
+CatTrace::CatTrace(const Clock& clock, std::size_t capacity, std::uint64_t byte_limit)
+    : clock_(clock), byte_limit_(byte_limit), ring_(std::max<std::size_t>(capacity, 1)) {}
 
 void CatTrace::Start(TraceSink& sink) {
   Stop();
@@ -19,6 +53,7 @@ void CatTrace::Start(TraceSink& sink) {
     accepting_ = true;
     stopping_ = false;
   }
+  full_.store(false);
   writer_ = std::thread([this, &sink] { WriterLoop(sink); });
 }
 
@@ -34,7 +69,7 @@ void CatTrace::Stop() {
 }
 
 void CatTrace::Record(TraceDirection direction, std::string_view bytes) {
-  if (!enabled_.load())
+  if (!enabled_.load() || full_.load())
     return;
   // Formatted before the lock, so producers hold it only to move a string in.
   std::string line = FormatTraceLine(clock_.NowUtc(), direction, bytes);
@@ -55,6 +90,7 @@ void CatTrace::Record(TraceDirection direction, std::string_view bytes) {
 }
 
 void CatTrace::WriterLoop(TraceSink& sink) {
+  LimitedSink out(sink, byte_limit_);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return size_ > 0 || stopping_; });
@@ -64,17 +100,17 @@ void CatTrace::WriterLoop(TraceSink& sink) {
     head_ = (head_ + 1) % ring_.size();
     --size_;
     lock.unlock();
-    // A line the sink could not take is lost like one the queue could not: the trace is
-    // for diagnosis and must not hold up the link.
     if (entry.dropped_before > 0)
-      (void)sink.Append(FormatDroppedLine(entry.dropped_before));
-    (void)sink.Append(entry.line);
+      out.Append(FormatDroppedLine(entry.dropped_before));
+    out.Append(entry.line);
+    if (out.Full())
+      full_.store(true);
     lock.lock();
   }
   const std::uint64_t dropped_last = std::exchange(dropped_, 0);
   lock.unlock();
   if (dropped_last > 0)
-    (void)sink.Append(FormatDroppedLine(dropped_last));
+    out.Append(FormatDroppedLine(dropped_last));
 }
 
 void TraceResponse(CatTrace& trace, const CatChunk& chunk) {

@@ -5,6 +5,11 @@
 // up nobody but that thread. When the queue is full the line is dropped and counted; the
 // count is written as a line of its own before the next line that finds room (or at
 // Stop). Off, nothing is formatted or queued.
+//
+// The sink takes at most a byte limit from each Start: the line that would go past it
+// is replaced by one last line saying so (FormatLimitLine), and from then on nothing is
+// written, formatted or queued until the next Start. A flood of responses thus cannot
+// fill the disk.
 #pragma once
 
 #include <atomic>
@@ -29,9 +34,12 @@ class CatTrace {
   // Lines held while the writer is behind: several minutes of polling at two lines a
   // second, and a few hundred bytes each at most.
   static constexpr std::size_t kDefaultCapacity = 1024;
+  // 10 MiB: a day of polling at two lines a second writes about 5.4 MB.
+  static constexpr std::uint64_t kDefaultByteLimit = std::uint64_t{10} << 20;
 
   // `clock` is read by the producers' threads; it must be safe to read from any thread.
-  explicit CatTrace(const Clock& clock, std::size_t capacity = kDefaultCapacity);
+  explicit CatTrace(const Clock& clock, std::size_t capacity = kDefaultCapacity,
+                    std::uint64_t byte_limit = kDefaultByteLimit);
   CatTrace(const CatTrace&) = delete;
   CatTrace& operator=(const CatTrace&) = delete;
   ~CatTrace() { Stop(); }
@@ -60,7 +68,9 @@ class CatTrace {
   void WriterLoop(TraceSink& sink);
 
   const Clock& clock_;
+  const std::uint64_t byte_limit_;
   std::atomic<bool> enabled_{false};
+  std::atomic<bool> full_{false};  // the sink took its byte limit since Start
 
   std::mutex mutex_;  // guards everything below but the thread
   std::condition_variable wake_;

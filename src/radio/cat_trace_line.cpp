@@ -84,4 +84,9 @@ std::string FormatDroppedLine(std::uint64_t dropped) {
   return "... " + std::to_string(dropped) + (dropped == 1 ? " line dropped\n" : " lines dropped\n");
 }
 
+std::string FormatLimitLine(std::uint64_t limit_bytes) {
+  return "... trace stopped: the file reached its limit of " + std::to_string(limit_bytes) +
+         " bytes\n";
+}
+
 }  // namespace orvalin

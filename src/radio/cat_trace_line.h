@@ -26,4 +26,8 @@ std::string FormatTraceLine(UtcNow when, TraceDirection direction, std::string_v
 // "... 17 lines dropped\n" (or "1 line").
 std::string FormatDroppedLine(std::uint64_t dropped);
 
+// The last line of a trace that reached its size limit:
+// "... trace stopped: the file reached its limit of 10485760 bytes\n".
+std::string FormatLimitLine(std::uint64_t limit_bytes);
+
 }  // namespace orvalin

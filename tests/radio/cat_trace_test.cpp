@@ -241,6 +241,38 @@ TEST(CatTrace, OffFromTheStartLeavesTheSinkEmpty) {
   EXPECT_TRUE(sink.Lines().empty());
 }
 
+// A flood of responses stops at the byte limit with one last line saying so; nothing
+// follows it. The next Start (the file emptied at the next run) traces again.
+TEST(CatTrace, StopsAtItsByteLimitWithALastLine) {
+  FakeClock clock;
+  clock.now = {1797388822, 123};
+  constexpr std::uint64_t kLimit = 200;
+  CatTrace trace(clock, CatTrace::kDefaultCapacity, kLimit);
+  trace.SetEnabled(true);
+  GatedSink flooded;
+  trace.Start(flooded);
+  for (int n = 0; n < 100; ++n)
+    trace.Record(TraceDirection::kReceived, "KS027;");
+  trace.Stop();
+
+  const std::vector<std::string> lines = flooded.Lines();
+  std::size_t bytes = 0;
+  for (const std::string& line : lines)
+    bytes += line.size();
+  EXPECT_LE(bytes, kLimit);
+  // Four lines of 34 bytes leave no room for a fifth and the last line.
+  const std::vector<std::string> want = {"< KS027;", "< KS027;", "< KS027;", "< KS027;",
+                                         "... trace stopped: the file reached its limit of "
+                                         "200 bytes"};
+  EXPECT_EQ(Bodies(lines), want);
+
+  GatedSink next;
+  trace.Start(next);
+  trace.Record(TraceDirection::kWritten, "KS;");
+  trace.Stop();
+  EXPECT_EQ(Bodies(next.Lines()), std::vector<std::string>{"> KS;"});
+}
+
 TEST(TracingSerialPort, TracesEachWriteBeforeItAndMarksAFailedOne) {
   TraceBench b;
   FakeSerialPort real;
