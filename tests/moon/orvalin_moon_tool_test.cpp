@@ -1,5 +1,6 @@
 // Runs the built orvalin-moon as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,12 @@ class OrvalinMoonToolTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Fifo() const {
+    const std::string path = (dir_ / "fifo").string();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+  }
 
   Outcome Run(const std::string& args, const std::string& input = "") {
     std::ofstream(dir_ / "in") << input;
@@ -126,6 +133,17 @@ TEST_F(OrvalinMoonToolTest, ComputeCsvReportsABadRowByLineAndGoesOn) {
   EXPECT_EQ(lines[1], lines[2]);
 }
 
+// Spreadsheets saving "CSV UTF-8" start the file with a byte order mark.
+TEST_F(OrvalinMoonToolTest, ComputeCsvTakesAHeaderAfterAByteOrderMark) {
+  const Outcome plain =
+      Run("--compute-csv", "year,month,day,ut_hours,lon,lat\n2026,12,14,16,8,45\n");
+  const Outcome marked =
+      Run("--compute-csv", "\xEF\xBB\xBFyear,month,day,ut_hours,lon,lat\r\n2026,12,14,16,8,45\r\n");
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.err, "");
+  EXPECT_EQ(marked.out, plain.out);
+}
+
 TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
   struct Case {
     const char* args;
@@ -146,6 +164,12 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
       {"--compute-csv --precise", 2, "", "--compute-csv takes no other options"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},
+      // As with getopt: the first of --help and --version wins; a stray argument waits.
+      {"--help --version", 0, "Usage: orvalin-moon", ""},
+      {"--version --help", 0, "orvalin-moon (Orvalin) ", ""},
+      {"stray --help", 0, "Usage: orvalin-moon", ""},
+      {"--bogus --help", 2, "", "unknown option '--bogus'"},
+      {"stray --lat 45", 2, "", "unexpected argument 'stray'"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
@@ -209,12 +233,15 @@ TEST_F(OrvalinMoonToolTest, PreciseShowsBothModelsAndTheirDifference) {
 
 TEST_F(OrvalinMoonToolTest, PreciseFallsBackToTheAnalyticTheoryAndSaysWhy) {
   struct Case {
-    const char* args;
+    std::string args;
     const char* reason;
     bool needs_file;
   };
   const Case cases[] = {
       {"--precise --ephemeris /nonexistent/JPLEPH --at 2026-12-14T16:00:00Z", "file not found",
+       false},
+      // Opening a FIFO must not wait for a writer.
+      {"--precise --ephemeris " + Fifo() + " --at 2026-12-14T16:00:00Z", "not a regular file",
        false},
       {"--precise --ephemeris /usr/share/wsjtx/JPLEPH --at 2045-12-14T16:00:00Z",
        "date outside the file", true},
@@ -223,7 +250,7 @@ TEST_F(OrvalinMoonToolTest, PreciseFallsBackToTheAnalyticTheoryAndSaysWhy) {
   for (const Case& c : cases) {
     if (c.needs_file && !have_file)
       continue;
-    const Outcome o = Run(std::string(c.args) + " --lon 8.0 --lat 45.4625");
+    const Outcome o = Run(c.args + " --lon 8.0 --lat 45.4625");
     EXPECT_EQ(o.status, 0) << c.args;
     EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.args << "\n" << o.err;
     EXPECT_NE(o.out.find("Azimuth"), std::string::npos) << c.args << "\n" << o.out;

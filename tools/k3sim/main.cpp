@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       std::fputs(Usage(program).c_str(), stdout);
       return 0;
     case Action::kVersion:
-      std::printf("%s %s\n", program.data(), ORVALIN_VERSION);
+      std::printf("%s (Orvalin) %s\n", program.data(), ORVALIN_VERSION);
       return 0;
     case Action::kUsageError:
       std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.data(),

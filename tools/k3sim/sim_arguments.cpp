@@ -92,14 +92,21 @@ Arguments UsageError(std::string message) {
 
 Arguments ParseArguments(std::span<const std::string_view> args) {
   Arguments result;
+  // As with getopt, a stray argument is an error only when no --help or --version follows.
+  std::optional<std::string_view> stray;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h")
       return {Action::kHelp, {}, {}};
     if (arg == "--version" || arg == "-V")
       return {Action::kVersion, {}, {}};
+    if (!arg.starts_with("-") || arg == "-") {
+      if (!stray)
+        stray = arg;
+      continue;
+    }
     if (!arg.starts_with("--"))
-      return UsageError("unexpected argument '" + std::string(arg) + "'");
+      return UsageError("unrecognized option '" + std::string(arg) + "'");
     std::string_view name = arg.substr(2);
     std::optional<std::string_view> value;
     if (const auto equals = name.find('='); equals != std::string_view::npos) {
@@ -121,6 +128,8 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
                         "'");
     }
   }
+  if (stray)
+    return UsageError("unexpected argument '" + std::string(*stray) + "'");
   return result;
 }
 

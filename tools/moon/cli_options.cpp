@@ -64,6 +64,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   bool compute_csv = false, has_from = false, has_to = false, has_step = false;
   bool has_min_el = false, has_ephemeris = false, has_height = false;
   double step_minutes = 0.0;
+  // As with getopt, a stray argument is an error only when no --help or --version follows.
+  std::optional<std::string> stray;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -154,11 +156,15 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       compute_csv = true;
     } else if (name.rfind("-", 0) == 0 && name != "-") {
       ok = read.Fail("unknown option '" + name + "'");
-    } else {
-      ok = read.Fail("unexpected argument '" + name + "'");
+    } else if (!stray) {
+      stray = name;
     }
     if (!ok)
       return std::nullopt;
+  }
+  if (stray) {
+    read.Fail("unexpected argument '" + *stray + "'");
+    return std::nullopt;
   }
 
   const bool plan = has_from || has_to || has_step;

@@ -15,6 +15,8 @@ namespace orvalin::moon_tool {
 namespace {
 
 constexpr std::string_view kInputHeader = "year,month,day,ut_hours,lon,lat";
+// Spreadsheets writing "CSV UTF-8" put a byte order mark at the very start.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kOutputHeader =
     "year,month,day,ut_hours,lon,lat,topo_ra,topo_dec,lst,hour_angle,azimuth,elevation,"
     "gal_lon,gal_lat,range_rate,moon_distance,topo_range";
@@ -129,7 +131,10 @@ int RunComputeCsv(std::istream& in, std::ostream& out, std::ostream& errors) {
   int status = 0;
   std::string line;
   for (long number = 1; std::getline(in, line); ++number) {
-    const std::string_view text = Trim(line);
+    std::string_view text = line;
+    if (number == 1 && text.starts_with(kUtf8ByteOrderMark))
+      text.remove_prefix(kUtf8ByteOrderMark.size());
+    text = Trim(text);
     if (text.empty() || (number == 1 && IsHeader(text)))
       continue;
     Row row{};
