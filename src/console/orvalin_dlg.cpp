@@ -94,7 +94,8 @@ void COrvalinDlg::StartUp() {
   }
 }
 
-// About 2 ms: at start and when the setup dialog closes, never in a tick.
+// About 3 ms (reading and checking DE405): at start and when the setup dialog closes,
+// never in a tick.
 void COrvalinDlg::OpenPreciseEphemeris() {
   if (services_.file_mapper != nullptr && tracker_)
     (void)tracker_->OpenPrecise(*services_.file_mapper, app_.EphemerisFile, app_.StationHeight);

@@ -47,7 +47,7 @@ struct MainWindowServices {
   MessageBox& messages;
   TimeClient& time_client;  // for the time-sync worker
   Sleeper& sleeper;         // its pauses
-  // Maps the JPL ephemeris for the precise Moon; without one the analytic theory serves.
+  // Reads the JPL ephemeris for the precise Moon; without one the analytic theory serves.
   FileMapper* file_mapper = nullptr;
 };
 

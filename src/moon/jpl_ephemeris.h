@@ -1,7 +1,7 @@
 // The Moon from a JPL planetary ephemeris in the binary DE4xx form: a header record (title,
 // constant names, time span, record layout), a record of constant values, then records of
 // Chebyshev coefficients, each covering a fixed number of days. Only the geocentric Moon
-// is read; the file is read in place and nothing is allocated after Open.
+// is read; the bytes given to Open are read in place and nothing is allocated after it.
 //
 // Open refuses, with the first rule broken:
 //   kTooShort           fewer bytes than a header
