@@ -82,9 +82,7 @@ void ModeCommands::SetUp(Mode mode) {
   const ModeSetUp& set_up = kSetUps[mode];
   for (const std::string_view command : set_up.commands)
     SendCat(port_, command);
-  // Set before the query goes out: the dispatcher turns VOX over when the answer differs.
-  link_.WantedVox = set_up.wanted_vox;
-  SendCat(port_, k3::kVoxQuery);
+  AskForVox(link_, port_, set_up.wanted_vox);
 
   const std::span<const EnablingRow> rows(kEnabling);
   const auto before_title = set_up.sync_box_after_title ? rows.first(rows.size() - 1) : rows;

@@ -1,7 +1,7 @@
 // The CW, SSB and WSJT set-ups, the four stored CW messages and the CW speed slider.
 // Each handler writes its fixed commands through SendCat; a failed write is ignored and
-// the handler goes on with its enabling and title. The K3's answer to "VX;" is compared
-// with WantedVox by the response dispatcher.
+// the handler goes on with its enabling and title. A set-up ends by asking for its VOX
+// state (AskForVox): the K3's answer to that "VX;" turns VOX over once if it differs.
 #pragma once
 
 #include <string>

@@ -52,11 +52,14 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       split_(doppler_, link_, port_),
-      cq_(port_, services.sound, services.files, services.messages, services.loop, app) {}
+      cq_(port_, services.sound, services.files, services.messages, services.loop, app),
+      responses_(services.loop, [this](CatChunk& chunk) {
+        // A response still queued when the window closed is dropped, as its messages were.
+        if (!destroyed_)
+          OnCatReceived(chunk);
+      }) {}
 
-COrvalinDlg::~COrvalinDlg() {
-  *alive_ = false;
-}
+COrvalinDlg::~COrvalinDlg() = default;
 
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -109,17 +112,11 @@ void COrvalinDlg::DisableOperatingControls() {
 bool COrvalinDlg::OpenPort() {
   if (!port_.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
     return false;
-  auto& loop = services_.loop;
-  receive_.Start(
-      port_, [this, &loop, alive = std::weak_ptr<bool>(alive_)](std::unique_ptr<CatChunk> chunk) {
-        TraceResponse(cat_trace_, *chunk);
-        // The posted task owns the response; it goes with the task, run or dropped.
-        std::shared_ptr<CatChunk> response = std::move(chunk);
-        loop.Post([this, alive, response] {
-          if (const auto live = alive.lock(); live && *live)
-            OnCatReceived(*response);
-        });
-      });
+  receive_.Start(port_, [this](std::unique_ptr<CatChunk> chunk) {
+    TraceResponse(cat_trace_, *chunk);
+    if (!responses_.TryPush(chunk))
+      TraceDroppedResponse(cat_trace_, *chunk);
+  });
   return true;
 }
 
@@ -144,7 +141,6 @@ void COrvalinDlg::OnDestroy() {
   if (destroyed_)
     return;
   destroyed_ = true;
-  *alive_ = false;
   // A CQ still playing is stopped while the port can still unkey the transmitter.
   cq_.Shutdown();
   // The reader is joined before the port closes, so it never reads a closed descriptor.

@@ -3,7 +3,6 @@
 // handler does belongs to the part that owns it.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +27,7 @@
 #include "radio/cat_dispatcher.h"
 #include "radio/cat_trace.h"
 #include "radio/receive_loop.h"
+#include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
@@ -105,9 +105,6 @@ class COrvalinDlg final : public DialogSink {
   COrvalinApp& app_;
   MainWindowServices services_;
   Controls* controls_ = nullptr;  // set by OnInitDialog, valid until OnDestroy returns
-  // Tasks posted to this window run only while it is alive, as messages to a destroyed
-  // window are dropped.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   // Every command and response goes through the trace, which writes only when TraceCat is
   // on; the parts below are built on the traced port.
@@ -121,6 +118,7 @@ class COrvalinDlg final : public DialogSink {
   std::optional<ModeCommands> modes_;        // these two need the controls: built at start
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
+  ResponseQueue responses_;                  // from the receive thread, which stops before it goes
   ReceiveThread receive_;
   bool destroyed_ = false;
 };

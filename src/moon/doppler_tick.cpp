@@ -53,6 +53,7 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
 PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string& path,
                                           double height) {
   precise_.SetStationHeight(height);
+  precise_height_ = height;
   const PreciseStatus status = precise_.Open(mapper, path.empty() ? kDefaultEphemerisFile : path);
   ready_text_.clear();
   if (status == PreciseStatus::kReady) {
@@ -69,12 +70,15 @@ void DopplerTracker::OnTimer(int id) {
   if (link_.SpeedPollPending)
     SendCat(port_, k3::kSpeedQuery);
 
-  ComputeMoon();
+  const ShiftInputs inputs = ComputeMoon();
+  if (inputs_ && *inputs_ != inputs)
+    Rebase();
+  inputs_ = inputs;
   ApplyDoppler(ephemeris_.Doppler);
   loop_.SetTimer(id, kDopplerTickPeriod);
 }
 
-void DopplerTracker::ComputeMoon() {
+DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   // Read anew every tick: the setup dialog may have changed them.
   const double frequency = settings_.Frequency;
   const double latitude = settings_.Latitudine;
@@ -107,6 +111,14 @@ void DopplerTracker::ComputeMoon() {
   } else if (!notice.empty()) {
     status_text_.assign(notice);
   }
+  return ShiftInputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0};
+}
+
+// As Split TX does: the radio stays where it is and the new shift becomes the start.
+void DopplerTracker::Rebase() {
+  state_.AppliedDoppler = ephemeris_.Doppler;
+  state_.DopplerOwed = 0;
+  state_.DopplerCarry = 0.0;
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {

@@ -2,6 +2,12 @@
 // display, the CW speed poll while the link is unconfirmed, and Doppler Sync, which
 // follows the shift by stepping the receive VFO one hertz per "UP0;" / "DN0;".
 //
+// Doppler Sync follows the drift of the echo only. When what the shift is computed from
+// changes (the frequency or band, the station's position or height, the Moon model in
+// use), the shift jumps without the echo having moved: the tick then re-bases, counting
+// later steps from the new shift and dropping steps still owed and the carried fraction,
+// whatever made the change (the setup dialog or any later source).
+//
 // The Moon comes from the analytic theory, or from the precise ephemeris while the
 // PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the
 // analytic theory stands in and the reason becomes the precise status.
@@ -13,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/settings_record.h"
@@ -43,7 +50,8 @@ class DopplerTracker {
                  const Clock& clock, EventLoop& loop, Controls& controls, SerialPort& port);
 
   // The whole tick for timer `id`: stops the timer, polls the speed, computes and shows
-  // the shift, runs Doppler Sync, and restarts the timer for 500 ms.
+  // the shift, re-bases Doppler Sync if the shift's inputs changed since the previous
+  // tick, runs Doppler Sync, and restarts the timer for 500 ms.
   void OnTimer(int id);
 
   // The part of the tick after the Moon computation: takes `doppler` (Hz) as the current
@@ -63,7 +71,20 @@ class DopplerTracker {
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
  private:
-  void ComputeMoon();
+  // What the shift is computed from besides the time. Compared exactly: any change, even
+  // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
+  struct ShiftInputs {
+    double frequency = 0.0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    bool precise = false;  // the precise Moon served, not the analytic theory
+    double height = 0.0;   // the station's, as the precise Moon was opened with; 0 otherwise
+    bool operator==(const ShiftInputs&) const = default;
+  };
+
+  // Returns what this computation used.
+  ShiftInputs ComputeMoon();
+  void Rebase();
   void SyncStep();
   void SendOwedSteps();
 
@@ -78,6 +99,9 @@ class DopplerTracker {
   AnalyticMoonModel analytic_{ephemeris_};
   CPreciseMoonEphemeris precise_;
   MoonModelSelector selector_{analytic_, precise_};
+  double precise_height_ = 0.0;  // as given to OpenPrecise
+  // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.
+  std::optional<ShiftInputs> inputs_;
   std::string ready_text_;   // what the status says while the precise Moon serves
   std::string status_text_;  // capacity kept for every text, so ticks do not allocate
   std::array<char, 4 * kMaxStepsPerTick> run_{};

@@ -47,7 +47,19 @@ void EnableModeButtons(Controls& controls) {
   controls.Enable(kWsjtButton, true);
 }
 
+// "VX0" and "VX1" are the K3's answers; any other value is no VOX state.
+bool IsVoxState(int vox) {
+  return vox == 0 || vox == 1;
+}
+
 }  // namespace
+
+void AskForVox(LinkState& state, SerialPort& port, int wanted) {
+  // Set before the query goes out, so that its answer finds them.
+  state.WantedVox = wanted;
+  state.VoxAnswerPending = true;
+  SendCat(port, k3::kVoxQuery);
+}
 
 void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, SerialPort& port,
                    FrequencyReportHandler& reports) {
@@ -78,11 +90,13 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, Serial
   if (BeginsWith(text, "MD")) {
     state.LastModeCommand = text.substr(0, 2) + "$" + text.substr(2) + ";";
   }
-  if (BeginsWith(text, "VX")) {
+  if (BeginsWith(text, "VX") && state.VoxAnswerPending) {
     text.erase(0, 2);
     const int vox = LeadingNumber(text);
-    if ((vox == 1 && state.WantedVox == 0) || (vox == 0 && state.WantedVox == 1)) {
-      SendCat(port, k3::kVoxToggle);
+    if (IsVoxState(vox)) {
+      state.VoxAnswerPending = false;
+      if (vox != state.WantedVox)
+        SendCat(port, k3::kVoxToggle);
     }
   }
 }

@@ -15,6 +15,9 @@ struct LinkState {
   int CwSpeed = 0;
   bool SpeedPollPending = false;
   int WantedVox = 0;
+  // A set-up asked for WantedVox and its "VX;" is not answered yet. Only that answer may
+  // turn VOX over: a repeated or unasked report is the K3's state, not an order.
+  bool VoxAnswerPending = false;
   std::string LastModeCommand;  // e.g. "MD$3;" after the response "MD3"
 };
 
@@ -32,6 +35,10 @@ inline constexpr int kSpeedSlider = 1017;
 inline constexpr int kCwButton = 1023;
 inline constexpr int kSsbButton = 1024;
 inline constexpr int kWsjtButton = 1025;
+
+// Asks the K3 for its VOX state; the answer turns VOX over once if it is not `wanted`.
+// A failed write is ignored, as for every set-up command.
+void AskForVox(LinkState& state, SerialPort& port, int wanted);
 
 void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, SerialPort& port,
                    FrequencyReportHandler& reports);

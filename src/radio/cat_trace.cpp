@@ -113,11 +113,24 @@ void CatTrace::WriterLoop(TraceSink& sink) {
     out.Append(FormatDroppedLine(dropped_last));
 }
 
-void TraceResponse(CatTrace& trace, const CatChunk& chunk) {
-  // Count comes from the cutter, but the chunk is a plain record: never read past Data.
+namespace {
+
+// The response of `chunk` with its ";". Count comes from the cutter, but the chunk is a
+// plain record: never read past Data.
+std::string_view ResponseBytes(const CatChunk& chunk) {
   constexpr auto kLast = static_cast<std::int32_t>(std::tuple_size_v<decltype(chunk.Data)> - 1);
   const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(chunk.Count, 0, kLast));
-  trace.Record(TraceDirection::kReceived, std::string_view(chunk.Data.data(), count + 1));
+  return std::string_view(chunk.Data.data(), count + 1);
+}
+
+}  // namespace
+
+void TraceResponse(CatTrace& trace, const CatChunk& chunk) {
+  trace.Record(TraceDirection::kReceived, ResponseBytes(chunk));
+}
+
+void TraceDroppedResponse(CatTrace& trace, const CatChunk& chunk) {
+  trace.Record(TraceDirection::kDropped, ResponseBytes(chunk));
 }
 
 }  // namespace orvalin

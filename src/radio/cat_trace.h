@@ -86,5 +86,8 @@ class CatTrace {
 
 // The receive thread's hook: traces the response of `chunk` with its ";".
 void TraceResponse(CatTrace& trace, const CatChunk& chunk);
+// The receive thread's hook when the window cannot take the response of `chunk`: traces
+// it again as dropped.
+void TraceDroppedResponse(CatTrace& trace, const CatChunk& chunk);
 
 }  // namespace orvalin

@@ -17,6 +17,8 @@ std::string_view DirectionMark(TraceDirection direction) {
       return ">!";
     case TraceDirection::kReceived:
       return "<";
+    case TraceDirection::kDropped:
+      return "<!";
   }
   return "?";
 }

@@ -13,6 +13,7 @@ enum class TraceDirection {
   kWritten,      // ">"  handed to the port, traced before the write so it precedes the reply
   kWriteFailed,  // ">!" the write of these bytes just before did not complete
   kReceived,     // "<"  one response, its ";" included
+  kDropped,      // "<!" the response just before was not handled: the window was too far behind
 };
 
 // The bytes as text: "\r", "\n", "\t", "\\" and "\xNN" (two upper-case hex digits) for

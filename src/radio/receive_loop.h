@@ -22,7 +22,8 @@ class ReceiveThread {
   ~ReceiveThread() { Stop(); }
 
   // Starts ReceiveLoop on its own thread. `deliver` runs on that thread, once per
-  // response, in order; it must only hand the chunk over (e.g. EventLoop::Post).
+  // response, in order; it must only hand the chunk over (ResponseQueue::TryPush) and
+  // never wait for the user-interface thread.
   void Start(SerialPort& port, Deliver deliver);
   // ReceiveRunning = 0, wakes the reader and joins it. Safe to call twice or unstarted.
   // Only after Stop() may the port be closed.

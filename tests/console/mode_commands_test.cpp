@@ -170,6 +170,7 @@ TEST_P(VoxTest, EachSetUpEndsWithTheVoxQueryForItsWantedState) {
   (modes.*c.second)();
   EXPECT_EQ(port.wanted_vox_at_query, c.wanted_at_queries);
   EXPECT_EQ(link.WantedVox, c.wanted_at_queries.back());
+  EXPECT_TRUE(link.VoxAnswerPending);
   EXPECT_EQ(port.writes.back(), "VX;");
 }
 
@@ -184,6 +185,7 @@ TEST_F(ModeCommandsTest, CwMessagesTapTheirSwitchesAndChangeNothingElse) {
   EXPECT_EQ(port.writes, (Lines{"SWT21;", "SWT31;", "SWT35;", "SWT39;"}));
   EXPECT_TRUE(controls.log.empty());
   EXPECT_EQ(link.WantedVox, 0);
+  EXPECT_FALSE(link.VoxAnswerPending);
 }
 
 TEST_F(ModeCommandsTest, SliderWritesOnlyANewSpeed) {

@@ -80,6 +80,12 @@ class FakeEventLoop : public EventLoop {
     now_ = end;
   }
 
+  // Tasks posted and not run yet (any thread).
+  std::size_t Pending() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+  }
+
   bool TimerRunning(int id) const { return timers_.count(id) != 0; }
   std::chrono::milliseconds Now() const { return now_; }
 

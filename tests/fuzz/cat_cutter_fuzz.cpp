@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IgnoredReports reports;
   orvalin::LinkState state;
   state.WantedVox = data[0] & 1;
+  state.VoxAnswerPending = (data[0] & 2) != 0;
   for (const auto& response : responses) {
     CatChunk chunk;
     response.copy(chunk.Data.data(), response.size());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,68 @@ TEST_F(DopplerTickTest, PreciseStatusFollowsTheSettingTheFileAndTheDate) {
     SetClock({2026, 1, step.day, 12, 0, 0});
     tracker.OnTimer(kDopplerTimerId);
     EXPECT_EQ(tracker.PreciseStatusText(), step.status) << i;
+  }
+}
+
+// A change of what the shift is computed from makes it jump without the echo having moved:
+// Doppler Sync sends nothing for the jump and follows the drift from the new shift on.
+TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
+  FakeFileMapper mapper = PreciseFiles();
+  struct Case {
+    const char* name;
+    int precise;  // PreciseEphemeris before the change
+    std::function<void(DopplerTracker&)> change;
+  };
+  const Case cases[] = {
+      {"band 3 cm to 23 cm", 0, [&](DopplerTracker&) { settings.Frequency = kBand23cm; }},
+      {"Aux frequency 2320.1 MHz", 0, [&](DopplerTracker&) { settings.Frequency = 2320.1e6; }},
+      {"station latitude", 0, [&](DopplerTracker&) { settings.Latitudine = 60.0; }},
+      {"station longitude", 0, [&](DopplerTracker&) { settings.Longitudine = -70.0; }},
+      {"analytic to precise Moon", 0, [&](DopplerTracker&) { settings.PreciseEphemeris = 1; }},
+      {"precise to analytic Moon", 1, [&](DopplerTracker&) { settings.PreciseEphemeris = 0; }},
+      {"station height, precise Moon", 1,
+       [&](DopplerTracker& t) { t.OpenPrecise(mapper, "good", 8000.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.Frequency = kBand3cm;
+    settings.Latitudine = 45.4625;
+    settings.Longitudine = 8.0;
+    settings.PreciseEphemeris = c.precise;
+    settings.DopplerSyncOn = false;
+    state = DopplerState{};
+    DopplerTracker t(state, link, settings, clock, loop, controls, port);
+    ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
+    // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
+    clock.now = UtcNow{SecondsFromUtc({2026, 1, 2, 12, 0, 0}), 0};
+    t.OnTimer(kDopplerTimerId);
+    settings.DopplerSyncOn = true;
+    clock.AdvanceMs(500);
+    t.OnTimer(kDopplerTimerId);
+    NewWrites();
+
+    const double before = state.CurrentDoppler;
+    c.change(t);
+    clock.AdvanceMs(500);
+    t.OnTimer(kDopplerTimerId);
+    const double start = state.CurrentDoppler;
+    EXPECT_GT(std::fabs(start - before), 3.0) << "the change moves the shift";
+    long net = 0;
+    for (const auto& w : NewWrites())
+      net += NetSteps(w);
+    EXPECT_EQ(net, 0) << "no step for the jump";
+    EXPECT_EQ(state.AppliedDoppler, start);
+    EXPECT_EQ(state.DopplerOwed, 0);
+    EXPECT_EQ(state.DopplerCarry, 0.0);
+
+    for (int i = 0; i < 20; ++i) {
+      clock.AdvanceMs(30000);
+      t.OnTimer(kDopplerTimerId);
+    }
+    for (const auto& w : NewWrites())
+      net += NetSteps(w);
+    EXPECT_GE(std::labs(net), 3) << "the shift drifted in ten minutes";
+    EXPECT_LE(std::fabs(net - (state.CurrentDoppler - start)), 1.0) << "and was followed";
   }
 }
 

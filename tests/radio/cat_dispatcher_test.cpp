@@ -26,6 +26,7 @@ struct DispatchCase {
   const char* name = "";
   std::string response;  // without ";"
   int wanted_vox = 0;
+  bool vox_asked = false;  // a set-up's "VX;" awaits its answer
   // Expected afterwards.
   std::optional<std::string> speed_text;  // control 1006; nullopt: untouched
   int slider = 0;                         // slider 1017 (starts at 8)
@@ -34,6 +35,7 @@ struct DispatchCase {
   bool buttons_enabled = false;
   std::string last_mode = "MD$2;";  // LastModeCommand (starts "MD$2;")
   std::string written;              // to the port
+  bool vox_still_asked = false;
   std::vector<std::string> reports_a, reports_b;
 };
 
@@ -52,6 +54,7 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   LinkState state;
   state.SpeedPollPending = true;
   state.WantedVox = c.wanted_vox;
+  state.VoxAnswerPending = c.vox_asked;
   state.LastModeCommand = "MD$2;";
 
   CatChunk chunk;
@@ -73,6 +76,7 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   }
   EXPECT_EQ(state.LastModeCommand, c.last_mode);
   EXPECT_EQ(port.Written(), c.written);
+  EXPECT_EQ(state.VoxAnswerPending, c.vox_still_asked);
   EXPECT_EQ(reports.a, c.reports_a);
   EXPECT_EQ(reports.b, c.reports_b);
 }
@@ -105,11 +109,20 @@ DispatchCase Speed(const char* name, std::string response, std::string shown, in
   });
 }
 
-DispatchCase Vox(const char* name, std::string response, int wanted, std::string written) {
+// The answer to a set-up's VOX query.
+DispatchCase Vox(const char* name, std::string response, int wanted, std::string written,
+                 bool still_asked = false) {
   return Acts(name, std::move(response), [&](DispatchCase& c) {
     c.wanted_vox = wanted;
+    c.vox_asked = true;
     c.written = written;
+    c.vox_still_asked = still_asked;
   });
+}
+
+// A VOX report nobody asked for.
+DispatchCase UnaskedVox(const char* name, std::string response, int wanted) {
+  return Acts(name, std::move(response), [&](DispatchCase& c) { c.wanted_vox = wanted; });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Vox("VoxOnWantedOnIsLeft", "VX1", 1, ""),
                       Vox("VoxOnWantedOffTurnsItOver", "VX1", 0, "SWH09;"),
                       Vox("VoxOffWantedOffIsLeft", "VX0", 0, ""),
-                      Vox("VoxOtherValueIsLeft", "VX2", 0, ""),
+                      Vox("VoxOtherValueIsLeftAndAnswerAwaited", "VX2", 0, "", true),
+                      UnaskedVox("UnaskedVoxOnIsLeft", "VX1", 0),
+                      UnaskedVox("UnaskedVoxOffIsLeft", "VX0", 1),
                       Acts("FrequencyAGoesToSplitHandling", "FA01296050000",
                            [](auto& c) {
                              c.buttons_enabled = true;
@@ -151,6 +166,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Ignored("LowerCaseIsDropped", "ks020"), Ignored("ErrorReplyIsDropped", "?"),
                       Ignored("EmptyResponseIsDropped", "")),
     [](const auto& info) { return std::string(info.param.name); });
+
+CatChunk ChunkOf(std::string_view response) {
+  CatChunk chunk;
+  response.copy(chunk.Data.data(), response.size());
+  chunk.Count = static_cast<std::int32_t>(response.size());
+  chunk.Data[chunk.Count] = ';';
+  return chunk;
+}
+
+// A K3 repeating its VOX report (a fast link, auto-information) gets VOX turned over once
+// per set-up that asked, however many reports follow.
+TEST(CatDispatcherVox, RepeatedReportsTurnVoxOverOncePerQuery) {
+  testing::FakeControls controls;
+  testing::FakeSerialPort port;
+  port.Open("Com1", 38400);
+  RecordingReports reports;
+  LinkState state;
+  const auto deliver = [&](int times, std::string_view response) {
+    for (int i = 0; i < times; ++i) {
+      CatChunk chunk = ChunkOf(response);
+      OnCatReceived(chunk, state, controls, port, reports);
+    }
+  };
+
+  deliver(100, "VX1");  // before any set-up
+  EXPECT_EQ(port.writes, std::vector<std::string>{});
+
+  AskForVox(state, port, 0);
+  deliver(100, "VX1");
+  EXPECT_EQ(port.writes, (std::vector<std::string>{"VX;", "SWH09;"}));
+
+  AskForVox(state, port, 1);
+  deliver(100, "VX0");
+  deliver(100, "VX1");
+  EXPECT_EQ(port.writes, (std::vector<std::string>{"VX;", "SWH09;", "VX;", "SWH09;"}));
+}
 
 // Chunks come only from the cutter, but a Count outside Data must not write past it.
 TEST(CatDispatcherBadChunk, CountOutsideDataIsDropped) {

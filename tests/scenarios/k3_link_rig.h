@@ -1,9 +1,11 @@
 // The radio link as the program runs it, against the simulated K3 on a pseudo-terminal:
-// the port, the receive thread, a manual user-interface loop and the dispatcher.
+// the port, the receive thread, the response queue, a manual user-interface loop and the
+// dispatcher.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/posix/serial_port_posix.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/receive_loop.h"
+#include "radio/response_queue.h"
 #include "radio/send_cat.h"
 
 namespace orvalin::testing {
@@ -38,7 +41,7 @@ struct K3LinkRig {
   }
 
   // Starts the simulator, opens the port and starts the receive thread, whose chunks go
-  // through the user-interface loop to OnCatReceived.
+  // through the response queue and the user-interface loop to OnCatReceived.
   bool Start() {
     if (!sim.Start() || !port.Open(sim.SlavePath(), 38400))
       return false;
@@ -46,10 +49,8 @@ struct K3LinkRig {
     receiver.Start(port, [this](std::unique_ptr<CatChunk> chunk) {
       if (on_receive)
         on_receive(*chunk);
-      ui.Post([this, chunk = std::shared_ptr<CatChunk>(std::move(chunk))] {
-        ++handled;
-        OnCatReceived(*chunk, state, controls, port, *report_handler);
-      });
+      if (!responses.TryPush(chunk))
+        ++refused;
     });
     return true;
   }
@@ -64,12 +65,17 @@ struct K3LinkRig {
   posix::SerialPortPosix real_port;
   WatchedSerialPort port{real_port};
   FakeEventLoop ui;
+  ResponseQueue responses{ui, [this](CatChunk& chunk) {
+                            ++handled;
+                            OnCatReceived(chunk, state, controls, port, *report_handler);
+                          }};
   ReceiveThread receiver;
   FakeControls controls;
   LinkState state;
   RecordingReports reports;
   FrequencyReportHandler* report_handler = &reports;  // set before Start() to look closer
   int handled = 0;
+  std::atomic<long> refused{0};  // responses the queue had no room for
   // Runs on the receive thread with each response before it is posted; set before Start().
   std::function<void(const CatChunk&)> on_receive;
 };

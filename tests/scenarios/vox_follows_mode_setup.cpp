@@ -1,5 +1,5 @@
 // A mode set-up ends with "VX;"; when the K3's VOX differs from the one wanted, the
-// dispatcher turns it over once, and a second query finds it right.
+// dispatcher turns it over once, and a second query finds it right (and turns nothing).
 #include "k3_link_rig.h"
 
 namespace orvalin::testing {
@@ -21,11 +21,11 @@ TEST_P(VoxFollowsModeSetup, K3EndsWithWantedVox) {
   options.initial.vox = c.k3_vox;
   K3LinkRig rig(options);
   ASSERT_TRUE(rig.Start());
-  rig.state.WantedVox = c.wanted;
 
-  SendCat(rig.port, "VX;");
+  AskForVox(rig.state, rig.port, c.wanted);
   ASSERT_TRUE(rig.HandleResponses(1));
-  SendCat(rig.port, "VX;");  // reaches the K3 after any "SWH09;" the first answer drew
+  // Reaches the K3 after any "SWH09;" the first answer drew; nobody asked for its answer.
+  SendCat(rig.port, "VX;");
   ASSERT_TRUE(rig.HandleResponses(1));
 
   const k3sim::K3State k3 = rig.sim.Snapshot();

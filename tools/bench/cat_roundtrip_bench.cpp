@@ -1,6 +1,7 @@
 // The CAT link's speed against the simulated K3 on a pseudo-terminal:
-//  - round trip: "KS;" written, the K3 answers, the receive thread cuts the response,
-//    a task on a stand-in user-interface thread runs the dispatcher (goal: median < 1 ms);
+//  - round trip: "KS;" written, the K3 answers, the receive thread cuts the response and
+//    queues it, a task on a stand-in user-interface thread runs the dispatcher (goal:
+//    median < 1 ms);
 //  - idle wake-ups: how often the receive thread runs while the line is quiet (goal: <= 1/s).
 #include <benchmark/benchmark.h>
 
@@ -16,17 +17,19 @@
 #include "fakes/fake_controls.h"
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
+#include "platform/event_loop.h"
 #include "platform/posix/serial_port_posix.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/receive_loop.h"
+#include "radio/response_queue.h"
 #include "radio/send_cat.h"
 
 namespace orvalin {
 namespace {
 
 // A queue and a thread that runs what is posted to it, in order: what the real event
-// loop does for posted tasks, without a window system.
-class UiThreadStandIn {
+// loop does for posted tasks, without a window system or timers.
+class UiThreadStandIn : public EventLoop {
  public:
   UiThreadStandIn() : thread_([this] { Run(); }) {}
   ~UiThreadStandIn() {
@@ -37,13 +40,16 @@ class UiThreadStandIn {
     posted_.notify_one();
     thread_.join();
   }
-  void Post(std::function<void()> task) {
+  void Post(std::function<void()> task) override {
     {
       std::lock_guard lock(mutex_);
       tasks_.push_back(std::move(task));
     }
     posted_.notify_one();
   }
+  void SetTimerHandler(std::function<void(int)>) override {}
+  void SetTimer(int, std::chrono::milliseconds) override {}
+  void KillTimer(int) override {}
 
  private:
   void Run() {
@@ -90,14 +96,14 @@ void BM_CatRoundTrip(benchmark::State& bench) {
   NoReports reports;
   std::atomic<int> handled{0};
   UiThreadStandIn ui;
-  ReceiveThread receiver;
-  receiver.Start(port, [&](std::unique_ptr<CatChunk> chunk) {
-    ui.Post([&, chunk = std::shared_ptr<CatChunk>(std::move(chunk))] {
-      OnCatReceived(*chunk, link, controls, port, reports);
-      handled.fetch_add(1);
-      handled.notify_one();
-    });
+  ResponseQueue responses(ui, [&](CatChunk& chunk) {
+    OnCatReceived(chunk, link, controls, port, reports);
+    handled.fetch_add(1);
+    handled.notify_one();
   });
+  ReceiveThread receiver;
+  // One response in flight at a time: the queue always has room.
+  receiver.Start(port, [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
 
   std::vector<double> micros;
   for (auto _ : bench) {
