@@ -40,7 +40,7 @@ const CheckCase kCheckCases[] = {
     {"good_reply", kT1, 0.5, 0.001, 0.030, nullptr, SntpError::kNone},
     {"server_in_2076", kT1, 1577923200.0, 0.0, 0.030, nullptr, SntpError::kNone},
     {"server_in_1990", kT1, -1136073600.0, 0.0, 0.030, nullptr, SntpError::kNone},
-    {"hold_across_the_2036_wrap", kT1BeforeWrap, 299.0, 0.002, 0.030, nullptr, SntpError::kNone},
+    {"hold_across_the_2036_wrap", kT1BeforeWrap, 299.999, 0.002, 0.030, nullptr, SntpError::kNone},
     {"round_trip_across_the_2036_wrap", kT1BeforeWrap, 0.0, 0.0, 400.0, nullptr, SntpError::kNone},
     {"reference_zero", kT1, 0.5, 0.0, 0.030, [](Datagram& r) { ZeroStamp(r, kReferenceOffset); },
      SntpError::kReferenceZero},
