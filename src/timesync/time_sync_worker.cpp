@@ -43,8 +43,8 @@ std::string ServerName(std::int32_t index, const std::string& base) {
 
 }  // namespace
 
-// Everything the thread works on. After each call that may take long the loop looks at
-// `stopping` before it touches anything else.
+// Everything the thread works on. The loop looks at `stopping` after every call that may
+// take long, before it goes on to the next step.
 struct TimeSyncWorker::State {
   State(COrvalinApp& a, TimeClient& c, const Clock& k, Sleeper& s)
       : app(a), client(c), clock(k), sleeper(s), server_base(a.NTPServerBase) {}
@@ -168,6 +168,9 @@ bool TimeSyncWorker::State::Attempt(std::optional<OffsetMeasurement>& unconfirme
     unconfirmed = latest;
     return false;
   }
+  // The write above may have been slow: a stop that came meanwhile sets no clock.
+  if (stopping)
+    return false;
   const NtpStamp corrected = NtpStamp::Now(clock).AddSeconds(reply.ClockOffset);
   if (!client.SetSystemClock(corrected))
     return false;

@@ -38,10 +38,11 @@ class TimeSyncWorker {
   // Runs Run() on a thread of its own.
   void Start();
   // Stops the sleeper and the client (for good: a query under way ends at once, name
-  // resolution included), then waits at most kStopWait for the thread. True when it has
-  // ended (or never ran); false when it is still in a call after kStopWait: it is then
-  // left to finish by itself (detached), holding its own state, and touches nothing more
-  // once that call returns. Never waits longer.
+  // resolution included), then waits at most kStopWait for the thread; never longer.
+  // True when it has ended (or never ran). False when it is still in a call after
+  // kStopWait: it is then left to finish by itself (detached) on its own state, sets no
+  // clock and ends at its next step; the app, client, clock and sleeper it was given must
+  // outlive that call.
   bool Stop();
 
   // The worker's loop; returns once the sleeper or Stop() ends it.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/posix/stop_pipe.h"
 #include "platform/udp_socket.h"
