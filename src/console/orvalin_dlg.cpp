@@ -1,5 +1,7 @@
 #include "console/orvalin_dlg.h"
 
+#include <cstdio>
+
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
@@ -152,7 +154,12 @@ void COrvalinDlg::OnDestroy() {
   // The trace writer finishes its lines before the file it writes to is let go.
   cat_trace_.Stop();
   services_.trace.Close();
-  // Joined before the settings record it writes goes away with the application.
+  // Ended before the settings record it writes goes away with the application. The wait
+  // is bounded: a worker stuck in a call that cannot be woken is left behind, and said so.
+  if (time_sync_ && !time_sync_->Stop()) {
+    std::fputs("orvalin: time sync did not stop in time; it is left to end with the program\n",
+               stderr);
+  }
   time_sync_.reset();
 }
 

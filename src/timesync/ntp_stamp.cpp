@@ -73,15 +73,24 @@ NtpStamp NtpStamp::Now(const Clock& clock) {
                   FractionOfMilliseconds(now.milliseconds));
 }
 
-SystemTime NtpStamp::ToSystemTime() const {
-  std::uint32_t s = Seconds();
+SystemTime NtpStamp::ToSystemTime(const UtcNow& near) const {
+  // Seconds since 1900 of the nearest instant whose low 32 bits are this stamp's.
+  const std::int64_t reference = near.seconds + kUnixEpochOffset;
+  std::int64_t s =
+      reference + static_cast<std::int32_t>(Seconds() - static_cast<std::uint32_t>(reference));
   auto ms = static_cast<int>(static_cast<double>(Fraction()) * kMillisecondsPerFractionUnit + 0.5);
   // Fractions from 4292819812 up round to 1000 ms: carry, so the record stays a valid time.
   if (ms >= 1000) {
     ms = 0;
     ++s;
   }
-  const std::uint32_t days = s / 86400;
+  // Floor division: a stamp placed before 1900 still gives a valid date.
+  std::int64_t days = s / 86400;
+  std::int64_t second_of_day = s % 86400;
+  if (second_of_day < 0) {
+    second_of_day += 86400;
+    --days;
+  }
   const auto day_number = static_cast<std::int32_t>(days + kDayNumber1900);
   const CalendarDate date = DateFromDayNumber(day_number);
   SystemTime t{};
@@ -89,9 +98,9 @@ SystemTime NtpStamp::ToSystemTime() const {
   t.month = date.month;
   t.day_of_week = (day_number + 1) % 7;
   t.day = date.day;
-  t.hour = static_cast<int>(s / 3600 % 24);
-  t.minute = static_cast<int>(s / 60 % 60);
-  t.second = static_cast<int>(s % 60);
+  t.hour = static_cast<int>(second_of_day / 3600);
+  t.minute = static_cast<int>(second_of_day / 60 % 60);
+  t.second = static_cast<int>(second_of_day % 60);
   t.milliseconds = ms;
   return t;
 }
@@ -114,7 +123,9 @@ std::array<std::uint8_t, 8> NtpStamp::ToNetwork() const {
 }
 
 double NtpStamp::SecondsSince(NtpStamp other) const {
-  const bool negative = value_ < other.value_;
+  // RFC 5905 arithmetic: the sign of the 64-bit difference, not of a comparison, so that a
+  // stamp just past the 2036 wrap counts as later than one just before it.
+  const bool negative = static_cast<std::int64_t>(value_ - other.value_) < 0;
   const std::uint64_t d = negative ? other.value_ - value_ : value_ - other.value_;
   const double magnitude =
       static_cast<double>(static_cast<std::uint32_t>(d)) * kSecondsPerFractionUnit +

@@ -37,7 +37,10 @@ struct CalendarDate {
 // The inverse of DayNumberFromDate; exact over the range of stamps.
 CalendarDate DateFromDayNumber(std::int32_t day_number);
 
-// Covers 1900-01-01 00:00:00 to 2036-02-07 06:28:15 UTC; later instants wrap to 1900.
+// The 64-bit wire form: 32 bits of seconds that wrap every 136 years (an era: the first
+// ends 2036-02-07 06:28:16 UTC) and a 32-bit fraction. A stamp alone does not say its
+// era; every reading below places it within 68 years of a time known to be near, as
+// RFC 5905 (section 6) does, so nothing breaks at the wrap.
 class NtpStamp {
  public:
   constexpr NtpStamp() = default;
@@ -52,16 +55,18 @@ class NtpStamp {
   static NtpStamp FromSystemTime(const SystemTime& utc);
   // The clock's UTC time to the millisecond.
   static NtpStamp Now(const Clock& clock);
-  // Rounded to the nearest millisecond; a fraction that rounds up to 1000 ms gives the
-  // next second and 0 ms.
-  SystemTime ToSystemTime() const;
+  // The calendar instant of this stamp in the era that puts it nearest to `near` (the
+  // local clock, as a rule). Rounded to the nearest millisecond; a fraction that rounds up
+  // to 1000 ms gives the next second and 0 ms.
+  SystemTime ToSystemTime(const UtcNow& near) const;
 
   // The 8-byte big-endian wire form of the NTP header.
   static NtpStamp FromNetwork(std::span<const std::uint8_t, 8> bytes);
   std::array<std::uint8_t, 8> ToNetwork() const;
 
   // This minus `other` in seconds, on the 2^32 - 1 fraction scale; negative when `other`
-  // is later.
+  // is later. The difference is taken modulo 2^64 and read as signed, so it is right
+  // across an era boundary whenever the two instants lie within 68 years of each other.
   double SecondsSince(NtpStamp other) const;
   // A stamp moved by `seconds` (modulo the era). A NaN or infinite shift gives this stamp.
   NtpStamp AddSeconds(double seconds) const;

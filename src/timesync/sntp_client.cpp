@@ -41,6 +41,8 @@ bool CSNTPClient::Query(const std::string& host, SntpReply& reply, std::uint16_t
       break;
     case ConnectStatus::kNameNotFound:
       return Fail(SntpError::kNameNotFound, socket->LastError());
+    case ConnectStatus::kStopped:
+      return Fail(SntpError::kStopped);
     case ConnectStatus::kFailed:
       return Fail(SntpError::kConnectFailed, socket->LastError());
   }
@@ -50,9 +52,15 @@ bool CSNTPClient::Query(const std::string& host, SntpReply& reply, std::uint16_t
   if (!socket->Send(request))
     return Fail(SntpError::kSendFailed, socket->LastError());
 
-  const WaitStatus wait = socket->WaitReadable(std::chrono::milliseconds(TimeoutMs));
-  if (wait != WaitStatus::kReadable) {
-    return Fail(SntpError::kTimedOut, wait == WaitStatus::kError ? socket->LastError() : "");
+  switch (socket->WaitReadable(std::chrono::milliseconds(TimeoutMs))) {
+    case WaitStatus::kReadable:
+      break;
+    case WaitStatus::kTimedOut:
+      return Fail(SntpError::kTimedOut);
+    case WaitStatus::kStopped:
+      return Fail(SntpError::kStopped);
+    case WaitStatus::kError:
+      return Fail(SntpError::kTimedOut, socket->LastError());
   }
   // T4 is taken as soon as the reply is there, before it is read.
   const NtpStamp destination = NtpStamp::Now(clock_);
@@ -68,13 +76,14 @@ bool CSNTPClient::Query(const std::string& host, SntpReply& reply, std::uint16_t
   const SntpError verdict =
       ParseSntpReply(std::span<const std::uint8_t>(area.data(), length), sent, destination, reply);
   if (verdict != SntpError::kNone)
-    return Fail(verdict);
+    return Fail(verdict, SntpCheckName(verdict));
+  reply.ServerAddress = socket->PeerAddress();
   return true;
 }
 
 bool CSNTPClient::SetSystemClock(NtpStamp stamp) {
   ClearError();
-  if (clock_setter_.SetUtc(stamp.ToSystemTime()))
+  if (clock_setter_.SetUtc(stamp.ToSystemTime(clock_.NowUtc())))
     return true;
   const int error = clock_setter_.LastError();
   return Fail(error == EPERM ? SntpError::kClockNotPermitted : SntpError::kClockRefused,

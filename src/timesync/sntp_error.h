@@ -12,13 +12,20 @@ enum class SntpError {
   kSendFailed,
   kTimedOut,  // no reply within the time-out, or the wait itself failed
   kReceiveFailed,
-  // A reply that arrived but was refused, one value per check.
+  kStopped,  // the client was stopped before the reply came
+  // A reply that arrived but was refused, one value per check of sntp_reply_checks.h, in
+  // the order they are made.
   kTooShort,
   kNotServerMode,
   kLeapAlarm,
   kStratumOutOfRange,
+  kReferenceZero,
+  kReceiveZero,
   kTransmitZero,
   kOriginateMismatch,
+  kTransmitBeforeReceive,
+  kDestinationBeforeOriginate,
+  kNegativeDelay,
   // Setting the clock.
   kClockNotPermitted,
   kClockRefused,
@@ -26,6 +33,9 @@ enum class SntpError {
 
 // A short English phrase for messages, e.g. "stratum outside 1..15".
 const char* SntpErrorText(SntpError error);
+// The name of the check in sntp_reply_checks.h that refused a reply ("StratumInRange"),
+// so a message can be ticked off against the rules; "" for the other failures.
+const char* SntpCheckName(SntpError error);
 // True for the failures of a reply that arrived and was refused.
 bool IsRejectedReply(SntpError error);
 

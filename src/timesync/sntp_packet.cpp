@@ -19,7 +19,7 @@ std::array<std::uint8_t, kSntpHeaderSize> BuildSntpRequest(NtpStamp transmit) {
 
 SntpError ParseSntpReply(std::span<const std::uint8_t> bytes, NtpStamp sent, NtpStamp destination,
                          SntpReply& reply) {
-  const SntpError verdict = CheckSntpReply(bytes, sent);
+  const SntpError verdict = CheckSntpReply(bytes, sent, destination);
   if (verdict != SntpError::kNone)
     return verdict;
   const SntpHeader header = bytes.first<kSntpHeaderSize>();
@@ -29,7 +29,8 @@ SntpError ParseSntpReply(std::span<const std::uint8_t> bytes, NtpStamp sent, Ntp
   reply.ReceiveStamp = HeaderStamp(header, kReceiveOffset);
   reply.TransmitStamp = HeaderStamp(header, kTransmitOffset);
   reply.DestinationStamp = destination;
-  // ((T2 - T1) + (T3 - T4)) / 2
+  // ((T2 - T1) + (T3 - T4)) / 2, each difference signed (RFC 5905): the server's stamps are
+  // read in the era nearest to ours, so a server past the 2036 wrap gives its true offset.
   reply.ClockOffset = (reply.ReceiveStamp.SecondsSince(reply.OriginateStamp) +
                        reply.TransmitStamp.SecondsSince(reply.DestinationStamp)) *
                       0.5;

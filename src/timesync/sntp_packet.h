@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "timesync/ntp_stamp.h"
 #include "timesync/sntp_error.h"
@@ -25,14 +26,17 @@ struct SntpReply {
   NtpStamp TransmitStamp;     // T3
   NtpStamp DestinationStamp;  // T4: our clock when the reply became readable
   double ClockOffset = 0.0;   // seconds to add to our clock; positive when it is behind
+  // Numeric address and port the reply came from ("192.0.2.1:123", "[::1]:123"); the time
+  // client fills it, the parser does not.
+  std::string ServerAddress;
 };
 
 // 48 bytes: version 3, mode 3 (client), our transmit stamp; everything else zero.
 std::array<std::uint8_t, kSntpHeaderSize> BuildSntpRequest(NtpStamp transmit);
 
-// Checks `bytes` against the request stamped `sent` and, when it is accepted, fills every
-// field of `reply` (with `destination` as T4) and returns kNone. A refused reply returns
-// the check that failed and leaves `reply` untouched.
+// Checks `bytes` against the request stamped `sent` and the arrival `destination` (T4)
+// and, when it is accepted, fills every time field of `reply` and returns kNone. A refused reply
+// returns the check that failed and leaves `reply` untouched.
 SntpError ParseSntpReply(std::span<const std::uint8_t> bytes, NtpStamp sent, NtpStamp destination,
                          SntpReply& reply);
 

@@ -29,6 +29,14 @@ bool StratumInRange(SntpHeader header) {
   return header[1] >= kStratumLowest && header[1] <= kStratumHighest;
 }
 
+bool ReferenceNonZero(SntpHeader header) {
+  return HeaderStamp(header, kReferenceOffset) != NtpStamp();
+}
+
+bool ReceiveNonZero(SntpHeader header) {
+  return HeaderStamp(header, kReceiveOffset) != NtpStamp();
+}
+
 bool TransmitNonZero(SntpHeader header) {
   return HeaderStamp(header, kTransmitOffset) != NtpStamp();
 }
@@ -37,7 +45,22 @@ bool OriginateMatches(SntpHeader header, NtpStamp sent) {
   return HeaderStamp(header, kOriginateOffset) == sent;
 }
 
-SntpError CheckSntpReply(std::span<const std::uint8_t> reply, NtpStamp sent) {
+bool TransmitNotBeforeReceive(SntpHeader header) {
+  return HeaderStamp(header, kTransmitOffset).SecondsSince(HeaderStamp(header, kReceiveOffset)) >=
+         0.0;
+}
+
+bool DestinationNotBeforeOriginate(NtpStamp sent, NtpStamp destination) {
+  return destination.SecondsSince(sent) >= 0.0;
+}
+
+bool DelayNotNegative(SntpHeader header, NtpStamp sent, NtpStamp destination) {
+  const double held =
+      HeaderStamp(header, kTransmitOffset).SecondsSince(HeaderStamp(header, kReceiveOffset));
+  return destination.SecondsSince(sent) - held >= -kDelayToleranceSeconds;
+}
+
+SntpError CheckSntpReply(std::span<const std::uint8_t> reply, NtpStamp sent, NtpStamp destination) {
   if (!IsLongEnough(reply))
     return SntpError::kTooShort;
   const SntpHeader header = reply.first<kSntpHeaderSize>();
@@ -47,10 +70,20 @@ SntpError CheckSntpReply(std::span<const std::uint8_t> reply, NtpStamp sent) {
     return SntpError::kLeapAlarm;
   if (!StratumInRange(header))
     return SntpError::kStratumOutOfRange;
+  if (!ReferenceNonZero(header))
+    return SntpError::kReferenceZero;
+  if (!ReceiveNonZero(header))
+    return SntpError::kReceiveZero;
   if (!TransmitNonZero(header))
     return SntpError::kTransmitZero;
   if (!OriginateMatches(header, sent))
     return SntpError::kOriginateMismatch;
+  if (!TransmitNotBeforeReceive(header))
+    return SntpError::kTransmitBeforeReceive;
+  if (!DestinationNotBeforeOriginate(sent, destination))
+    return SntpError::kDestinationBeforeOriginate;
+  if (!DelayNotNegative(header, sent, destination))
+    return SntpError::kNegativeDelay;
   return SntpError::kNone;
 }
 

@@ -1,4 +1,5 @@
-// What the time-sync worker needs of a time client: one query, one clock setting.
+// What the time-sync worker needs of a time client: one query, one clock setting, and a
+// stop that cuts a query short.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,11 @@ class TimeClient {
   virtual ~TimeClient() = default;
   // True when `host` answered with an acceptable reply; `reply` is then complete.
   virtual bool Query(const std::string& host, SntpReply& reply, std::uint16_t port) = 0;
-  // True when the system clock was set to `stamp` (UTC).
+  // True when the system clock was set to `stamp` (UTC), read in the era nearest to the
+  // local clock.
   virtual bool SetSystemClock(NtpStamp stamp) = 0;
+  // Any thread: a query under way fails at once, and so does every later one. For good.
+  virtual void Stop() = 0;
 };
 
 }  // namespace orvalin

@@ -1,9 +1,16 @@
 #include "timesync/time_sync_worker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "timesync/step_limit.h"
 
 namespace orvalin {
 
@@ -36,86 +43,149 @@ std::string ServerName(std::int32_t index, const std::string& base) {
 
 }  // namespace
 
+// Everything the thread works on. The loop looks at `stopping` after every call that may
+// take long, before it goes on to the next step.
+struct TimeSyncWorker::State {
+  State(COrvalinApp& a, TimeClient& c, const Clock& k, Sleeper& s)
+      : app(a), client(c), clock(k), sleeper(s), server_base(a.NTPServerBase) {}
+
+  void Run();
+  bool PauseMinutes(int minutes);
+  void RunCycle();
+  // True when the clock was set. `unconfirmed` is a large offset of this cycle that still
+  // waits for a second server.
+  bool Attempt(std::optional<OffsetMeasurement>& unconfirmed);
+  void CountFailure(int server_count);
+  void MarkEnded();
+
+  COrvalinApp& app;
+  TimeClient& client;
+  const Clock& clock;
+  Sleeper& sleeper;
+  const std::string server_base;
+  SntpReply reply;
+  std::atomic<bool> stopping{false};
+  std::mutex ended_mutex;
+  std::condition_variable ended_signal;
+  bool ended = false;
+};
+
 TimeSyncWorker::TimeSyncWorker(COrvalinApp& app, TimeClient& client, const Clock& clock,
                                Sleeper& sleeper)
-    : app_(app),
-      client_(client),
-      clock_(clock),
-      sleeper_(sleeper),
-      server_base_(app.NTPServerBase) {}
+    : state_(std::make_shared<State>(app, client, clock, sleeper)) {}
 
 TimeSyncWorker::~TimeSyncWorker() {
   Stop();
 }
 
 void TimeSyncWorker::Start() {
-  if (thread_.joinable())
+  if (thread_.joinable() || left_running_)
     return;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([state = state_] {
+    state->Run();
+    state->MarkEnded();
+  });
 }
 
-void TimeSyncWorker::Stop() {
-  stopping_ = true;
-  sleeper_.Stop();
-  if (thread_.joinable())
+bool TimeSyncWorker::Stop() {
+  state_->stopping = true;
+  state_->sleeper.Stop();
+  state_->client.Stop();
+  if (!thread_.joinable())
+    return !left_running_;
+  bool ended = false;
+  {
+    std::unique_lock lock(state_->ended_mutex);
+    ended = state_->ended_signal.wait_for(lock, kStopWait, [this] { return state_->ended; });
+  }
+  if (ended) {
     thread_.join();
+  } else {
+    thread_.detach();
+    left_running_ = true;
+  }
+  return ended;
+}
+
+void TimeSyncWorker::Run() {
+  state_->Run();
+}
+
+void TimeSyncWorker::State::MarkEnded() {
+  {
+    std::lock_guard lock(ended_mutex);
+    ended = true;
+  }
+  ended_signal.notify_all();
 }
 
 // There is no socket library to start on POSIX, so the worker goes straight to its
 // start-up wait.
-void TimeSyncWorker::Run() {
+void TimeSyncWorker::State::Run() {
   if (!PauseMinutes(kStartDelayMinutes))
     return;
-  while (!stopping_) {
+  while (!stopping) {
     // Read once per cycle: a new interval applies from the next cycle. Below 1 would mean
     // back-to-back cycles (0) or none ever again (negative), so it counts as 1.
-    const int interval = std::max(1, static_cast<int>(app_.NTPInterval));
+    const int interval = std::max(1, static_cast<int>(app.NTPInterval));
     RunCycle();
     if (!PauseMinutes(interval))
       return;
   }
 }
 
-bool TimeSyncWorker::PauseMinutes(int minutes) {
+bool TimeSyncWorker::State::PauseMinutes(int minutes) {
   for (int i = 0; i < minutes; ++i) {
-    if (stopping_ || !sleeper_.SleepFor(kMinute))
+    if (stopping || !sleeper.SleepFor(kMinute))
       return false;
   }
-  return !stopping_;
+  return !stopping;
 }
 
-void TimeSyncWorker::RunCycle() {
+void TimeSyncWorker::State::RunCycle() {
   // At least one server, so the index always has somewhere to go.
-  const int server_count = std::max(1, static_cast<int>(app_.NTPServerCount));
-  for (int attempts = 0; attempts < server_count && !stopping_; ++attempts) {
-    if (Attempt())
+  const int server_count = std::max(1, static_cast<int>(app.NTPServerCount));
+  std::optional<OffsetMeasurement> unconfirmed;
+  for (int attempts = 0; attempts < server_count && !stopping; ++attempts) {
+    if (Attempt(unconfirmed))
+      return;
+    // A query cut short by the stop is no failure of the server.
+    if (stopping)
       return;
     CountFailure(server_count);
   }
 }
 
-bool TimeSyncWorker::Attempt() {
-  const std::string server = ServerName(app_.NTPServerIndex, server_base_);
-  app_.SetNTPServer(server);
-  if (!client_.Query(server, reply_, kNtpPort))
+bool TimeSyncWorker::State::Attempt(std::optional<OffsetMeasurement>& unconfirmed) {
+  const std::string server = ServerName(app.NTPServerIndex, server_base);
+  app.SetNTPServer(server);
+  if (!client.Query(server, reply, kNtpPort) || stopping)
     return false;
 
-  app_.WriteIntSetting("NTPSuccess", ++app_.NTPSuccess);
-  const NtpStamp corrected = NtpStamp::Now(clock_).AddSeconds(reply_.ClockOffset);
-  if (!client_.SetSystemClock(corrected))
+  app.WriteIntSetting("NTPSuccess", ++app.NTPSuccess);
+  const OffsetMeasurement latest{reply.ServerAddress, reply.ClockOffset};
+  if (!MayStep(latest, unconfirmed)) {
+    unconfirmed = latest;
+    return false;
+  }
+  // The write above may have been slow: a stop that came meanwhile sets no clock.
+  if (stopping)
+    return false;
+  const NtpStamp corrected = NtpStamp::Now(clock).AddSeconds(reply.ClockOffset);
+  if (!client.SetSystemClock(corrected))
     return false;
 
   // The local time is read after the setting, so it is already the corrected one.
-  app_.WriteTextSetting("LastNTPUpdate", FormatLastUpdate(clock_.NowLocal()));
-  const std::string adjust = FormatAdjust(reply_.ClockOffset);
-  app_.SetNTPAdjust(adjust);
-  app_.WriteTextSetting("NTPAdjust", adjust);
+  app.WriteTextSetting("LastNTPUpdate", FormatLastUpdate(clock.NowLocal()));
+  const std::string adjust = FormatAdjust(reply.ClockOffset);
+  app.SetNTPAdjust(adjust);
+  app.WriteTextSetting("NTPAdjust", adjust);
   return true;
 }
 
-void TimeSyncWorker::CountFailure(int server_count) {
-  app_.WriteIntSetting("NTPFailures", ++app_.NTPFailures);
-  app_.NTPServerIndex = (app_.NTPServerIndex + 1) % server_count;
+void TimeSyncWorker::State::CountFailure(int server_count) {
+  app.WriteIntSetting("NTPFailures", ++app.NTPFailures);
+  app.NTPServerIndex = (app.NTPServerIndex + 1) % server_count;
 }
 
 }  // namespace orvalin

@@ -16,6 +16,7 @@ class NoTimeServer : public TimeClient {
     return false;
   }
   bool SetSystemClock(NtpStamp) override { return false; }
+  void Stop() override {}
   std::atomic<int> queries{0};
 };
 

@@ -20,11 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (orvalin::ParseSntpReply(bytes, echoed, destination, reply) != orvalin::SntpError::kNone) {
     return 0;
   }
+  const double delay = orvalin::RoundTripDelay(reply);
   if (reply.Stratum < 1 || reply.Stratum > 15 || reply.LeapIndicator == 3 ||
-      !std::isfinite(reply.ClockOffset) || !std::isfinite(orvalin::RoundTripDelay(reply))) {
+      !std::isfinite(reply.ClockOffset) || !std::isfinite(delay) ||
+      delay < -orvalin::kDelayToleranceSeconds ||
+      reply.TransmitStamp.SecondsSince(reply.ReceiveStamp) < 0.0 ||
+      reply.DestinationStamp.SecondsSince(reply.OriginateStamp) < 0.0) {
     __builtin_trap();
   }
-  const orvalin::SystemTime corrected = destination.AddSeconds(reply.ClockOffset).ToSystemTime();
+  // Read near the destination's own instant (2016-12-05), as the client reads it near now.
+  const orvalin::SystemTime corrected =
+      destination.AddSeconds(reply.ClockOffset).ToSystemTime({1480950360, 0});
   if (corrected.milliseconds < 0 || corrected.milliseconds > 999)
     __builtin_trap();
   return 0;

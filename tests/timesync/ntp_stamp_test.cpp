@@ -47,6 +47,12 @@ struct StampCase {
   const char* expected;
 };
 
+// The middle of the first era (1968-01-20 03:14:08): stamps read near it are read as
+// 1900 to 2036, their face value.
+constexpr UtcNow kNear1968{2147483648 - 2208988800, 0};
+// 2026-06-01 00:00:00, a time of this era's last years.
+constexpr UtcNow kNear2026{1780272000, 0};
+
 testing::FakeClock ClockAt(std::int64_t unix_seconds, int ms) {
   testing::FakeClock clock;
   clock.now = {unix_seconds, ms};
@@ -71,19 +77,35 @@ const StampCase kStampCases[] = {
      "2208988800:0"},
     {"Now keeps the milliseconds", [] { return Show(NtpStamp::Now(ClockAt(-2208988800, 500))); },
      "0:2147483648"},
-    {"stamp 0 is a Monday in 1900", [] { return Show(NtpStamp(0, 0).ToSystemTime()); },
+    {"stamp 0 is a Monday in 1900", [] { return Show(NtpStamp(0, 0).ToSystemTime(kNear1968)); },
      "1900-01-01 00:00:00.000 dow 1"},
-    {"stamp 4294967295 is 2036-02-07", [] { return Show(NtpStamp(4294967295, 0).ToSystemTime()); },
+    {"stamp 4294967295 is 2036-02-07",
+     [] { return Show(NtpStamp(4294967295, 0).ToSystemTime(kNear1968)); },
      "2036-02-07 06:28:15.000 dow 4"},
-    {"half a second reads as 500 ms", [] { return Show(NtpStamp(0, 2147483648).ToSystemTime()); },
+    {"half a second reads as 500 ms",
+     [] { return Show(NtpStamp(0, 2147483648).ToSystemTime(kNear1968)); },
      "1900-01-01 00:00:00.500 dow 1"},
     {"fraction just below the carry is 999 ms",
-     [] { return Show(NtpStamp(0, 4292819811).ToSystemTime()); }, "1900-01-01 00:00:00.999 dow 1"},
+     [] { return Show(NtpStamp(0, 4292819811).ToSystemTime(kNear1968)); },
+     "1900-01-01 00:00:00.999 dow 1"},
     {"fraction rounding to 1000 ms carries into the second",
-     [] { return Show(NtpStamp(59, 4292819812).ToSystemTime()); }, "1900-01-01 00:01:00.000 dow 1"},
-    {"carry at the end of the era wraps to 1900",
-     [] { return Show(NtpStamp(4294967295, 4294967295).ToSystemTime()); },
-     "1900-01-01 00:00:00.000 dow 1"},
+     [] { return Show(NtpStamp(59, 4292819812).ToSystemTime(kNear1968)); },
+     "1900-01-01 00:01:00.000 dow 1"},
+    {"carry at the end of the era goes on into the next",
+     [] { return Show(NtpStamp(4294967295, 4294967295).ToSystemTime(kNear1968)); },
+     "2036-02-07 06:28:16.000 dow 4"},
+    {"stamp 0 read near 2026 is the 2036 wrap",
+     [] { return Show(NtpStamp(0, 0).ToSystemTime(kNear2026)); }, "2036-02-07 06:28:16.000 dow 4"},
+    {"a 2076 stamp read near 2026 is 2076",
+     [] {
+       return Show(NtpStamp::FromSystemTime(Utc(2076, 6, 1, 12, 0, 0, 0)).ToSystemTime(kNear2026));
+     },
+     "2076-06-01 12:00:00.000 dow 1"},
+    {"a 1990 stamp read near 2026 stays in 1990",
+     [] {
+       return Show(NtpStamp::FromSystemTime(Utc(1990, 6, 1, 12, 0, 0, 0)).ToSystemTime(kNear2026));
+     },
+     "1990-06-01 12:00:00.000 dow 5"},
     {"wire form is big-endian",
      [] {
        const auto wire = NtpStamp(0x01020304, 0x05060708).ToNetwork();
@@ -106,6 +128,16 @@ const StampCase kStampCases[] = {
      "0.5000000001164153"},
     {"SecondsSince a later stamp is negative",
      [] { return Show(NtpStamp(7, 0).SecondsSince(NtpStamp(8, 0))); }, "-1"},
+    {"SecondsSince across the 2036 wrap",
+     [] { return Show(NtpStamp(5, 0).SecondsSince(NtpStamp(4294967291, 0))); }, "10"},
+    {"SecondsSince back across the 2036 wrap",
+     [] { return Show(NtpStamp(4294967291, 0).SecondsSince(NtpStamp(5, 0))); }, "-10"},
+    {"SecondsSince from 2026 to 2076",
+     [] {
+       return Show(NtpStamp::FromSystemTime(Utc(2076, 6, 1, 12, 0, 0, 0))
+                       .SecondsSince(NtpStamp::FromSystemTime(Utc(2026, 6, 1, 12, 0, 0, 0))));
+     },
+     "1577923200"},
     {"SecondsSince across the fraction",
      [] { return Show(NtpStamp(10, 0).SecondsSince(NtpStamp(8, 2147483648))); },
      "1.5000000001164153"},
@@ -161,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(NtpStamp, StampCaseTest, ::testing::ValuesIn(kStampCase
 TEST(NtpStamp, EveryMillisecondSurvivesTheRoundTrip) {
   for (int ms = 0; ms < 1000; ++ms) {
     const SystemTime back =
-        NtpStamp::FromSystemTime(Utc(2016, 12, 5, 15, 6, 59, ms)).ToSystemTime();
+        NtpStamp::FromSystemTime(Utc(2016, 12, 5, 15, 6, 59, ms)).ToSystemTime(kNear2026);
     ASSERT_EQ(Show(back), Show(SystemTime{2016, 12, 1, 5, 15, 6, 59, ms})) << ms << " ms";
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -43,7 +44,7 @@ ToolRun RunTool(const std::string& arguments) {
   return run;
 }
 
-enum class Server { kNone, kGood, kStratumZero, kSilent };
+enum class Server { kNone, kGood, kStratumZero, kTransmitBeforeReceive, kSilent };
 
 struct ToolCase {
   const char* name;
@@ -59,7 +60,10 @@ const ToolCase kToolCases[] = {
      "server 127.0.0.1 port {port}: stratum 2\noffset +", ""},
     {"port_after_equals", Server::kGood, "--port={port} 127.0.0.1", 0, "stratum 2", ""},
     {"rejected_reply", Server::kStratumZero, "127.0.0.1 --port {port}", 3, "",
-     "reply rejected: stratum outside 1..15"},
+     "reply rejected: stratum outside 1..15 (StratumInRange)"},
+    {"transmit_before_receive", Server::kTransmitBeforeReceive, "127.0.0.1 --port {port}", 3, "",
+     "reply rejected: reply sent before the request arrived (T3 < T2) "
+     "(TransmitNotBeforeReceive)"},
     {"no_answer", Server::kSilent, "127.0.0.1 --port {port} --timeout 200", 1, "", "no answer"},
     {"name_not_found", Server::kNone, "no-such-host.invalid", 4, "", "host name not found"},
     {"missing_host", Server::kNone, "", 2, "", "Try 'orvalin-sntp --help'"},
@@ -70,6 +74,12 @@ const ToolCase kToolCases[] = {
      "option needs a value '--timeout'"},
     {"unknown_option", Server::kNone, "127.0.0.1 --frobnicate", 2, "",
      "unrecognised option '--frobnicate'"},
+    {"bracket_not_closed", Server::kNone, "[::1", 2, "", "invalid host '[::1'"},
+    {"bracket_empty", Server::kNone, "[]:123", 2, "", "invalid host '[]:123'"},
+    {"bracket_then_junk", Server::kNone, "[::1]x", 2, "", "invalid host '[::1]x'"},
+    {"bracket_port_zero", Server::kNone, "[::1]:0", 2, "", "invalid port '[::1]:0'"},
+    {"bracket_port_and_option_differ", Server::kNone, "[::1]:123 --port 124", 2, "",
+     "port given twice '[::1]:123'"},
     {"help", Server::kNone, "--help", 0, "Usage: orvalin-sntp HOST", ""},
     {"version", Server::kNone, "--version", 0, "orvalin-sntp (Orvalin) ", ""},
 };
@@ -94,6 +104,9 @@ std::unique_ptr<SntpTestServer> StartServer(Server kind) {
         reply[1] = 0;
         return reply;
       });
+    case Server::kTransmitBeforeReceive:
+      return std::make_unique<SntpTestServer>(
+          [](auto request) { return GoodReply(request, 2.0, -1.0); });
     case Server::kSilent:
       return std::make_unique<SntpTestServer>([](auto) { return std::optional<Datagram>(); });
   }
@@ -139,6 +152,39 @@ TEST(OrvalinSntp, PrintsTheMeasuredOffsetAndDelay) {
       << run.out;
   EXPECT_NEAR(offset, 2.0 - delay / 2, 0.002) << run.out;
   EXPECT_LT(delay, 2.0) << run.out;
+}
+
+// The offset line, or NaN when there is none.
+double PrintedOffset(const std::string& out) {
+  double offset = std::nan("");
+  const auto line = out.find("offset ");
+  if (line != std::string::npos)
+    (void)std::sscanf(out.c_str() + line, "offset %lf s", &offset);
+  return offset;
+}
+
+// A server 50 years ahead is 50 years ahead, across the 2036 wrap of the NTP seconds.
+TEST(OrvalinSntp, PrintsTheTrueOffsetOfAServerIn2076) {
+  constexpr double kFiftyYears = 1577923200.0;
+  SntpTestServer server([](auto request) { return GoodReply(request, kFiftyYears, 0.0); });
+  const ToolRun run = RunTool("127.0.0.1 --port " + std::to_string(server.Port()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NEAR(PrintedOffset(run.out), kFiftyYears, 1.0) << run.out;
+}
+
+TEST(OrvalinSntp, AsksAServerOnIpv6Loopback) {
+  if (!testing::Ipv6LoopbackUsable())
+    GTEST_SKIP() << "no ::1 on this machine";
+  SntpTestServer server([](auto request) { return GoodReply(request, 2.0, 0.0); },
+                        testing::Loopback::kIpv6);
+  const std::string port = std::to_string(server.Port());
+  for (const std::string& arguments : {"::1 --port " + port, "[::1]:" + port}) {
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_NE(run.out.find("server ::1 port " + port + ": stratum 2"), std::string::npos)
+        << run.out;
+    EXPECT_NEAR(PrintedOffset(run.out), 2.0, 0.1) << run.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OrvalinSntp, SntpToolTest, ::testing::ValuesIn(kToolCases),

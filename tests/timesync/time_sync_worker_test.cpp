@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_clock_setter.h"
 #include "fakes/fake_settings_store.h"
 #include "fakes/fake_sleeper.h"
 #include "platform/posix/sleeper_posix.h"
+#include "platform/posix/udp_socket_posix.h"
+#include "sntp_test_server.h"
+#include "timesync/sntp_client.h"
 
 namespace orvalin {
 namespace {
@@ -28,7 +38,9 @@ class FakeTimeClient : public TimeClient {
     timeline_.push_back("query " + host + ":" + std::to_string(port));
     if (!answers(host))
       return false;
-    reply.ClockOffset = offset;
+    const auto own = host_offsets.find(host);
+    reply.ClockOffset = own != host_offsets.end() ? own->second : offset;
+    reply.ServerAddress = host;  // one address per name
     return true;
   }
   bool SetSystemClock(NtpStamp stamp) override {
@@ -36,11 +48,14 @@ class FakeTimeClient : public TimeClient {
     set_stamps.push_back(stamp);
     return clock_accepts;
   }
+  void Stop() override { ++stops; }
 
   std::function<bool(const std::string&)> answers = [](const std::string&) { return true; };
   double offset = 0.0;
+  std::map<std::string, double> host_offsets;  // instead of `offset`, for these hosts
   bool clock_accepts = true;
   std::vector<NtpStamp> set_stamps;
+  std::atomic<int> stops{0};
 
  private:
   Timeline& timeline_;
@@ -251,6 +266,173 @@ TEST_F(TimeSyncWorkerTest, StopWakesTheWorkerOutOfAPause) {
   worker.Stop();  // a minute-long pause is under way; this returns once the thread is joined
 
   EXPECT_TRUE(timeline.empty());
+}
+
+// 2026-06-01 00:00:00 to 2076-06-01 00:00:00.
+constexpr double kFiftyYears = 1577923200.0;
+
+// Which pool servers answer with which offset (none: no answer), and what the worker does
+// in its first cycle.
+struct StepCase {
+  const char* name;
+  int server_count;
+  std::map<std::string, double> offsets;
+  Timeline expected;  // after the two start-up pauses
+  double stepped_by;  // the offset the clock was set by, when it was
+};
+
+const StepCase kStepCases[] = {
+    {"small_offset_steps_at_once",
+     4,
+     {{"0.pool.ntp.org", 999.0}},
+     {"query 0.pool.ntp.org:123", "set"},
+     999.0},
+    {"one_server_never_steps_decades",
+     1,
+     {{"0.pool.ntp.org", kFiftyYears}},
+     {"query 0.pool.ntp.org:123"},
+     0.0},
+    {"second_server_agreeing_steps",
+     4,
+     {{"0.pool.ntp.org", kFiftyYears}, {"1.pool.ntp.org", kFiftyYears + 0.5}},
+     {"query 0.pool.ntp.org:123", "query 1.pool.ntp.org:123", "set"},
+     kFiftyYears + 0.5},
+    {"servers_disagreeing_never_step",
+     4,
+     {{"0.pool.ntp.org", kFiftyYears},
+      {"1.pool.ntp.org", kFiftyYears + 5.0},
+      {"3.pool.ntp.org", kFiftyYears + 7.0}},
+     {"query 0.pool.ntp.org:123", "query 1.pool.ntp.org:123", "query 2.pool.ntp.org:123",
+      "query 3.pool.ntp.org:123"},
+     0.0},
+    {"a_silent_server_between_two_that_agree",
+     4,
+     {{"0.pool.ntp.org", -kFiftyYears}, {"2.pool.ntp.org", -kFiftyYears - 0.9}},
+     {"query 0.pool.ntp.org:123", "query 1.pool.ntp.org:123", "query 2.pool.ntp.org:123", "set"},
+     -kFiftyYears - 0.9},
+};
+
+class StepLimitInTheWorkerTest : public TimeSyncWorkerTest,
+                                 public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepLimitInTheWorkerTest, LargeStepWaitsForASecondServer) {
+  const StepCase& c = GetParam();
+  app.NTPServerCount = c.server_count;
+  client.host_offsets = c.offsets;
+  client.answers = [&c](const std::string& host) { return c.offsets.count(host) != 0; };
+  RunForPauses(3);
+
+  Timeline expected{"sleep 60000", "sleep 60000"};
+  expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+  expected.push_back("sleep 60000");
+  EXPECT_EQ(timeline, expected);
+  if (c.expected.back() == "set") {
+    ASSERT_EQ(client.set_stamps.size(), 1u);
+    EXPECT_NEAR(client.set_stamps[0].SecondsSince(NtpStamp::Now(clock)), c.stepped_by, 1e-6);
+  } else {
+    EXPECT_EQ(app.NTPFailures, c.server_count);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StepLimit, StepLimitInTheWorkerTest, ::testing::ValuesIn(kStepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sends pool server N to the loopback test server at ports[N].
+class LoopbackPool : public UdpSocketFactory {
+ public:
+  explicit LoopbackPool(std::vector<std::uint16_t> ports) : ports_(std::move(ports)) {}
+
+  std::unique_ptr<UdpSocket> Create() override {
+    return std::make_unique<Redirected>(real_.Create(), ports_);
+  }
+  void Stop() override { real_.Stop(); }
+
+ private:
+  class Redirected : public UdpSocket {
+   public:
+    Redirected(std::unique_ptr<UdpSocket> inner, const std::vector<std::uint16_t>& ports)
+        : inner_(std::move(inner)), ports_(ports) {}
+    ConnectStatus Connect(const std::string& host, std::uint16_t) override {
+      return inner_->Connect("127.0.0.1", ports_.at(static_cast<std::size_t>(host[0] - '0')));
+    }
+    bool Send(std::span<const std::uint8_t> bytes) override { return inner_->Send(bytes); }
+    WaitStatus WaitReadable(std::chrono::milliseconds timeout) override {
+      return inner_->WaitReadable(timeout);
+    }
+    long Receive(std::span<std::uint8_t> buffer) override { return inner_->Receive(buffer); }
+    std::string LastError() const override { return inner_->LastError(); }
+    std::string PeerAddress() const override { return inner_->PeerAddress(); }
+
+   private:
+    std::unique_ptr<UdpSocket> inner_;
+    const std::vector<std::uint16_t>& ports_;
+  };
+
+  PosixUdpSocketFactory real_;
+  std::vector<std::uint16_t> ports_;
+};
+
+// The real client over loopback: servers whose clocks read 2076, the local clock in 2026.
+class WorkerOverLoopbackTest : public TimeSyncWorkerTest {
+ protected:
+  WorkerOverLoopbackTest() { clock.now = {1780272000, 0}; }
+
+  static std::unique_ptr<testing::SntpTestServer> ServerAt(NtpStamp time) {
+    return std::make_unique<testing::SntpTestServer>(
+        [time](auto request) { return testing::ReplyAt(request, time); });
+  }
+
+  const NtpStamp in_2076_ = NtpStamp::FromSystemTime({2076, 6, 0, 1, 0, 0, 0, 0});
+  testing::FakeClockSetter setter;
+};
+
+TEST_F(WorkerOverLoopbackTest, OneServerIn2076IsMeasuredTrulyButNotFollowed) {
+  const auto server = ServerAt(in_2076_);
+  LoopbackPool pool({server->Port()});
+  CSNTPClient real_client(pool, clock, setter);
+  app.NTPServerCount = 1;
+  sleeper.stop_after = 3;
+  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  worker.Run();
+
+  EXPECT_EQ(app.NTPSuccess, 1);
+  EXPECT_EQ(app.NTPFailures, 1);
+  EXPECT_TRUE(setter.requests.empty()) << "stepped by " << setter.requests.size();
+}
+
+TEST_F(WorkerOverLoopbackTest, TwoServersIn2076SetTheClockTo2076) {
+  const auto first = ServerAt(in_2076_);
+  const auto second = ServerAt(in_2076_.AddSeconds(0.25));
+  LoopbackPool pool({first->Port(), second->Port()});
+  CSNTPClient real_client(pool, clock, setter);
+  app.NTPServerCount = 2;
+  sleeper.stop_after = 3;
+  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  worker.Run();
+
+  ASSERT_EQ(setter.requests.size(), 1u);
+  const SystemTime& set = setter.requests[0];
+  EXPECT_EQ((std::array{set.year, set.month, set.day, set.hour, set.minute, set.second}),
+            (std::array{2076, 6, 1, 0, 0, 0}));
+  EXPECT_EQ(set.milliseconds, 250);
+}
+
+TEST_F(WorkerOverLoopbackTest, StopDuringAnUnansweredQueryEndsTheWorkerPromptly) {
+  testing::SntpTestServer silent([](auto) { return std::optional<testing::Datagram>(); });
+  LoopbackPool pool({silent.Port()});
+  CSNTPClient real_client(pool, clock, setter);
+  real_client.TimeoutMs = 60000;
+  app.NTPServerCount = 1;
+  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  worker.Start();
+  for (int i = 0; silent.Requests().empty() && i < 10000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(silent.Requests().empty());
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(worker.Stop()) << "left running";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(app.NTPFailures, 0) << "a query cut short by the stop is no failure";
 }
 
 }  // namespace

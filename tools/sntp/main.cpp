@@ -1,6 +1,7 @@
 // orvalin-sntp HOST [--port N] [--timeout MS] [--set]: asks one time server for the time,
 // prints its stratum, the clock offset and the round-trip delay, and with --set steps
-// the system clock by the offset.
+// the system clock by the offset (never by more than the worker's step limit: one server
+// alone is not trusted for that).
 #include <getopt.h>
 
 #include <charconv>
@@ -15,6 +16,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/udp_socket_posix.h"
 #include "timesync/sntp_client.h"
+#include "timesync/step_limit.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ enum Exit {
 struct Options {
   std::string host;
   std::uint16_t port = 123;
+  bool port_given = false;
   std::uint32_t timeout_ms = 5000;
   bool set_clock = false;
 };
@@ -41,18 +44,20 @@ void PrintHelp() {
   std::printf(
       "Usage: %s HOST [--port N] [--timeout MS] [--set]\n"
       "Ask the SNTP server HOST for the time once and print its stratum, the offset of\n"
-      "this machine's clock and the round-trip delay, in seconds.\n"
+      "this machine's clock and the round-trip delay, in seconds. HOST is a name, an\n"
+      "IPv4 or IPv6 address, or [IPV6-ADDRESS]:PORT.\n"
       "\n"
       "  --port N       UDP port of the server (default 123)\n"
       "  --timeout MS   how long to wait for the reply, in milliseconds (default 5000)\n"
-      "  --set          also set the system clock by the offset; needs CAP_SYS_TIME\n"
+      "  --set          also set the system clock by the offset, if it is no more\n"
+      "                 than %.0f s; needs CAP_SYS_TIME\n"
       "                 (grant once: sudo setcap cap_sys_time+p %s)\n"
       "  -h, --help     show this help and exit\n"
       "  --version      show the version and exit\n"
       "\n"
       "Exit status: 0 success, 1 no answer, 2 usage error, 3 reply rejected,\n"
       "4 host name not found, 5 clock not set.\n",
-      kProgram, kProgram);
+      kProgram, orvalin::kStepLimitSeconds, kProgram);
 }
 
 int UsageError(const char* message, const char* argument) {
@@ -70,6 +75,34 @@ std::optional<T> ParseNumber(std::string_view text, T lowest, T highest) {
     return std::nullopt;
   }
   return value;
+}
+
+// "[2001:db8::1]" or "[2001:db8::1]:123", the form of an IPv6 address with a port (RFC
+// 3986): the address goes to `host`, the port, if any, to `port`. False, with the usage
+// error reported, for a malformed one or a second port.
+bool TakeBracketedHost(Options& options, int& exit_status) {
+  const std::string text = options.host;
+  const auto close = text.find(']');
+  const std::string_view rest =
+      close == std::string::npos ? std::string_view() : std::string_view(text).substr(close + 1);
+  if (close == std::string::npos || close == 1 || (!rest.empty() && rest.front() != ':')) {
+    exit_status = UsageError("invalid host", text.c_str());
+    return false;
+  }
+  options.host = text.substr(1, close - 1);
+  if (rest.empty())
+    return true;
+  const auto port = ParseNumber<std::uint16_t>(rest.substr(1), 1, 65535);
+  if (!port) {
+    exit_status = UsageError("invalid port", text.c_str());
+    return false;
+  }
+  if (options.port_given && *port != options.port) {
+    exit_status = UsageError("port given twice", text.c_str());
+    return false;
+  }
+  options.port = *port;
+  return true;
 }
 
 // The parsed options, or the exit status to end with.
@@ -91,6 +124,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exit_status) {
       case kPort:
         if (auto port = ParseNumber<std::uint16_t>(optarg, 1, 65535)) {
           options.port = *port;
+          options.port_given = true;
           break;
         }
         exit_status = UsageError("invalid port", optarg);
@@ -132,6 +166,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exit_status) {
     return std::nullopt;
   }
   options.host = argv[optind];
+  if (!options.host.empty() && options.host.front() == '[' &&
+      !TakeBracketedHost(options, exit_status)) {
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -172,6 +210,13 @@ int main(int argc, char** argv) {
 
   if (!options->set_clock)
     return kOk;
+  if (!orvalin::MayStep({reply.ServerAddress, reply.ClockOffset}, std::nullopt)) {
+    std::fprintf(stderr,
+                 "%s: clock not set: a step of %+.3f s is more than %.0f s, and one server "
+                 "alone is not trusted for that\n",
+                 kProgram, reply.ClockOffset, orvalin::kStepLimitSeconds);
+    return kClockNotSet;
+  }
   const auto corrected = orvalin::NtpStamp::Now(clock).AddSeconds(reply.ClockOffset);
   if (!client.SetSystemClock(corrected)) {
     std::fprintf(stderr, "%s: cannot set the clock: %s\n", kProgram,

@@ -10,18 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "platform/posix/name_lookup.h"
 
 namespace orvalin {
 
 namespace {
-
-// Frees the resolver's list on every path.
-struct AddrInfoDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoDeleter>;
 
 bool IsReservedInvalidName(std::string_view host) {
   constexpr std::string_view kInvalid = "invalid";
@@ -35,6 +32,19 @@ bool IsReservedInvalidName(std::string_view host) {
   return label_start && std::equal(tld.begin(), tld.end(), kInvalid.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
+}
+
+// "192.0.2.1:123" or "[::1]:123"; empty if the address cannot be shown.
+std::string NumericPeer(const addrinfo& peer) {
+  char host[NI_MAXHOST];
+  char service[NI_MAXSERV];
+  if (::getnameinfo(peer.ai_addr, peer.ai_addrlen, host, sizeof host, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    return {};
+  }
+  if (peer.ai_family == AF_INET6)
+    return std::string("[") + host + "]:" + service;
+  return std::string(host) + ":" + service;
 }
 
 }  // namespace
@@ -57,36 +67,45 @@ void PosixUdpSocket::RecordErrno(const char* what) {
 
 ConnectStatus PosixUdpSocket::Connect(const std::string& host, std::uint16_t port) {
   Close();
+  peer_.clear();
   addrinfo hints{};
-  // The time servers are reached over IPv4, as dotted quads or names.
-  hints.ai_family = AF_INET;
+  // IPv4 or IPv6, in the order the resolver prefers (RFC 6724).
+  hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
   hints.ai_protocol = IPPROTO_UDP;
-  addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
   // Names under ".invalid" can never exist (RFC 6761), so no query leaves the machine.
-  const int rc = IsReservedInvalidName(host)
-                     ? EAI_NONAME
-                     : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
-  AddrInfoList list(found);
-  if (rc != 0 || list == nullptr) {
+  std::optional<posix::LookupResult> found;
+  if (IsReservedInvalidName(host)) {
+    found = posix::LookupResult{EAI_NONAME, nullptr};
+  } else {
+    found = posix::LookUpUnlessStopped(host, std::to_string(port), hints, *stop_);
+  }
+  if (!found) {
+    last_error_ = "stopped while resolving " + host;
+    return ConnectStatus::kStopped;
+  }
+  if (found->status != 0 || found->list == nullptr) {
     last_error_ = "name not found: " + host;
-    if (rc != 0)
-      last_error_ += std::string(", ") + ::gai_strerror(rc);
+    if (found->status != 0)
+      last_error_ += std::string(", ") + ::gai_strerror(found->status);
     return ConnectStatus::kNameNotFound;
   }
-  const addrinfo& first = *list;
-  fd_ = ::socket(first.ai_family, first.ai_socktype | SOCK_CLOEXEC, first.ai_protocol);
-  if (fd_ < 0) {
-    RecordErrno("socket");
-    return ConnectStatus::kFailed;
-  }
-  if (::connect(fd_, first.ai_addr, first.ai_addrlen) != 0) {
+  // A host with both kinds of address may have no route for one of them.
+  for (const addrinfo* address = found->list.get(); address != nullptr;
+       address = address->ai_next) {
+    fd_ = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    if (fd_ < 0) {
+      RecordErrno("socket");
+      continue;
+    }
+    if (::connect(fd_, address->ai_addr, address->ai_addrlen) == 0) {
+      peer_ = NumericPeer(*address);
+      return ConnectStatus::kConnected;
+    }
     RecordErrno("connect");
     Close();
-    return ConnectStatus::kFailed;
   }
-  return ConnectStatus::kConnected;
+  return ConnectStatus::kFailed;
 }
 
 bool PosixUdpSocket::Send(std::span<const std::uint8_t> bytes) {
@@ -117,18 +136,22 @@ WaitStatus PosixUdpSocket::WaitReadable(std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
   for (;;) {
+    if (stop_->Raised()) {
+      last_error_ = "stopped";
+      return WaitStatus::kStopped;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     const auto wait_ms = static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
-    pollfd entry{fd_, POLLIN, 0};
-    const int rc = ::poll(&entry, 1, wait_ms);
-    if (rc > 0) {
+    pollfd entries[2] = {{fd_, POLLIN, 0}, {stop_->ReadEnd(), POLLIN, 0}};
+    const int rc = ::poll(entries, 2, wait_ms);
+    if (rc > 0 && entries[0].revents != 0 && !stop_->Raised()) {
       // An error queued on the socket (say, port unreachable) is left for Receive to report.
       return WaitStatus::kReadable;
     }
     if (rc == 0)
       return WaitStatus::kTimedOut;
-    if (errno != EINTR) {
+    if (rc < 0 && errno != EINTR) {
       RecordErrno("poll");
       return WaitStatus::kError;
     }
