@@ -1,27 +1,9 @@
-// Orvalin: builds the real platform objects and runs the program on them.
-#include <QApplication>
-#include <chrono>
+// Orvalin: answers the standard options, then runs the program on the real platform
+// objects (run_orvalin.h).
 #include <cstdio>
 #include <cstring>
 
-#include "app/init_instance.h"
-#include "platform/alsa/sound_output_alsa.h"
-#include "platform/linux/clock_setter_linux.h"
-#include "platform/posix/file_system_posix.h"
-#include "platform/posix/flock_trace_file.h"
-#include "platform/posix/mapped_file_posix.h"
-#include "platform/posix/port_locator_posix.h"
-#include "platform/posix/serial_port_posix.h"
-#include "platform/posix/settings_file_store.h"
-#include "platform/posix/sleeper_posix.h"
-#include "platform/posix/system_clock.h"
-#include "platform/posix/udp_socket_posix.h"
-#include "platform/qt/qt_dialog_runner.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_message_box.h"
-#include "platform/qt/resources.h"
-#include "platform/qt/signal_shutdown.h"
-#include "platform/qt/startup_probe.h"
+#include "run_orvalin.h"
 
 namespace {
 
@@ -76,34 +58,7 @@ bool HandledArguments(int argc, char** argv, int& exit_status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace orvalin;
-  const auto main_entered = std::chrono::steady_clock::now();
   if (int status = 0; HandledArguments(argc, argv, status))
     return status;
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Orvalin"));
-  QApplication::setWindowIcon(qt::Icon(qt::kMainIconResource));
-
-  qt::QtEventLoop loop;
-  qt::QtDialogRunner runner;
-  qt::QtMessageBox messages(QStringLiteral("Orvalin"));
-  const qt::SignalShutdown shutdown_on_signals;
-  const qt::StartupProbe probe(runner, main_entered);
-
-  SettingsFileStore store;
-  SystemClock clock;
-  posix::SerialPortPosix port;
-  posix::PortLocatorPosix ports(store.Folder().string());
-  posix::FlockTraceFile trace;
-  AlsaSoundOutput sound;
-  PosixFileSystem files;
-  PosixUdpSocketFactory sockets;
-  LinuxClockSetter clock_setter;
-  PosixSleeper sleeper;
-  PosixFileMapper file_mapper;
-
-  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                               messages, sockets, clock_setter, sleeper, &file_mapper});
-  loop.Quit();
-  return 0;
+  return orvalin::RunOrvalin(argc, argv);
 }

@@ -107,7 +107,6 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
 
 void CSetUpDlg::FillDeviceList() {
   const std::vector<SoundDevice> devices = sound_.Devices();
-  DeviceCount = static_cast<std::uint32_t>(devices.size());
   // The list position is the device number, so a device whose name cannot be read still
   // takes its place.
   for (std::size_t number = 0; number < devices.size(); ++number) {

@@ -39,8 +39,6 @@ class CSetUpDlg : public DialogSink {
 
   // The WAV file chosen in the file list (FileName when the dialog opened).
   std::string SelectedFile;
-  // Sound output devices reported when the dialog opened.
-  std::uint32_t DeviceCount = 0;
   // Position chosen in the device list, which is the device number (AudioDevice when the
   // dialog opened).
   std::int32_t SelectedDevice = 0;

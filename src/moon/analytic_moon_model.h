@@ -12,12 +12,9 @@ class AnalyticMoonModel : public MoonModel {
   // `ephemeris` must outlive the adapter.
   explicit AnalyticMoonModel(CMoonEphemeris& ephemeris) : ephemeris_(ephemeris) {}
 
-  void Compute(int year, int month, int day, double ut_hours, double longitude, double latitude,
-               double& topo_ra, double& topo_dec, double& lst, double& hour_angle, double& azimuth,
-               double& elevation, double& gal_lon, double& gal_lat, double& range_rate,
-               double& distance) override {
-    ephemeris_.Compute(year, month, day, ut_hours, longitude, latitude, topo_ra, topo_dec, lst,
-                       hour_angle, azimuth, elevation, gal_lon, gal_lat, range_rate, distance);
+  MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
+                       double latitude) override {
+    return ephemeris_.Compute(year, month, day, ut_hours, longitude, latitude);
   }
   double Range() const override { return ephemeris_.TopoRange; }
 

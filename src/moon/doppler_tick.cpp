@@ -95,13 +95,12 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
       selector_.Select(precise_wanted, utc.year, utc.month, utc.day, precise_hours, notice);
   const bool precise = &model == &precise_;
 
-  double topo_ra = 0.0, topo_dec = 0.0, lst = 0.0, hour_angle = 0.0;
-  double gal_lon = 0.0, gal_lat = 0.0, range_rate = 0.0, distance = 0.0;
-  model.Compute(utc.year, utc.month, utc.day, precise ? precise_hours : UtHours(utc), longitude,
-                latitude, topo_ra, topo_dec, lst, hour_angle, ephemeris_.Azimuth,
-                ephemeris_.Elevation, gal_lon, gal_lat, range_rate, distance);
-  ephemeris_.Doppler = TwoWayDopplerHz(range_rate, frequency);
-  ephemeris_.Distance = distance;
+  const MoonSighting moon = model.Compute(
+      utc.year, utc.month, utc.day, precise ? precise_hours : UtHours(utc), longitude, latitude);
+  ephemeris_.Azimuth = moon.azimuth;
+  ephemeris_.Elevation = moon.elevation;
+  ephemeris_.Doppler = TwoWayDopplerHz(moon.range_rate, frequency);
+  ephemeris_.Distance = moon.distance;
 
   if (!precise_wanted) {
     status_text_.clear();

@@ -41,11 +41,8 @@ double CMoonEphemeris::DayNumber(int year, int month, int day, double ut_hours) 
   return n + ut_hours / 24;
 }
 
-void CMoonEphemeris::Compute(int year, int month, int day, double ut_hours, double longitude,
-                             double latitude, double& topo_ra, double& topo_dec, double& lst,
-                             double& hour_angle, double& azimuth, double& elevation,
-                             double& gal_lon, double& gal_lat, double& range_rate,
-                             double& distance) {
+MoonSighting CMoonEphemeris::Compute(int year, int month, int day, double ut_hours,
+                                     double longitude, double latitude) {
   const double s = std::sin(latitude / DegPerRad);
   const double k = 1.0 / std::sqrt(1.0 - kEccentricitySquared * s * s);
   const double z = (kPolarFactorM * k + kStationHeightM) * s;
@@ -91,16 +88,18 @@ void CMoonEphemeris::Compute(int year, int month, int day, double ut_hours, doub
   ConvertSpherical(kGalacticCentreRa, kGalacticCentreDec, kGalacticPoleRa, kGalacticPoleDec,
                    MoonRa / DegPerRad, MoonDec / DegPerRad, new_lon, new_lat);
 
-  topo_ra = TopoRa;
-  topo_dec = TopoDec;
-  lst = Lst;
-  hour_angle = HourAngle;
-  azimuth = AzimuthNow;
-  elevation = ElevationNow;
-  gal_lon = new_lon * DegPerRad;
-  gal_lat = new_lat * DegPerRad;
-  range_rate = rate;
-  distance = MoonDistance;
+  MoonSighting sighting;
+  sighting.topo_ra = TopoRa;
+  sighting.topo_dec = TopoDec;
+  sighting.lst = Lst;
+  sighting.hour_angle = HourAngle;
+  sighting.azimuth = AzimuthNow;
+  sighting.elevation = ElevationNow;
+  sighting.gal_lon = new_lon * DegPerRad;
+  sighting.gal_lat = new_lat * DegPerRad;
+  sighting.range_rate = rate;
+  sighting.distance = MoonDistance;
+  return sighting;
 }
 
 void CMoonEphemeris::MoonPosition(int year, int month, int day, double ut_hours, double longitude,

@@ -8,22 +8,19 @@
 // well inside +-5,000,000. No allocation, no global state: one object per thread.
 #pragma once
 
+#include "moon/moon_sighting.h"
+
 namespace orvalin {
 
 class CMoonEphemeris {
  public:
   CMoonEphemeris();
 
-  // Outputs: topocentric RA (deg, not reduced) and Dec (deg), local sidereal time
-  // (h, 0..24), hour angle (deg, -180..180), azimuth (deg, 0..360 from north through
-  // east), elevation (deg), galactic longitude (0..360) and latitude of the geocentric
-  // direction (deg), range rate (km/s, positive receding), geocentric distance (km).
-  // At latitude exactly 0 the topocentric declination takes its limit toward the
-  // equator, so it and the azimuth and elevation stay finite.
-  void Compute(int year, int month, int day, double ut_hours, double longitude, double latitude,
-               double& topo_ra, double& topo_dec, double& lst, double& hour_angle, double& azimuth,
-               double& elevation, double& gal_lon, double& gal_lat, double& range_rate,
-               double& distance);
+  // The topocentric right ascension is not reduced to 0..360. At latitude exactly 0 the
+  // topocentric declination takes its limit toward the equator, so it and the azimuth and
+  // elevation stay finite.
+  MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
+                       double latitude);
 
   // One geocentric and topocentric position: sets MoonRa, MoonDec, MoonDistance, Lst,
   // HourAngle, TopoRa, TopoDec and writes azimuth and elevation (deg).

@@ -1,17 +1,18 @@
 // What the Doppler tick asks of a Moon ephemeris, so that the analytic theory and the
-// precise ephemeris can stand behind one reference. Outputs as CMoonEphemeris::Compute
-// gives them: degrees, hours, km/s (positive while the distance grows) and km.
+// precise ephemeris can stand behind one reference. Inputs as CMoonEphemeris::Compute
+// takes them (degrees, longitude east positive); the units of the result are in
+// moon_sighting.h.
 #pragma once
+
+#include "moon/moon_sighting.h"
 
 namespace orvalin {
 
 class MoonModel {
  public:
   virtual ~MoonModel() = default;
-  virtual void Compute(int year, int month, int day, double ut_hours, double longitude,
-                       double latitude, double& topo_ra, double& topo_dec, double& lst,
-                       double& hour_angle, double& azimuth, double& elevation, double& gal_lon,
-                       double& gal_lat, double& range_rate, double& distance) = 0;
+  virtual MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
+                               double latitude) = 0;
   // Station-Moon distance of the latest Compute, km.
   virtual double Range() const = 0;
 };

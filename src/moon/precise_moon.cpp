@@ -76,17 +76,16 @@ PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, doubl
   return PreciseStatus::kReady;
 }
 
-void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hours, double longitude,
-                                    double latitude, double& topo_ra, double& topo_dec, double& lst,
-                                    double& hour_angle, double& azimuth, double& elevation,
-                                    double& gal_lon, double& gal_lat, double& range_rate,
-                                    double& distance) {
+MoonSighting CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hours,
+                                            double longitude, double latitude) {
+  MoonSighting sighting;
   EphemerisTime now;
   if (Prepare(year, month, day, ut_hours, now) != PreciseStatus::kReady) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    topo_ra = topo_dec = lst = hour_angle = azimuth = elevation = nan;
-    gal_lon = gal_lat = range_rate = distance = TopoRange = nan;
-    return;
+    sighting.topo_ra = sighting.topo_dec = sighting.lst = sighting.hour_angle = nan;
+    sighting.azimuth = sighting.elevation = sighting.gal_lon = sighting.gal_lat = nan;
+    sighting.range_rate = sighting.distance = TopoRange = nan;
+    return sighting;
   }
   orientation_.Update(now.tt);
   const Vector3 station = StationOnEllipsoid(longitude, latitude, height_);
@@ -109,8 +108,8 @@ void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hour
   const Vector3 relative_velocity = {moon_velocity.x + kEarthRotationRate * station_at.y,
                                      moon_velocity.y - kEarthRotationRate * station_at.x,
                                      moon_velocity.z};
-  range_rate = Dot(relative, relative_velocity) / Norm(relative);
-  distance = std::hypot(moon.position[0], moon.position[1], moon.position[2]);
+  sighting.range_rate = Dot(relative, relative_velocity) / Norm(relative);
+  sighting.distance = std::hypot(moon.position[0], moon.position[1], moon.position[2]);
 
   // Direction as seen at t.
   const Vector3 seen = Minus(moon_at, station_now);
@@ -121,18 +120,19 @@ void CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hour
   const double ha = eraAnpm(last - ra);
   double az = 0.0, el = 0.0;
   eraHd2ae(ha, dec, latitude / kDegreesPerRadian, &az, &el);
-  topo_ra = BelowPeriod(ra * kDegreesPerRadian, 360.0);
-  topo_dec = dec * kDegreesPerRadian;
-  lst = BelowPeriod(last * 12.0 / kPi, 24.0);
-  hour_angle = ha * kDegreesPerRadian;
-  azimuth = BelowPeriod(az * kDegreesPerRadian, 360.0);
-  elevation = el * kDegreesPerRadian;
+  sighting.topo_ra = BelowPeriod(ra * kDegreesPerRadian, 360.0);
+  sighting.topo_dec = dec * kDegreesPerRadian;
+  sighting.lst = BelowPeriod(last * 12.0 / kPi, 24.0);
+  sighting.hour_angle = ha * kDegreesPerRadian;
+  sighting.azimuth = BelowPeriod(az * kDegreesPerRadian, 360.0);
+  sighting.elevation = el * kDegreesPerRadian;
 
   double l = 0.0, b = 0.0;
   eraIcrs2g(std::atan2(moon.position[1], moon.position[0]),
             std::atan2(moon.position[2], std::hypot(moon.position[0], moon.position[1])), &l, &b);
-  gal_lon = BelowPeriod(l * kDegreesPerRadian, 360.0);
-  gal_lat = b * kDegreesPerRadian;
+  sighting.gal_lon = BelowPeriod(l * kDegreesPerRadian, 360.0);
+  sighting.gal_lat = b * kDegreesPerRadian;
+  return sighting;
 }
 
 }  // namespace orvalin

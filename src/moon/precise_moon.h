@@ -47,10 +47,8 @@ class CPreciseMoonEphemeris : public MoonModel {
   // Station height above the WGS84 ellipsoid, metres (0 until set).
   void SetStationHeight(double metres) { height_ = metres; }
 
-  void Compute(int year, int month, int day, double ut_hours, double longitude, double latitude,
-               double& topo_ra, double& topo_dec, double& lst, double& hour_angle, double& azimuth,
-               double& elevation, double& gal_lon, double& gal_lat, double& range_rate,
-               double& distance) override;
+  MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
+                       double latitude) override;
   double Range() const override { return TopoRange; }
 
   double TopoRange = 0.0;  // km, station to the Moon along the echo's last leg

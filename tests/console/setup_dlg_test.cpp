@@ -233,7 +233,6 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_TRUE(b.Entries(id::kDeviceList).empty());
        EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), -1);
-       EXPECT_EQ(b.dialog.DeviceCount, 0u);
        EXPECT_EQ(b.dialog.SelectedDevice, 2);
        b.Save();
      },

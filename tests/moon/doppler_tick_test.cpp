@@ -85,10 +85,7 @@ class DopplerTickTest : public ::testing::Test {
   // The range rate the ephemeris gives for the instant, computed apart from the tick.
   static double RangeRate(int year, int month, int day, double ut_hours) {
     CMoonEphemeris moon;
-    double o[10];
-    moon.Compute(year, month, day, ut_hours, 8.0, 45.4625, o[0], o[1], o[2], o[3], o[4], o[5], o[6],
-                 o[7], o[8], o[9]);
-    return o[8];
+    return moon.Compute(year, month, day, ut_hours, 8.0, 45.4625).range_rate;
   }
 
   DopplerState state;
@@ -491,10 +488,9 @@ TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   apart.SetStationHeight(kHeight);
   const auto true_doppler = [&] {
     const UtcFields utc = BreakDownUtc(clock.now.seconds);
-    double o[10];
-    apart.Compute(utc.year, utc.month, utc.day, UtHours(utc) + clock.now.milliseconds / 3.6e6, 8.0,
-                  45.4625, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9]);
-    return TwoWayDopplerHz(o[8], kBand3cm);
+    const MoonSighting moon = apart.Compute(
+        utc.year, utc.month, utc.day, UtHours(utc) + clock.now.milliseconds / 3.6e6, 8.0, 45.4625);
+    return TwoWayDopplerHz(moon.range_rate, kBand3cm);
   };
 
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 250};

@@ -14,19 +14,6 @@
 namespace orvalin {
 namespace {
 
-struct Result {
-  double topo_ra, topo_dec, lst, hour_angle, azimuth, elevation;
-  double gal_lon, gal_lat, range_rate, distance;
-};
-
-Result Observe(CMoonEphemeris& moon, int year, int month, int day, double ut_hours, double lon,
-               double lat) {
-  Result r{};
-  moon.Compute(year, month, day, ut_hours, lon, lat, r.topo_ra, r.topo_dec, r.lst, r.hour_angle,
-               r.azimuth, r.elevation, r.gal_lon, r.gal_lat, r.range_rate, r.distance);
-  return r;
-}
-
 double Hours(int h, int m, int s) {
   return h + (m + s / 60.0) / 60.0;
 }
@@ -38,7 +25,7 @@ TEST(MoonEphemerisTest, DayNumberCountsFromTheLastDayOf1999) {
 
 TEST(MoonEphemerisTest, WorkedExampleAtPrintedPrecision) {
   CMoonEphemeris moon;
-  const Result r = Observe(moon, 2026, 12, 14, 16.0, 8.0, 45.4625);
+  const MoonSighting r = moon.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
   struct Figure {
     const char* name;
     double value, printed, half_unit;
@@ -86,8 +73,8 @@ TEST(MoonEphemerisTest, AgreesWithTheIndependentEvaluation) {
       v.push_back(x);
     }
     ASSERT_EQ(v.size(), 17u) << line;
-    const Result r = Observe(moon, static_cast<int>(v[0]), static_cast<int>(v[1]),
-                             static_cast<int>(v[2]), v[3], v[4], v[5]);
+    const MoonSighting r = moon.Compute(static_cast<int>(v[0]), static_cast<int>(v[1]),
+                                        static_cast<int>(v[2]), v[3], v[4], v[5]);
     const double got[11] = {r.topo_ra,    r.topo_dec,  r.lst,         r.hour_angle,
                             r.azimuth,    r.elevation, r.gal_lon,     r.gal_lat,
                             r.range_rate, r.distance,  moon.TopoRange};
@@ -107,8 +94,8 @@ TEST(MoonEphemerisTest, RangeRateHasNoJumpAcrossMidnight) {
   CMoonEphemeris moon;
   std::vector<double> rates;
   for (int s = -120; s <= 120; s += 20) {
-    const Result r = s < 0 ? Observe(moon, 2026, 12, 14, 24.0 + s / 3600.0, 8.0, 45.4625)
-                           : Observe(moon, 2026, 12, 15, s / 3600.0, 8.0, 45.4625);
+    const MoonSighting r = s < 0 ? moon.Compute(2026, 12, 14, 24.0 + s / 3600.0, 8.0, 45.4625)
+                                 : moon.Compute(2026, 12, 15, s / 3600.0, 8.0, 45.4625);
     rates.push_back(r.range_rate);
   }
   // The range rate curves smoothly: its second differences hardly change, so a jump of
@@ -133,7 +120,7 @@ class MoonEphemerisSkyTest : public ::testing::TestWithParam<Sky> {};
 TEST_P(MoonEphemerisSkyTest, SiderealTimeAndHourAngleStayInRange) {
   const Sky& c = GetParam();
   CMoonEphemeris moon;
-  const Result r = Observe(moon, c.year, c.month, c.day, c.ut_hours, c.lon, c.lat);
+  const MoonSighting r = moon.Compute(c.year, c.month, c.day, c.ut_hours, c.lon, c.lat);
   EXPECT_GE(r.lst, 0.0);
   EXPECT_LT(r.lst, 24.0);
   EXPECT_GE(r.hour_angle, -180.0);
@@ -144,7 +131,7 @@ TEST_P(MoonEphemerisSkyTest, SiderealTimeAndHourAngleStayInRange) {
   const double turns = (15 * r.lst - r.topo_ra - r.hour_angle) / 360;
   EXPECT_NEAR(turns, std::round(turns), 1e-12);
   // Moving the station east moves the sidereal time by the same angle.
-  const Result greenwich = Observe(moon, c.year, c.month, c.day, c.ut_hours, 0.0, c.lat);
+  const MoonSighting greenwich = moon.Compute(c.year, c.month, c.day, c.ut_hours, 0.0, c.lat);
   const double shift = std::fmod(r.lst - greenwich.lst - c.lon / 15 + 48, 24);
   EXPECT_NEAR(std::min(shift, 24 - shift), 0.0, 1e-9);
 }
@@ -161,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Stations, MoonEphemerisSkyTest,
 
 TEST(MoonEphemerisTest, RightAscensionMayLeaveZeroTo360AfterTheParallax) {
   CMoonEphemeris moon;
-  Observe(moon, 2026, 8, 2, 22.0, 8.0, 45.4625);
+  moon.Compute(2026, 8, 2, 22.0, 8.0, 45.4625);
   EXPECT_GT(moon.TopoRa, 360.0);
-  Observe(moon, 2026, 6, 9, 11.0, 8.0, 45.4625);
+  moon.Compute(2026, 6, 9, 11.0, 8.0, 45.4625);
   EXPECT_LT(moon.TopoRa, 0.0);
 }
 
@@ -182,7 +169,7 @@ TEST(MoonEphemerisTest, AzimuthOnTheMeridianAndWhenRising) {
   };
   CMoonEphemeris moon;
   for (const Case& c : cases) {
-    const Result r = Observe(moon, 2026, 12, c.day, c.ut_hours, c.lon, c.lat);
+    const MoonSighting r = moon.Compute(2026, 12, c.day, c.ut_hours, c.lon, c.lat);
     EXPECT_GT(r.azimuth, c.min_azimuth) << c.name;
     EXPECT_LT(r.azimuth, c.max_azimuth) << c.name;
     if (std::string(c.name).starts_with("rising")) {
@@ -217,10 +204,10 @@ TEST(MoonEphemerisTest, EquatorIsFiniteAndContinuous) {
   CMoonEphemeris moon;
   const double hours[] = {0.0, 6.5, 13.25, 20.0};
   for (double h : hours) {
-    const Result on = Observe(moon, 2026, 3, 20, h, 36.8, 0.0);
-    const Result north = Observe(moon, 2026, 3, 20, h, 36.8, 1e-7);
-    const Result south = Observe(moon, 2026, 3, 20, h, 36.8, -1e-7);
-    for (const Result& near : {north, south}) {
+    const MoonSighting on = moon.Compute(2026, 3, 20, h, 36.8, 0.0);
+    const MoonSighting north = moon.Compute(2026, 3, 20, h, 36.8, 1e-7);
+    const MoonSighting south = moon.Compute(2026, 3, 20, h, 36.8, -1e-7);
+    for (const MoonSighting& near : {north, south}) {
       EXPECT_NEAR(on.topo_dec, near.topo_dec, 1e-6) << h;
       EXPECT_NEAR(on.azimuth, near.azimuth, 1e-5) << h;
       EXPECT_NEAR(on.elevation, near.elevation, 1e-5) << h;

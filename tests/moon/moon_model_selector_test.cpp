@@ -12,8 +12,7 @@ namespace {
 
 class StandInModel : public MoonModel {
  public:
-  void Compute(int, int, int, double, double, double, double&, double&, double&, double&, double&,
-               double&, double&, double&, double&, double&) override {}
+  MoonSighting Compute(int, int, int, double, double, double) override { return {}; }
   double Range() const override { return 0.0; }
 };
 

@@ -103,10 +103,10 @@ TEST_F(OrvalinMoonToolTest, ComputeCsvPrintsEveryResultExactly) {
   CMoonEphemeris moon;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
-    double want[12];
-    moon.Compute(r.year, r.month, r.day, r.ut_hours, r.lon, r.lat, want[0], want[1], want[2],
-                 want[3], want[4], want[5], want[6], want[7], want[8], want[9]);
-    want[10] = moon.TopoRange;
+    const MoonSighting s = moon.Compute(r.year, r.month, r.day, r.ut_hours, r.lon, r.lat);
+    const double want[11] = {s.topo_ra,    s.topo_dec,  s.lst,         s.hour_angle,
+                             s.azimuth,    s.elevation, s.gal_lon,     s.gal_lat,
+                             s.range_rate, s.distance,  moon.TopoRange};
     const auto fields = Split(lines[i + 1], ',');
     ASSERT_EQ(fields.size(), 17u) << lines[i + 1];
     EXPECT_EQ(fields[0], std::to_string(r.year));

@@ -20,20 +20,6 @@
 namespace orvalin {
 namespace {
 
-struct Outputs {
-  double topo_ra, topo_dec, lst, hour_angle, azimuth, elevation, gal_lon, gal_lat, range_rate,
-      distance;
-};
-
-Outputs ComputeAll(CPreciseMoonEphemeris& moon, int year, int month, int day, double hours,
-                   double longitude, double latitude) {
-  Outputs o{};
-  moon.Compute(year, month, day, hours, longitude, latitude, o.topo_ra, o.topo_dec, o.lst,
-               o.hour_angle, o.azimuth, o.elevation, o.gal_lon, o.gal_lat, o.range_rate,
-               o.distance);
-  return o;
-}
-
 using testing::PreciseReference;
 using testing::ReadPreciseReferences;
 
@@ -59,7 +45,7 @@ TEST_F(PreciseDe405Test, AgreesWithTheIndependentReference) {
     SCOPED_TRACE(r.label + " " + std::to_string(r.year));
     moon_.SetStationHeight(r.height);
     ASSERT_EQ(moon_.Check(r.year, r.month, r.day, r.hours), PreciseStatus::kReady);
-    const Outputs o = ComputeAll(moon_, r.year, r.month, r.day, r.hours, r.longitude, r.latitude);
+    const MoonSighting o = moon_.Compute(r.year, r.month, r.day, r.hours, r.longitude, r.latitude);
     EXPECT_NEAR(o.range_rate, r.range_rate, 1e-6);  // km/s: 0.07 Hz at 10 GHz
     EXPECT_NEAR(moon_.TopoRange, r.topo_range, 0.01);
     EXPECT_NEAR(o.distance, r.distance, 1e-5);
@@ -93,7 +79,7 @@ TEST_F(PreciseDe405Test, UsableFromTheLightTimeAfterTheStartToTheEnd) {
 TEST_F(PreciseDe405Test, OutputsStayInTheirRanges) {
   for (const double longitude : {-180.0, -75.5, 0.0, 8.0, 179.999, 180.0}) {
     for (double hours = 0.0; hours < 24.0; hours += 1.7) {
-      const Outputs o = ComputeAll(moon_, 2027, 3, 9, hours, longitude, 45.0);
+      const MoonSighting o = moon_.Compute(2027, 3, 9, hours, longitude, 45.0);
       EXPECT_GE(o.lst, 0.0);
       EXPECT_LT(o.lst, 24.0);
       EXPECT_GE(o.hour_angle, -180.0);
@@ -110,30 +96,30 @@ TEST_F(PreciseDe405Test, OutputsStayInTheirRanges) {
 
 TEST_F(PreciseDe405Test, HeightBringsTheStationCloserByItsSineOfElevation) {
   moon_.SetStationHeight(0.0);
-  const Outputs low = ComputeAll(moon_, 2026, 12, 14, 16.0, 8.0, 45.4625);
+  const MoonSighting low = moon_.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
   const double low_range = moon_.TopoRange;
   moon_.SetStationHeight(1000.0);
-  const Outputs high = ComputeAll(moon_, 2026, 12, 14, 16.0, 8.0, 45.4625);
+  const MoonSighting high = moon_.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
   EXPECT_NEAR(low_range - moon_.TopoRange, std::sin(low.elevation / 57.29577951308232), 1e-3);
   EXPECT_NEAR(high.distance, low.distance, 1e-6);
 }
 
 TEST_F(PreciseDe405Test, ComputeAllocatesNothing) {
-  ComputeAll(moon_, 2026, 12, 14, 16.0, 8.0, 45.4625);
+  moon_.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
   testing::StartCountingAllocations();
   for (int i = 0; i < 300; ++i) {  // 150 s of ticks: the orientation is renewed on the way
-    ComputeAll(moon_, 2026, 12, 14, 16.0 + i * 0.5 / 3600.0, 8.0, 45.4625);
+    moon_.Compute(2026, 12, 14, 16.0 + i * 0.5 / 3600.0, 8.0, 45.4625);
   }
   EXPECT_EQ(testing::StopCountingAllocations(), 0);
 }
 
 // The precession-nutation matrix is kept for a minute; what that costs against a fresh one.
 TEST_F(PreciseDe405Test, HeldOrientationMatchesAFreshOne) {
-  ComputeAll(moon_, 2030, 6, 1, 12.0, -122.0, 37.5);
-  const Outputs held = ComputeAll(moon_, 2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
+  moon_.Compute(2030, 6, 1, 12.0, -122.0, 37.5);
+  const MoonSighting held = moon_.Compute(2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
   CPreciseMoonEphemeris fresh_moon;
   ASSERT_EQ(fresh_moon.Open(mapper_, kDefaultEphemerisFile), PreciseStatus::kReady);
-  const Outputs fresh = ComputeAll(fresh_moon, 2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
+  const MoonSighting fresh = fresh_moon.Compute(2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
   EXPECT_NEAR(held.range_rate, fresh.range_rate, 1e-10);
   EXPECT_NEAR(held.azimuth, fresh.azimuth, 1e-6);
   EXPECT_NEAR(held.elevation, fresh.elevation, 1e-6);
@@ -175,8 +161,8 @@ TEST_F(PreciseOpenTest, SaysWhyAFileCannotServe) {
 TEST_F(PreciseOpenTest, ComputeWhereItCannotServeGivesNoNumbers) {
   mapper_.files["good"] = file_.Build();
   ASSERT_EQ(moon_.Open(mapper_, "good"), PreciseStatus::kReady);
-  EXPECT_TRUE(std::isfinite(ComputeAll(moon_, 2026, 1, 2, 0.0, 8.0, 45.0).range_rate));
-  const Outputs outside = ComputeAll(moon_, 2026, 1, 5, 0.0, 8.0, 45.0);
+  EXPECT_TRUE(std::isfinite(moon_.Compute(2026, 1, 2, 0.0, 8.0, 45.0).range_rate));
+  const MoonSighting outside = moon_.Compute(2026, 1, 5, 0.0, 8.0, 45.0);
   for (const double v : {outside.topo_ra, outside.topo_dec, outside.lst, outside.hour_angle,
                          outside.azimuth, outside.elevation, outside.gal_lon, outside.gal_lat,
                          outside.range_rate, outside.distance, moon_.TopoRange}) {
@@ -184,7 +170,7 @@ TEST_F(PreciseOpenTest, ComputeWhereItCannotServeGivesNoNumbers) {
   }
   CPreciseMoonEphemeris never_opened;
   EXPECT_EQ(never_opened.Check(2026, 1, 2, 0.0), PreciseStatus::kNoFile);
-  EXPECT_TRUE(std::isnan(ComputeAll(never_opened, 2026, 1, 2, 0.0, 8.0, 45.0).range_rate));
+  EXPECT_TRUE(std::isnan(never_opened.Compute(2026, 1, 2, 0.0, 8.0, 45.0).range_rate));
 }
 
 // On the synthetic path the Moon's geocentric velocity is known exactly; with the station
@@ -195,7 +181,7 @@ TEST_F(PreciseOpenTest, RangeRateIsTakenWhenTheEchoWasReflected) {
   ASSERT_EQ(moon_.Open(mapper_, "good"), PreciseStatus::kReady);
   moon_.SetStationHeight(-6356752.314245);
   const double hours = 12.0 - 69.184 / 3600.0;  // 2026-01-02 12h TT = day 1.5 of the file
-  const Outputs o = ComputeAll(moon_, 2026, 1, 2, hours, 0.0, 90.0);
+  const MoonSighting o = moon_.Compute(2026, 1, 2, hours, 0.0, 90.0);
   const double light_days = moon_.TopoRange / 299792.458 / 86400.0;
   const double t = 1.5 - light_days;
   double radial = 0.0, r2 = 0.0;

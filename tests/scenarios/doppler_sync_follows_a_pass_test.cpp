@@ -54,10 +54,7 @@ class StepCountingPort : public WatchedSerialPort {
 double ElevationAt(std::int64_t seconds) {
   CMoonEphemeris moon;
   const UtcFields utc = BreakDownUtc(seconds);
-  double ra, dec, lst, ha, az, el, glon, glat, rate, distance;
-  moon.Compute(utc.year, utc.month, utc.day, UtHours(utc), kLongitude, kLatitude, ra, dec, lst, ha,
-               az, el, glon, glat, rate, distance);
-  return el;
+  return moon.Compute(utc.year, utc.month, utc.day, UtHours(utc), kLongitude, kLatitude).elevation;
 }
 
 // The next minute, from `from` on, at which the Moon is above (or below) the horizon.

@@ -25,11 +25,9 @@ void RunCompute(benchmark::State& state, double step_hours) {
     return;
   moon.SetStationHeight(300.0);
   double ut_hours = 0.0;
-  double o[10];
   for (auto _ : state) {
-    moon.Compute(2026, 12, 14, ut_hours, 8.0, 45.4625, o[0], o[1], o[2], o[3], o[4], o[5], o[6],
-                 o[7], o[8], o[9]);
-    benchmark::DoNotOptimize(o);
+    orvalin::MoonSighting sighting = moon.Compute(2026, 12, 14, ut_hours, 8.0, 45.4625);
+    benchmark::DoNotOptimize(sighting);
     ut_hours += step_hours;
     if (ut_hours >= 24.0)
       ut_hours = 0.0;

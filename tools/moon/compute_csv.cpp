@@ -144,9 +144,8 @@ int RunComputeCsv(std::istream& in, std::ostream& out, std::ostream& errors) {
       status = 1;
       continue;
     }
-    double r[10];
-    moon.Compute(row.year, row.month, row.day, row.ut_hours, row.lon, row.lat, r[0], r[1], r[2],
-                 r[3], r[4], r[5], r[6], r[7], r[8], r[9]);
+    const MoonSighting s =
+        moon.Compute(row.year, row.month, row.day, row.ut_hours, row.lon, row.lat);
     LineWriter w;
     w.Add(row.year);
     w.Add(row.month);
@@ -154,7 +153,8 @@ int RunComputeCsv(std::istream& in, std::ostream& out, std::ostream& errors) {
     w.Add(row.ut_hours);
     w.Add(row.lon);
     w.Add(row.lat);
-    for (double v : r)
+    for (double v : {s.topo_ra, s.topo_dec, s.lst, s.hour_angle, s.azimuth, s.elevation, s.gal_lon,
+                     s.gal_lat, s.range_rate, s.distance})
       w.Add(v);
     w.Add(moon.TopoRange);
     out << w.Text() << '\n';

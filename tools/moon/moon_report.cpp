@@ -15,19 +15,9 @@
 namespace orvalin::moon_tool {
 namespace {
 
-struct Sky {
-  double topo_ra, topo_dec, lst, hour_angle, azimuth, elevation;
-  double gal_lon, gal_lat, range_rate, distance, topo_range;
-};
-
-Sky Observe(CMoonEphemeris& moon, const Station& station, std::int64_t seconds) {
+MoonSighting Observe(CMoonEphemeris& moon, const Station& station, std::int64_t seconds) {
   const UtcFields t = BreakDownUtc(seconds);
-  Sky s{};
-  moon.Compute(t.year, t.month, t.day, UtHours(t), station.longitude, station.latitude, s.topo_ra,
-               s.topo_dec, s.lst, s.hour_angle, s.azimuth, s.elevation, s.gal_lon, s.gal_lat,
-               s.range_rate, s.distance);
-  s.topo_range = moon.TopoRange;
-  return s;
+  return moon.Compute(t.year, t.month, t.day, UtHours(t), station.longitude, station.latitude);
 }
 
 // Hours as "21h 43m 31.8s".
@@ -51,7 +41,7 @@ std::string MhzText(double mhz) {
 void PrintInstant(std::ostream& out, const Station& station, std::int64_t seconds,
                   const std::vector<double>& frequencies_mhz) {
   CMoonEphemeris moon;
-  const Sky s = Observe(moon, station, seconds);
+  const MoonSighting s = Observe(moon, station, seconds);
   out << "Moon from " << StationText(station) << " at " << FormatUtcTime(seconds) << " UTC\n\n";
   out << Format("  Azimuth              %11.3f deg\n", s.azimuth);
   out << Format("  Elevation            %11.3f deg\n", s.elevation);
@@ -60,7 +50,7 @@ void PrintInstant(std::ostream& out, const Station& station, std::int64_t second
   out << Format("  Hour angle           %11.3f deg\n", s.hour_angle);
   out << Format("  Local sidereal time  %11.4f h     %s\n", s.lst, Hms(s.lst).c_str());
   out << Format("  Distance             %11.1f km    from the Earth's centre\n", s.distance);
-  out << Format("                       %11.1f km    from the station\n", s.topo_range);
+  out << Format("                       %11.1f km    from the station\n", moon.TopoRange);
   out << Format("  Range rate           %11.6f km/s  %s\n", s.range_rate,
                 s.range_rate > 0 ? "(receding)" : "(approaching)");
   out << "\n  Two-way Doppler (negative while the Moon recedes)\n";
@@ -94,7 +84,7 @@ void PrintPassPlan(std::ostream& out, const Station& station, const PassPlan& pl
   long rows = 0;
   bool in_gap = false;
   for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
-    const Sky s = Observe(moon, station, t);
+    const MoonSighting s = Observe(moon, station, t);
     if (!(s.elevation >= plan.min_elevation)) {
       in_gap = true;
       continue;

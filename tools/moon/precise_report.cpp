@@ -19,20 +19,16 @@
 namespace orvalin::moon_tool {
 namespace {
 
-struct Sky {
-  double azimuth, elevation, range_rate, distance, topo_range;
-};
-
 // Both models at one instant; the precise one only where it serves.
 class SideBySide {
  public:
   SideBySide(CPreciseMoonEphemeris& precise, std::ostream& err)
       : precise_(precise), selector_(analytic_model_, precise), err_(err) {}
 
-  Sky Analytic(const Station& station, std::int64_t seconds) {
+  MoonSighting Analytic(const Station& station, std::int64_t seconds) {
     return Observe(analytic_model_, station, seconds);
   }
-  std::optional<Sky> Precise(const Station& station, std::int64_t seconds) {
+  std::optional<MoonSighting> Precise(const Station& station, std::int64_t seconds) {
     const UtcFields t = BreakDownUtc(seconds);
     std::string_view notice;
     MoonModel& model = selector_.Select(true, t.year, t.month, t.day, UtHours(t), notice);
@@ -42,16 +38,14 @@ class SideBySide {
       return std::nullopt;
     return Observe(precise_, station, seconds);
   }
+  // Station-Moon distance of the latest Analytic and Precise, km.
+  double AnalyticRange() const { return analytic_model_.Range(); }
+  double PreciseRange() const { return precise_.Range(); }
 
  private:
-  static Sky Observe(MoonModel& model, const Station& station, std::int64_t seconds) {
+  static MoonSighting Observe(MoonModel& model, const Station& station, std::int64_t seconds) {
     const UtcFields t = BreakDownUtc(seconds);
-    double ra, dec, lst, ha, gal_lon, gal_lat;
-    Sky s{};
-    model.Compute(t.year, t.month, t.day, UtHours(t), station.longitude, station.latitude, ra, dec,
-                  lst, ha, s.azimuth, s.elevation, gal_lon, gal_lat, s.range_rate, s.distance);
-    s.topo_range = model.Range();
-    return s;
+    return model.Compute(t.year, t.month, t.day, UtHours(t), station.longitude, station.latitude);
   }
 
   CMoonEphemeris analytic_;
@@ -79,12 +73,12 @@ void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeri
                       const Station& station, std::int64_t seconds,
                       const std::vector<double>& frequencies_mhz) {
   SideBySide both(precise, err);
-  const std::optional<Sky> p = both.Precise(station, seconds);
+  const std::optional<MoonSighting> p = both.Precise(station, seconds);
   if (!p) {
     PrintInstant(out, station, seconds, frequencies_mhz);
     return;
   }
-  const Sky a = both.Analytic(station, seconds);
+  const MoonSighting a = both.Analytic(station, seconds);
   out << Format("Moon from %.4f %c, %.4f %c at %s UTC, analytic theory and %s\n\n",
                 std::fabs(station.latitude), station.latitude < 0 ? 'S' : 'N',
                 std::fabs(station.longitude), station.longitude < 0 ? 'W' : 'E',
@@ -99,7 +93,7 @@ void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeri
   line("Azimuth", "%12.3f", a.azimuth, p->azimuth, "deg");
   line("Elevation", "%12.3f", a.elevation, p->elevation, "deg");
   line("Distance", "%12.1f", a.distance, p->distance, "km  from the Earth's centre");
-  line("", "%12.1f", a.topo_range, p->topo_range, "km  from the station");
+  line("", "%12.1f", both.AnalyticRange(), both.PreciseRange(), "km  from the station");
   line("Range rate", "%12.6f", a.range_rate, p->range_rate, "km/s");
   out << "\n  Two-way Doppler (negative while the Moon recedes)\n";
   for (double mhz : frequencies_mhz) {
@@ -136,9 +130,9 @@ void PrintPassPlanBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemer
   long rows = 0, compared = 0;
   double largest_range_rate = 0.0;
   for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
-    const Sky a = both.Analytic(station, t);
-    const std::optional<Sky> p = both.Precise(station, t);
-    const Sky& shown = p ? *p : a;
+    const MoonSighting a = both.Analytic(station, t);
+    const std::optional<MoonSighting> p = both.Precise(station, t);
+    const MoonSighting& shown = p ? *p : a;
     if (!(shown.elevation >= plan.min_elevation))
       continue;
     ++rows;

@@ -1,4 +1,4 @@
-#include "platform/qt/startup_probe.h"
+#include "probe/startup_probe.h"
 
 #include <time.h>
 
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace orvalin::qt {
+namespace orvalin::probe {
 
 namespace {
 
@@ -58,18 +58,16 @@ long StatusKb(const std::string& key) {
 
 }  // namespace
 
-StartupProbe::StartupProbe(QtDialogRunner& runner,
-                           std::chrono::steady_clock::time_point main_entered)
-    : main_entered_(main_entered) {
-  stats_ = qEnvironmentVariableIntValue("ORVALIN_STARTUP_STATS") == 1;
-  screenshot_ = qEnvironmentVariable("ORVALIN_SCREENSHOT");
-  bool ok = false;
-  const int delay = qEnvironmentVariableIntValue("ORVALIN_SCREENSHOT_DELAY_MS", &ok);
-  if (ok && delay >= 0)
-    screenshot_delay_ms_ = delay;
+StartupProbe::StartupProbe(qt::QtDialogRunner& runner,
+                           std::chrono::steady_clock::time_point main_entered,
+                           const ProbeOptions& options)
+    : main_entered_(main_entered),
+      stats_(options.startup_stats),
+      screenshot_(QString::fromStdString(options.screenshot)),
+      open_caption_(QString::fromStdString(options.screenshot_open)),
+      screenshot_delay_ms_(options.screenshot_delay_ms) {
   if (!stats_ && screenshot_.isEmpty())
     return;
-  open_caption_ = qEnvironmentVariable("ORVALIN_SCREENSHOT_OPEN");
   runner.SetBeforeShow([this](QDialog& window) {
     if (painted_ && !opened_ && !open_caption_.isEmpty())
       opened_ = &window;
@@ -132,4 +130,4 @@ void StartupProbe::OpenByCaption() {
   std::fprintf(stderr, "screenshot: no button %s\n", qPrintable(open_caption_));
 }
 
-}  // namespace orvalin::qt
+}  // namespace orvalin::probe

@@ -1,8 +1,6 @@
 // The developer aids: a screenshot of the first window, then the window closes as the
 // close box would; and the start-up figures on stderr.
-#include "platform/qt/startup_probe.h"
-
-#include <stdlib.h>
+#include "probe/startup_probe.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -14,8 +12,13 @@
 #include "qt/recording_sink.h"
 #include "qt/test_application.h"
 
-namespace orvalin::qt {
+namespace orvalin::probe {
 namespace {
+
+using qt::BaseUnitsOf;
+using qt::DialogFont;
+using qt::QtDialogRunner;
+using qt::ToPixels;
 
 constexpr std::array kControls = {
     ControlSpec{1013, ControlKind::kPushButton, "Setup", 10, 10, 50, 14},
@@ -26,19 +29,17 @@ TEST(StartupProbe, SavesTheFirstWindowThenClosesIt) {
   testing::TestApplication();
   testing::TempDir dir;
   const std::string file = (dir.path() / "window.png").string();
-  setenv("ORVALIN_SCREENSHOT", file.c_str(), 1);
-  setenv("ORVALIN_SCREENSHOT_DELAY_MS", "0", 1);
-  setenv("ORVALIN_STARTUP_STATS", "1", 1);
   QtDialogRunner runner;
-  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  ProbeOptions options;
+  options.startup_stats = true;
+  options.screenshot = file;
+  options.screenshot_delay_ms = 0;
+  const StartupProbe probe(runner, std::chrono::steady_clock::now(), options);
   testing::RecordingSink sink;
 
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(runner.RunModal(kDialog, sink), kIdCancel);
   const std::string figures = ::testing::internal::GetCapturedStderr();
-  unsetenv("ORVALIN_SCREENSHOT");
-  unsetenv("ORVALIN_SCREENSHOT_DELAY_MS");
-  unsetenv("ORVALIN_STARTUP_STATS");
 
   EXPECT_EQ(sink.calls, (std::vector<std::string>{"init", "cancel", "destroy"}));
   const QImage shot(QString::fromStdString(file));
@@ -52,11 +53,12 @@ TEST(StartupProbe, SavesTheDialogItsButtonOpens) {
   testing::TestApplication();
   testing::TempDir dir;
   const std::string file = (dir.path() / "setup.png").string();
-  setenv("ORVALIN_SCREENSHOT", file.c_str(), 1);
-  setenv("ORVALIN_SCREENSHOT_DELAY_MS", "0", 1);
-  setenv("ORVALIN_SCREENSHOT_OPEN", "Setup", 1);
   QtDialogRunner runner;
-  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  ProbeOptions options;
+  options.screenshot = file;
+  options.screenshot_delay_ms = 0;
+  options.screenshot_open = "Setup";
+  const StartupProbe probe(runner, std::chrono::steady_clock::now(), options);
   constexpr DialogTemplate kSetup{129, "Orvalin setup", 180, 120, {}};
   testing::RecordingSink setup;
   testing::RecordingSink main;
@@ -66,9 +68,6 @@ TEST(StartupProbe, SavesTheDialogItsButtonOpens) {
   };
 
   EXPECT_EQ(runner.RunModal(kDialog, main), kIdCancel);
-  unsetenv("ORVALIN_SCREENSHOT");
-  unsetenv("ORVALIN_SCREENSHOT_DELAY_MS");
-  unsetenv("ORVALIN_SCREENSHOT_OPEN");
 
   EXPECT_EQ(setup.calls, (std::vector<std::string>{"init", "cancel", "destroy"}));
   const QImage shot(QString::fromStdString(file));
@@ -79,7 +78,7 @@ TEST(StartupProbe, SavesTheDialogItsButtonOpens) {
 TEST(StartupProbe, DoesNothingUnlessAsked) {
   testing::TestApplication();
   QtDialogRunner runner;
-  const StartupProbe probe(runner, std::chrono::steady_clock::now());
+  const StartupProbe probe(runner, std::chrono::steady_clock::now(), {});
   testing::RecordingSink sink;
   sink.on_init = [](Controls& c) { c.EndDialog(kIdOk); };
   ::testing::internal::CaptureStderr();
@@ -88,4 +87,4 @@ TEST(StartupProbe, DoesNothingUnlessAsked) {
 }
 
 }  // namespace
-}  // namespace orvalin::qt
+}  // namespace orvalin::probe

@@ -1,0 +1,53 @@
+#include "run_orvalin.h"
+
+#include <QApplication>
+
+#include "app/init_instance.h"
+#include "platform/alsa/sound_output_alsa.h"
+#include "platform/linux/clock_setter_linux.h"
+#include "platform/posix/file_system_posix.h"
+#include "platform/posix/flock_trace_file.h"
+#include "platform/posix/mapped_file_posix.h"
+#include "platform/posix/port_locator_posix.h"
+#include "platform/posix/serial_port_posix.h"
+#include "platform/posix/settings_file_store.h"
+#include "platform/posix/sleeper_posix.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/udp_socket_posix.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/resources.h"
+#include "platform/qt/signal_shutdown.h"
+
+namespace orvalin {
+
+int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Orvalin"));
+  QApplication::setWindowIcon(qt::Icon(qt::kMainIconResource));
+
+  qt::QtEventLoop loop;
+  qt::QtDialogRunner runner;
+  qt::QtMessageBox messages(QStringLiteral("Orvalin"));
+  const qt::SignalShutdown shutdown_on_signals;
+  const std::unique_ptr<QObject> attached = probe ? probe(runner) : nullptr;
+
+  SettingsFileStore store;
+  SystemClock clock;
+  posix::SerialPortPosix port;
+  posix::PortLocatorPosix ports(store.Folder().string());
+  posix::FlockTraceFile trace;
+  AlsaSoundOutput sound;
+  PosixFileSystem files;
+  PosixUdpSocketFactory sockets;
+  LinuxClockSetter clock_setter;
+  PosixSleeper sleeper;
+  PosixFileMapper file_mapper;
+
+  InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
+                               messages, sockets, clock_setter, sleeper, &file_mapper});
+  loop.Quit();
+  return 0;
+}
+
+}  // namespace orvalin
