@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/regedit_file.h"
+#include "platform/posix/regedit_utf16.h"
 
 namespace orvalin {
 namespace {
@@ -22,9 +25,11 @@ namespace {
 constexpr const char* kFolderName = "Q7zrv_Orvalin";
 constexpr const char* kFileName = "settings.reg";
 constexpr const char* kLockName = "settings.reg.lock";
-constexpr const char* kNewName = "settings.reg.new";
+constexpr const char* kNewSuffix = ".new";
 // No real key comes near this; a bigger file is not ours to rewrite.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+// As many links as the kernel follows in one path before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
 
 class Fd {
  public:
@@ -55,20 +60,26 @@ Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mod
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
     return Load::kFailed;
-  bytes.clear();
-  char chunk[16384];
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes)
+    return Load::kFailed;
+  // Sized once; the loop still stops at the limit if the file grows meanwhile.
+  bytes.assign(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    if (have == bytes.size())
+      bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
+    const ssize_t got = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)
       return Load::kFailed;
     if (got == 0)
       break;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxFileBytes)
+    have += static_cast<std::size_t>(got);
+    if (have > kMaxFileBytes)
       return Load::kFailed;
-    bytes.append(chunk, static_cast<std::size_t>(got));
   }
+  bytes.resize(have);
   mode = info.st_mode & 07777;
   return Load::kOk;
 }
@@ -93,14 +104,30 @@ void SyncFolder(const std::filesystem::path& folder) {
     (void)::fsync(fd.get());
 }
 
+// The file a chain of symbolic links at `file` ends in (`file` itself when it is none),
+// whether or not that file exists yet.
+std::filesystem::path FinalTarget(std::filesystem::path file) {
+  for (int links = 0; links < kMaxLinks; ++links) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error)
+      return file;
+    file = (file.parent_path() / target).lexically_normal();
+  }
+  return file;
+}
+
 // Writes `bytes` beside `file` and renames it over `file`. A new file is private (0600);
 // an existing one keeps its permission bits.
-bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::path& file,
-                 std::string_view bytes, std::optional<mode_t> keep_mode) {
-  const std::filesystem::path fresh = folder / kNewName;
-  // The writers' lock is held, so the fixed name is ours; one left by a killed writer is
-  // simply truncated.
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
+                 std::optional<mode_t> keep_mode) {
+  std::filesystem::path fresh = file;
+  fresh += kNewSuffix;
+  // The writers' lock is held, so the fixed name is ours: whatever a killed writer (or
+  // anyone) left there goes, and the file is made afresh, so that it is a regular file
+  // and no FIFO of that name can hang the open.
+  ::unlink(fresh.c_str());
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     return false;
   bool ok =
@@ -110,7 +137,7 @@ bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::pat
     ::unlink(fresh.c_str());
     return false;
   }
-  SyncFolder(folder);
+  SyncFolder(file.parent_path());
   return true;
 }
 
@@ -118,7 +145,7 @@ bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::pat
 // descriptor, so flock keeps threads of one process apart as well as processes.
 Fd LockWriters(const std::filesystem::path& folder) {
   const std::filesystem::path lock = folder / kLockName;
-  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
   if (!fd.valid())
     return fd;
   while (::flock(fd.get(), LOCK_EX) != 0) {
@@ -128,8 +155,16 @@ Fd LockWriters(const std::filesystem::path& folder) {
   return fd;
 }
 
+// The file's text: its bytes, or their UTF-8 form for a UTF-16 export.
+struct DecodedText {
+  std::optional<std::string> converted;
+  std::string_view Of(const std::string& bytes) const { return converted ? *converted : bytes; }
+};
+
 // Reads the file, applies `change` and puts the result in place, all under the writers'
-// lock. `change` gives false to drop the write. With `create`, an absent folder or file
+// lock. `change(text, after)` writes the new text to `after` and gives false when it
+// dropped any part of the write. The file is rewritten when the new text differs from
+// its bytes; a converted UTF-16 file always does. With `create`, an absent folder or file
 // is made; without it, an absent file drops the write.
 template <typename Change>
 bool Update(const std::filesystem::path& folder, bool create, Change change) {
@@ -164,13 +199,12 @@ bool Update(const std::filesystem::path& folder, bool create, Change change) {
       break;
   }
 
-  RegFile reg = ParseRegFile(before);
-  if (!change(reg))
-    return false;
-  const std::string after = RenderRegFile(reg);
+  const DecodedText text{TextFromUtf16(before)};
+  std::string after;
+  const bool taken = change(text.Of(before), after);
   if (keep_mode && after == before)
-    return true;
-  return ReplaceFile(folder, file, after, keep_mode);
+    return taken;
+  return ReplaceFile(FinalTarget(file), after, keep_mode) && taken;
 }
 
 std::filesystem::path HomeFolder() {
@@ -212,33 +246,42 @@ std::filesystem::path SettingsFileStore::FilePath() const {
 }
 
 bool SettingsFileStore::EnsureKey() {
-  return Update(folder_, true, [](RegFile& reg) {
-    if (!HasSettingsKey(reg))
-      AddSettingsKey(reg);
+  return Update(folder_, true, [](std::string_view text, std::string& after) {
+    after = HasSettingsKey(text) ? std::string(text) : WithSettingsKey(text);
     return true;
   });
 }
 
 std::optional<StoredValue> SettingsFileStore::Read(std::string_view name) {
-  if (folder_.empty())
-    return std::nullopt;
+  return ReadValues(std::span(&name, 1)).front();
+}
+
+std::vector<std::optional<StoredValue>> SettingsFileStore::ReadValues(
+    std::span<const std::string_view> names) {
   std::string bytes;
   mode_t mode = 0;
-  if (LoadFile(FilePath(), bytes, mode) != Load::kOk)
-    return std::nullopt;
-  return FindSetting(ParseRegFile(bytes), name);
+  if (folder_.empty() || LoadFile(FilePath(), bytes, mode) != Load::kOk)
+    return std::vector<std::optional<StoredValue>>(names.size());
+  const DecodedText text{TextFromUtf16(bytes)};
+  return FindSettings(text.Of(bytes), names);
 }
 
 bool SettingsFileStore::WriteText(std::string_view name, std::string_view text) {
-  return Write(name, StoredValue{ValueType::kSz, std::string(text), 0});
+  const NamedValue value{name, StoredValue{ValueType::kSz, std::string(text), 0}};
+  return WriteValues(std::span(&value, 1));
 }
 
 bool SettingsFileStore::WriteDword(std::string_view name, std::uint32_t value) {
-  return Write(name, StoredValue{ValueType::kDword, {}, value});
+  const NamedValue named{name, StoredValue{ValueType::kDword, {}, value}};
+  return WriteValues(std::span(&named, 1));
 }
 
-bool SettingsFileStore::Write(std::string_view name, const StoredValue& value) {
-  return Update(folder_, false, [&](RegFile& reg) { return SetSetting(reg, name, value); });
+bool SettingsFileStore::WriteValues(std::span<const NamedValue> values) {
+  return Update(folder_, false, [&](std::string_view text, std::string& after) {
+    SettingsChange change = WithSettings(text, values);
+    after = std::move(change.text);
+    return change.all_taken;
+  });
 }
 
 }  // namespace orvalin
