@@ -353,7 +353,8 @@ TEST_F(SettingsFileStoreTest, FifoInThePlaceOfTheNewFileGivesWay) {
   EXPECT_FALSE(std::filesystem::exists(Folder() / "settings.reg.new"));
 }
 
-// 16 MiB is far beyond any real key: a bigger file is not read, and not ours to rewrite.
+// 16 MiB is far beyond any real key: a bigger file is not read, not ours to rewrite, and
+// the operator is told why his settings do not apply.
 TEST_F(SettingsFileStoreTest, FileOverTheSizeLimitIsLeftAlone) {
   constexpr std::size_t kLimit = std::size_t{16} << 20;
   std::string text = std::string("REGEDIT4\n\n") + kSection + "\n\"Com\"=dword:00000002\n";
@@ -364,10 +365,16 @@ TEST_F(SettingsFileStoreTest, FileOverTheSizeLimitIsLeftAlone) {
 
   text.push_back('\n');
   PutFile(text);
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(store.Read("Com"));
   EXPECT_FALSE(store.EnsureKey());
   EXPECT_FALSE(store.WriteDword("Com", 3));
+  const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::filesystem::file_size(File()), kLimit + 1);
+  // Once, and with the reason.
+  EXPECT_EQ(told, "orvalin: the settings file " + File().string() +
+                      " is larger than 16 MiB; it is left as it is, the defaults apply and no "
+                      "setting is saved\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -51,17 +52,31 @@ class Fd {
 
 enum class Load { kOk, kAbsent, kFailed };
 
+std::string ErrnoText() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
 // The whole file and its permission bits. Anything but a regular file is unreadable.
-Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mode) {
+// kFailed says why in `problem`.
+Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mode,
+              std::string& problem) {
   // Non-blocking so that a FIFO put in its place cannot hang the open.
   const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid())
-    return errno == ENOENT ? Load::kAbsent : Load::kFailed;
+  if (!fd.valid() && errno == ENOENT)
+    return Load::kAbsent;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    problem = file.string() + " cannot be opened: " + ErrnoText();
     return Load::kFailed;
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes)
+  }
+  if (!S_ISREG(info.st_mode)) {
+    problem = file.string() + " is not a regular file";
     return Load::kFailed;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+    problem = file.string() + " is larger than 16 MiB";
+    return Load::kFailed;
+  }
   // Sized once; the loop still stops at the limit if the file grows meanwhile.
   bytes.assign(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t have = 0;
@@ -71,13 +86,17 @@ Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mod
     const ssize_t got = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR)
       continue;
-    if (got < 0)
+    if (got < 0) {
+      problem = file.string() + " cannot be read: " + ErrnoText();
       return Load::kFailed;
+    }
     if (got == 0)
       break;
     have += static_cast<std::size_t>(got);
-    if (have > kMaxFileBytes)
+    if (have > kMaxFileBytes) {
+      problem = file.string() + " is larger than 16 MiB";
       return Load::kFailed;
+    }
   }
   bytes.resize(have);
   mode = info.st_mode & 07777;
@@ -165,9 +184,10 @@ struct DecodedText {
 // lock. `change(text, after)` writes the new text to `after` and gives false when it
 // dropped any part of the write. The file is rewritten when the new text differs from
 // its bytes; a converted UTF-16 file always does. With `create`, an absent folder or file
-// is made; without it, an absent file drops the write.
+// is made; without it, an absent file drops the write. A file that cannot be read says
+// why in `problem`.
 template <typename Change>
-bool Update(const std::filesystem::path& folder, bool create, Change change) {
+bool Update(const std::filesystem::path& folder, bool create, std::string& problem, Change change) {
   if (folder.empty())
     return false;
   if (create) {
@@ -184,7 +204,7 @@ bool Update(const std::filesystem::path& folder, bool create, Change change) {
   std::string before;
   mode_t mode = 0;
   std::optional<mode_t> keep_mode;
-  switch (LoadFile(file, before, mode)) {
+  switch (LoadFile(file, before, mode, problem)) {
     case Load::kFailed:
       return false;
     case Load::kAbsent:
@@ -246,10 +266,13 @@ std::filesystem::path SettingsFileStore::FilePath() const {
 }
 
 bool SettingsFileStore::EnsureKey() {
-  return Update(folder_, true, [](std::string_view text, std::string& after) {
+  std::string problem;
+  const bool done = Update(folder_, true, problem, [](std::string_view text, std::string& after) {
     after = HasSettingsKey(text) ? std::string(text) : WithSettingsKey(text);
     return true;
   });
+  TellOnce(problem);
+  return done;
 }
 
 std::optional<StoredValue> SettingsFileStore::Read(std::string_view name) {
@@ -260,8 +283,11 @@ std::vector<std::optional<StoredValue>> SettingsFileStore::ReadValues(
     std::span<const std::string_view> names) {
   std::string bytes;
   mode_t mode = 0;
-  if (folder_.empty() || LoadFile(FilePath(), bytes, mode) != Load::kOk)
+  std::string problem;
+  if (folder_.empty() || LoadFile(FilePath(), bytes, mode, problem) != Load::kOk) {
+    TellOnce(problem);
     return std::vector<std::optional<StoredValue>>(names.size());
+  }
   const DecodedText text{TextFromUtf16(bytes)};
   return FindSettings(text.Of(bytes), names);
 }
@@ -277,11 +303,23 @@ bool SettingsFileStore::WriteDword(std::string_view name, std::uint32_t value) {
 }
 
 bool SettingsFileStore::WriteValues(std::span<const NamedValue> values) {
-  return Update(folder_, false, [&](std::string_view text, std::string& after) {
+  std::string problem;
+  const bool done = Update(folder_, false, problem, [&](std::string_view text, std::string& after) {
     SettingsChange change = WithSettings(text, values);
     after = std::move(change.text);
     return change.all_taken;
   });
+  TellOnce(problem);
+  return done;
+}
+
+void SettingsFileStore::TellOnce(const std::string& problem) {
+  if (!problem.empty() && !told_.exchange(true)) {
+    std::fprintf(stderr,
+                 "orvalin: the settings file %s; it is left as it is, the defaults apply and "
+                 "no setting is saved\n",
+                 problem.c_str());
+  }
 }
 
 }  // namespace orvalin

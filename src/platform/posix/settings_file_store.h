@@ -5,10 +5,11 @@
 // - Writes hold an advisory lock (flock on settings.reg.lock beside it) from reading the
 //   file to renaming the new one into place, so writers in any thread or process never
 //   lose each other's values.
-// - A write goes to a new file beside the settings file, <name>.new, is synced, renamed
-//   over it, and the folder is synced: a crash leaves the old or the new file, never a
-//   torn one. When settings.reg is a symbolic link (a dotfile manager's), the new file is
-//   made beside the link's final target and renamed over that, so the link stays.
+// - A write goes to a new file beside the settings file, <name>.new (made afresh: what
+//   was left under that name, a FIFO too, is removed first), is synced, renamed over it,
+//   and the folder is synced: a crash leaves the old or the new file, never a torn one.
+//   When settings.reg is a symbolic link (a dotfile manager's), the new file is made
+//   beside the link's final target and renamed over that, so the link stays.
 // - Every call reads and parses the file once, whatever number of values it handles.
 // - Lines not understood (other keys, other value types, comments, junk) are written back
 //   unchanged; a damaged line never costs the others.
@@ -21,13 +22,17 @@
 // Failures: a write is dropped (false) when the file or its key is absent, the file is
 // unreadable or larger than 16 MiB, the file is write-protected, the folder cannot be
 // written, or the text holds CR, LF or NUL. A read gives nullopt when the file, the key or
-// the value is absent, or the file cannot be read or is larger than 16 MiB.
+// the value is absent, or the file cannot be read or is larger than 16 MiB. A file that
+// is there but cannot be read (too large, not a regular file, no rights) is told of once
+// on stderr, with the reason.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,7 +63,10 @@ class SettingsFileStore : public SettingsStore {
   std::filesystem::path FilePath() const;
 
  private:
+  void TellOnce(const std::string& problem);
+
   std::filesystem::path folder_;
+  std::atomic<bool> told_{false};
 };
 
 }  // namespace orvalin
