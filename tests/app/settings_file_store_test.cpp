@@ -308,18 +308,25 @@ TEST_F(SettingsFileStoreTest, LinkedFileIsWrittenThrough) {
     std::filesystem::path link_to;      // what settings.reg points to
     std::filesystem::path second_link;  // if set, a link there to the target
     bool target_exists;
+    bool folder_is_link;  // the settings folder itself a link to dotfiles/config
   } rows[] = {
-      {"absolute link", target, {}, true},
-      {"relative link", "../dotfiles/orvalin.reg", {}, true},
-      {"chain of links", dotfiles / "current.reg", dotfiles / "current.reg", true},
-      {"link to a file still to be made", target, {}, false},
+      {"absolute link", target, {}, true, false},
+      {"relative link", "../dotfiles/orvalin.reg", {}, true, false},
+      {"chain of links", dotfiles / "current.reg", dotfiles / "current.reg", true, false},
+      {"link to a file still to be made", target, {}, false, false},
+      {"relative link in a linked folder", "../orvalin.reg", {}, true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::filesystem::remove_all(Folder());
     std::filesystem::remove_all(dotfiles);
-    std::filesystem::create_directories(Folder());
     std::filesystem::create_directories(dotfiles);
+    if (row.folder_is_link) {
+      std::filesystem::create_directories(dotfiles / "config");
+      std::filesystem::create_directory_symlink(dotfiles / "config", Folder());
+    } else {
+      std::filesystem::create_directories(Folder());
+    }
     if (row.target_exists) {
       std::ofstream(target, std::ios::binary) << keyed;
       ASSERT_EQ(::chmod(target.c_str(), 0640), 0);

@@ -131,7 +131,8 @@ std::filesystem::path FinalTarget(std::filesystem::path file) {
     const std::filesystem::path target = std::filesystem::read_symlink(file, error);
     if (error)
       return file;
-    file = (file.parent_path() / target).lexically_normal();
+    // Not normalised: ".." after a linked folder is the kernel's to resolve.
+    file = file.parent_path() / target;
   }
   return file;
 }
