@@ -34,13 +34,6 @@ std::int32_t PortFromText(std::string_view text) {
   return com == 0 ? 1 : com;
 }
 
-// Latitude and longitude are often typed with a decimal comma; read it as the point
-// rather than stopping there and losing the fraction.
-double CoordinateFromText(std::string text) {
-  std::ranges::replace(text, ',', '.');
-  return ParseStoredReal(text);
-}
-
 }  // namespace
 
 const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
@@ -229,32 +222,37 @@ void CSetUpDlg::OnOK() {
   if (controls_ == nullptr)
     return;
   Controls& controls = *controls_;
-  // The order of the writes is fixed; ranges are not checked: what is parsed is stored.
+  // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
+  // typed with a decimal comma, which the parse takes for the point.
   app_.Com = PortFromText(controls.GetText(setup::kComEdit));
   app_.ComPortName = PortNameFor(app_.Com);
-  app_.WriteIntSetting("Com", app_.Com);
-  app_.Longitudine = CoordinateFromText(controls.GetText(setup::kLongitudeEdit));
-  app_.WriteRealSetting("Longitudine", app_.Longitudine);
-  app_.Latitudine = CoordinateFromText(controls.GetText(setup::kLatitudeEdit));
+  app_.Longitudine = ParseStoredReal(controls.GetText(setup::kLongitudeEdit));
+  app_.Latitudine = ParseStoredReal(controls.GetText(setup::kLatitudeEdit));
   // Frequency stays what the band buttons last set, even if the Aux box was edited since.
   app_.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
-  app_.WriteRealSetting("Latitudine", app_.Latitudine);
-  app_.WriteRealSetting("Frequency", app_.Frequency);
   app_.AudioDevice = SelectedDevice;
-  app_.WriteIntSetting("AudioDevice", app_.AudioDevice);
-  app_.WriteIntSetting("AuxMhz", app_.AuxMhz);
-  app_.WriteIntSetting("ComSpeed", app_.ComSpeed);
   app_.FileName = SelectedFile;
-  app_.WriteTextSetting("FileName", app_.FileName);
-  // MaxDopplerError has no control here; its stored value is left as it is.
   app_.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
-  app_.WriteIntSetting("NTPInterval", app_.NTPInterval.load());
   app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
-  app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);
-  app_.WriteIntSetting("TraceCat", app_.TraceCat);
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
   app_.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
-  app_.WriteIntSetting("PreciseEphemeris", app_.PreciseEphemeris);
+  // One change of the store, in a fixed order. MaxDopplerError has no control here; its
+  // stored value is left as it is.
+  const NamedValue saved[] = {
+      IntSetting("Com", app_.Com),
+      RealSetting("Longitudine", app_.Longitudine),
+      RealSetting("Latitudine", app_.Latitudine),
+      RealSetting("Frequency", app_.Frequency),
+      IntSetting("AudioDevice", app_.AudioDevice),
+      IntSetting("AuxMhz", app_.AuxMhz),
+      IntSetting("ComSpeed", app_.ComSpeed),
+      TextSetting("FileName", app_.FileName),
+      IntSetting("NTPInterval", app_.NTPInterval.load()),
+      TextSetting("NTPEnabled", app_.NTPEnabled),
+      IntSetting("TraceCat", app_.TraceCat),
+      IntSetting("PreciseEphemeris", app_.PreciseEphemeris),
+  };
+  app_.WriteSettings(saved);
   controls.EndDialog(kIdOk);
 }
 

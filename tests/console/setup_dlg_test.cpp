@@ -67,6 +67,7 @@ struct SetupBench {
   void Open() {
     EXPECT_TRUE(dialog.OnInitDialog(controls));
     store.write_order.clear();
+    store.batch_writes = 0;
   }
   void Type(int edit, const std::string& text) {
     controls.controls[edit].text = text;
@@ -427,11 +428,12 @@ const SetupCase kCases[] = {
      [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
      [](SetupBench& b) { b.Save(); },
      [](SetupBench& b) {
-       EXPECT_EQ(b.store.write_order,
-                 (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency",
-                                           "AudioDevice", "AuxMhz", "ComSpeed", "FileName",
-                                           "NTPInterval", "NTPEnabled", "TraceCat",
-                                           "PreciseEphemeris"}));
+       EXPECT_EQ(
+           b.store.write_order,
+           (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
+                                     "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
+                                     "TraceCat", "PreciseEphemeris"}));
+       EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
      }},
