@@ -1,18 +1,28 @@
 #include "platform/alsa/sound_output_alsa.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "audio/alsa_test_config.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
+#include "platform/posix/process_signals.h"
 
 namespace orvalin {
 namespace {
@@ -46,6 +56,49 @@ class Completion {
   std::condition_variable cv_;
   int calls_ = 0;
   bool ok_ = false;
+};
+
+// Generous: the machine may be loaded.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The reading end of a FIFO, held open without reading: a writer fills the FIFO and then
+// blocks in write(2), where no wake-up reaches it, until the reader leaves.
+class SilentReader {
+ public:
+  explicit SilentReader(const std::filesystem::path& fifo) {
+    std::filesystem::remove(fifo);
+    if (::mkfifo(fifo.c_str(), 0600) == 0)
+      fd_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~SilentReader() { Leave(); }
+  SilentReader(const SilentReader&) = delete;
+  SilentReader& operator=(const SilentReader&) = delete;
+
+  bool Reading() const { return fd_ >= 0; }
+  // Full as far as a blocked writer can fill it: one page may stay free.
+  bool Full() const {
+    int waiting = 0;
+    const int capacity = ::fcntl(fd_, F_GETPIPE_SZ);
+    return ::ioctl(fd_, FIONREAD, &waiting) == 0 && capacity > 0 &&
+           waiting >= capacity - static_cast<int>(::sysconf(_SC_PAGESIZE));
+  }
+  // A write blocked on the FIFO now fails with EPIPE.
+  void Leave() {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
 };
 
 class AlsaSoundOutputTest : public ::testing::Test {
@@ -89,7 +142,7 @@ TEST_F(AlsaSoundOutputTest, PlaysExactlyTheGivenSamplesThenCompletesOnce) {
   const Bytes samples = testing::Pattern(8000 * 4, 7);  // one second
   ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
   Completion done;
-  ASSERT_TRUE(sound_.Play(samples, done.Callback())) << sound_.LastError();
+  ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback())) << sound_.LastError();
   EXPECT_TRUE(done.WaitOk());
   // The samples are all out before the completion is told.
   EXPECT_EQ(Captured(), samples);
@@ -101,7 +154,7 @@ TEST_F(AlsaSoundOutputTest, StopEndsThePlaybackWithOneCompletion) {
   const Bytes samples = testing::Pattern(8000 * 4 * 20, 7);
   ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
   Completion done;
-  ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+  ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback()));
   sound_.Stop();
   sound_.Close();
   EXPECT_EQ(done.Calls(), 1);
@@ -114,7 +167,7 @@ TEST_F(AlsaSoundOutputTest, ReopensAndPlaysAgain) {
     const Bytes samples = testing::Pattern(400, seed);
     ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
     Completion done;
-    ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+    ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback()));
     EXPECT_TRUE(done.WaitOk());
     sound_.Close();
     EXPECT_EQ(Captured(), samples);
@@ -144,10 +197,50 @@ TEST_F(AlsaSoundOutputTest, RefusesWithAReason) {
     EXPECT_FALSE(sound_.Open(c.number, c.format));
     EXPECT_FALSE(sound_.LastError().empty());
     Completion done;
-    EXPECT_FALSE(sound_.Play(testing::Pattern(8, 1), done.Callback()));
+    EXPECT_FALSE(sound_.Play(testing::Pattern(8, 1), nullptr, done.Callback()));
     sound_.Close();
     EXPECT_EQ(done.Calls(), 0);
   }
+}
+
+// A device stuck in a write holds neither Close nor the user-interface thread: Close gives
+// its writer up within the limit. Open refuses once kMaxStuckWriters are stuck. When the
+// stuck writes end, the writers let go of their samples and never call their `done`.
+TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
+  posix::IgnoreBrokenPipe();  // as main() does: the stuck writes end with EPIPE
+  SilentReader reader(testing::StallFifo(dir_->path() / "capture.raw"));
+  ASSERT_TRUE(reader.Reading());
+  const int number = Number(testing::kFifoDevice);
+  const Bytes minute = testing::Pattern(8000 * 4 * 60, 7);  // far more than a FIFO holds
+  constexpr int kStuck = AlsaSoundOutput::kMaxStuckWriters;
+  std::array<Completion, kStuck> done;
+  std::vector<std::weak_ptr<const void>> held;
+  for (int i = 0; i < kStuck; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
+    auto owner = std::make_shared<const Bytes>(minute);
+    held.push_back(owner);
+    ASSERT_TRUE(sound_.Play(*owner, owner, done[static_cast<std::size_t>(i)].Callback()));
+    owner.reset();
+    ASSERT_TRUE(WaitUntil([&] { return reader.Full(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocking write
+    sound_.Stop();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(sound_.Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * AlsaSoundOutput::kLetGoLimit);
+    EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("abandoned"));
+  }
+  EXPECT_FALSE(sound_.Open(Number(testing::kCaptureDevice), kStereo16));
+  EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("stuck"));
+
+  reader.Leave();
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::all_of(held.begin(), held.end(), [](const auto& h) { return h.expired(); });
+  }));
+  for (Completion& d : done)
+    EXPECT_EQ(d.Calls(), 0);
+  EXPECT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
+  sound_.Close();
 }
 
 TEST_F(AlsaSoundOutputTest, StopAndCloseWithoutPlayingAreHarmless) {
