@@ -1,15 +1,9 @@
 #include "platform/alsa/sound_output_alsa.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +14,7 @@
 #include <thread>
 
 #include "audio/alsa_test_config.h"
+#include "audio/silent_reader.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
 #include "platform/posix/process_signals.h"
@@ -68,38 +63,6 @@ bool WaitUntil(const std::function<bool()>& done) {
   }
   return true;
 }
-
-// The reading end of a FIFO, held open without reading: a writer fills the FIFO and then
-// blocks in write(2), where no wake-up reaches it, until the reader leaves.
-class SilentReader {
- public:
-  explicit SilentReader(const std::filesystem::path& fifo) {
-    std::filesystem::remove(fifo);
-    if (::mkfifo(fifo.c_str(), 0600) == 0)
-      fd_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  }
-  ~SilentReader() { Leave(); }
-  SilentReader(const SilentReader&) = delete;
-  SilentReader& operator=(const SilentReader&) = delete;
-
-  bool Reading() const { return fd_ >= 0; }
-  // Full as far as a blocked writer can fill it: one page may stay free.
-  bool Full() const {
-    int waiting = 0;
-    const int capacity = ::fcntl(fd_, F_GETPIPE_SZ);
-    return ::ioctl(fd_, FIONREAD, &waiting) == 0 && capacity > 0 &&
-           waiting >= capacity - static_cast<int>(::sysconf(_SC_PAGESIZE));
-  }
-  // A write blocked on the FIFO now fails with EPIPE.
-  void Leave() {
-    if (fd_ >= 0)
-      ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 class AlsaSoundOutputTest : public ::testing::Test {
  protected:
@@ -208,28 +171,40 @@ TEST_F(AlsaSoundOutputTest, RefusesWithAReason) {
 // stuck writes end, the writers let go of their samples and never call their `done`.
 TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
   posix::IgnoreBrokenPipe();  // as main() does: the stuck writes end with EPIPE
-  SilentReader reader(testing::StallFifo(dir_->path() / "capture.raw"));
+  testing::SilentReader reader(testing::StallFifo(dir_->path() / "capture.raw"));
   ASSERT_TRUE(reader.Reading());
   const int number = Number(testing::kFifoDevice);
   const Bytes minute = testing::Pattern(8000 * 4 * 60, 7);  // far more than a FIFO holds
   constexpr int kStuck = AlsaSoundOutput::kMaxStuckWriters;
-  std::array<Completion, kStuck> done;
+  std::vector<std::unique_ptr<Completion>> stuck_done;
   std::vector<std::weak_ptr<const void>> held;
-  for (int i = 0; i < kStuck; ++i) {
-    SCOPED_TRACE(i);
+  // The first writer fills the FIFO; the next ones block at once on the full FIFO, unless
+  // Stop reaches them before their first write, when Close simply ends them.
+  for (int attempt = 0; static_cast<int>(held.size()) < kStuck && attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
     ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
     auto owner = std::make_shared<const Bytes>(minute);
-    held.push_back(owner);
-    ASSERT_TRUE(sound_.Play(*owner, owner, done[static_cast<std::size_t>(i)].Callback()));
+    std::weak_ptr<const void> weak = owner;
+    auto done = std::make_unique<Completion>();
+    ASSERT_TRUE(sound_.Play(*owner, owner, done->Callback()));
     owner.reset();
-    ASSERT_TRUE(WaitUntil([&] { return reader.Full(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocking write
+    if (held.empty())
+      ASSERT_TRUE(WaitUntil([&] { return reader.WriterBlocked(); }));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     sound_.Stop();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(sound_.Close());
+    const bool let_go = sound_.Close();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * AlsaSoundOutput::kLetGoLimit);
+    if (let_go) {
+      EXPECT_EQ(done->Calls(), 1);
+      continue;
+    }
     EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("abandoned"));
+    held.push_back(weak);
+    stuck_done.push_back(std::move(done));
   }
+  ASSERT_EQ(static_cast<int>(held.size()), kStuck);
   EXPECT_FALSE(sound_.Open(Number(testing::kCaptureDevice), kStereo16));
   EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("stuck"));
 
@@ -237,8 +212,8 @@ TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
   EXPECT_TRUE(WaitUntil([&] {
     return std::all_of(held.begin(), held.end(), [](const auto& h) { return h.expired(); });
   }));
-  for (Completion& d : done)
-    EXPECT_EQ(d.Calls(), 0);
+  for (const auto& done : stuck_done)
+    EXPECT_EQ(done->Calls(), 0);
   EXPECT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
   sound_.Close();
 }
