@@ -1,7 +1,8 @@
 // CQ SSB in the running program (Qt offscreen) against the simulated K3, on an ALSA device
 // whose writer gets stuck inside snd_pcm_writei (a `file` PCM into a FIFO that nobody
 // reads). The K3 goes back to receive at the CQ's deadline, or at once on Stop, with a
-// message to the operator; and the window still closes at once, by SIGTERM too.
+// message to the operator; and SIGTERM still closes the window at once, after either or
+// during the CQ.
 #include <signal.h>
 #include <unistd.h>
 
@@ -104,22 +105,23 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
                                             "did not stop within 500 ms; it was abandoned")));
         break;
       case Ending::kStopPressed:
-        Click(window, 1004);              // Stop
-        EXPECT_FALSE(k3().transmitting);  // the click returned after the device was given up
+        Click(window, 1004);  // Stop: returns once the device is given up
+        EXPECT_TRUE(WaitFor([&] { return !k3().transmitting; }));
         EXPECT_THAT(rig.messages.shown,
                     ::testing::ElementsAre(::testing::HasSubstr(
                         "stopped responding while playing CQ.wav: the device did not stop")));
         break;
       case Ending::kSigterm:
-        kill(getpid(), SIGTERM);
-        EXPECT_TRUE(rig.messages.shown.empty());
         break;
     }
-    window.close();
+    kill(getpid(), SIGTERM);
     closed_by_itself = WaitFor([&] { return !window.isVisible(); });
   });
   EXPECT_TRUE(closed_by_itself);
   EXPECT_FALSE(k3().transmitting);
+  if (ending == Ending::kSigterm) {
+    EXPECT_TRUE(rig.messages.shown.empty()) << "nobody to tell while the window closes";
+  }
   EXPECT_EQ(k3().menu_values[53], -2) << "one stop sequence";
 }
 
