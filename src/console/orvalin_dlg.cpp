@@ -168,6 +168,10 @@ void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
 }
 
 void COrvalinDlg::OnTimer(int id) {
+  if (id == kCqDeadlineTimerId) {
+    cq_.OnDeadline();
+    return;
+  }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.TraceCat != 0);
   if (tracker_)
