@@ -65,12 +65,13 @@ COrvalinDlg::~COrvalinDlg() = default;
 
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
+  view_.emplace(controls);
   modes_.emplace(link_, controls, port_, TitleText);
   // The window icon and the display font come with the template.
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
-  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls, port_);
+  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
@@ -164,7 +165,7 @@ void COrvalinDlg::OnDestroy() {
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
-  orvalin::OnCatReceived(chunk, link_, *controls_, port_, split_);
+  orvalin::OnCatReceived(chunk, link_, *view_, port_, split_);
 }
 
 void COrvalinDlg::OnTimer(int id) {

@@ -8,6 +8,7 @@
 
 #include "app/orvalin_app.h"
 #include "audio/cq_player.h"
+#include "console/main_window_view.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
@@ -115,7 +116,8 @@ class COrvalinDlg final : public DialogSink {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
-  std::optional<ModeCommands> modes_;        // these two need the controls: built at start
+  std::optional<MainWindowView> view_;  // these three need the controls: built at start
+  std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
