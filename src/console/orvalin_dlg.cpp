@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/check_switch.h"
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
@@ -189,16 +190,8 @@ void COrvalinDlg::OnSetup() {
 }
 
 void COrvalinDlg::OnDopplerSync() {
-  switch (controls_->GetCheck(md::kDopplerSync)) {
-    case kUnchecked:
-      app_.DopplerSyncOn = false;
-      break;
-    case kChecked:
-      app_.DopplerSyncOn = true;
-      break;
-    default:  // any other state leaves it as it was
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kDopplerSync)))
+    app_.DopplerSyncOn = *on;
 }
 
 void COrvalinDlg::OnCwMessage1() {

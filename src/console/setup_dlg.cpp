@@ -1,10 +1,12 @@
 #include "console/setup_dlg.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/settings_numbers.h"
+#include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
 
 namespace orvalin {
@@ -180,29 +182,13 @@ void CSetUpDlg::OnSelChangeFileList() {
 
 void CSetUpDlg::OnNtpSyncEnable() {
   // Takes effect at the next start, when the worker is started or not.
-  switch (controls_->GetCheck(setup::kNtpSyncCheck)) {
-    case kChecked:
-      app_.NTPSyncOn = true;
-      break;
-    case kUnchecked:
-      app_.NTPSyncOn = false;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kNtpSyncCheck)))
+    app_.NTPSyncOn = *on;
 }
 
 void CSetUpDlg::OnTraceCat() {
-  switch (controls_->GetCheck(setup::kTraceCatCheck)) {
-    case kChecked:
-      app_.TraceCat = 1;
-      break;
-    case kUnchecked:
-      app_.TraceCat = 0;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck)))
+    app_.TraceCat = *on ? 1 : 0;
 }
 
 void CSetUpDlg::OnSpeed4800() {
