@@ -23,32 +23,6 @@ constexpr int kOperatingControls[] = {
 
 }  // namespace
 
-struct COrvalinDlg::Route {
-  int id;
-  ControlEvent event;
-  void (COrvalinDlg::*handler)();
-};
-
-// The control events of the main window and their handlers.
-const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
-    {md::kCwMessage1, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage1},
-    {md::kCwMessage2, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage2},
-    {md::kCwMessage3, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage3},
-    {md::kCwMessage4, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage4},
-    {md::kStop, ControlEvent::kClicked, &COrvalinDlg::OnStop},
-    {md::kSplitTx, ControlEvent::kClicked, &COrvalinDlg::OnSplitTx},
-    {md::kSplitRx, ControlEvent::kClicked, &COrvalinDlg::OnSplitRx},
-    {md::kReset, ControlEvent::kClicked, &COrvalinDlg::OnReset},
-    {md::kSetup, ControlEvent::kClicked, &COrvalinDlg::OnSetup},
-    {md::kSpeedSlider, ControlEvent::kHScroll, &COrvalinDlg::OnHScroll},
-    {md::kCw, ControlEvent::kClicked, &COrvalinDlg::OnCw},
-    {md::kSsb, ControlEvent::kClicked, &COrvalinDlg::OnSsb},
-    {md::kWsjt, ControlEvent::kClicked, &COrvalinDlg::OnWsjt},
-    {md::kResyncRx, ControlEvent::kClicked, &COrvalinDlg::OnResyncRx},
-    {md::kCqSsb, ControlEvent::kClicked, &COrvalinDlg::OnCqSsb},
-    {md::kDopplerSync, ControlEvent::kClicked, &COrvalinDlg::OnDopplerSync},
-};
-
 COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
     : app_(app),
       services_(services),
@@ -124,13 +98,31 @@ bool COrvalinDlg::OpenPort() {
   return true;
 }
 
+// The control events of the main window and their handlers.
+std::vector<EventRoute> COrvalinDlg::EventTable() {
+  using enum ControlEvent;
+  return {
+      {md::kCwMessage1, kClicked, [this] { modes_->OnCwMessage1(); }},
+      {md::kCwMessage2, kClicked, [this] { modes_->OnCwMessage2(); }},
+      {md::kCwMessage3, kClicked, [this] { modes_->OnCwMessage3(); }},
+      {md::kCwMessage4, kClicked, [this] { modes_->OnCwMessage4(); }},
+      {md::kStop, kClicked, [this] { cq_.OnStop(); }},
+      {md::kSplitTx, kClicked, [this] { split_.OnSplitTx(); }},
+      {md::kSplitRx, kClicked, [this] { split_.OnSplitRx(); }},
+      {md::kReset, kClicked, [this] { split_.OnReset(); }},
+      {md::kSetup, kClicked, [this] { OnSetup(); }},
+      {md::kSpeedSlider, kHScroll, [this] { modes_->OnHScroll(); }},
+      {md::kCw, kClicked, [this] { modes_->OnCw(); }},
+      {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
+      {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
+      {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
+      {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
+      {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
+  };
+}
+
 void COrvalinDlg::OnControlEvent(int id, ControlEvent event) {
-  for (const Route& route : kEventTable) {
-    if (route.id == id && route.event == event) {
-      (this->*route.handler)();
-      return;
-    }
-  }
+  RouteEvent(routes_, id, event);
 }
 
 void COrvalinDlg::OnOK() {
@@ -192,49 +184,6 @@ void COrvalinDlg::OnSetup() {
 void COrvalinDlg::OnDopplerSync() {
   if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kDopplerSync)))
     app_.DopplerSyncOn = *on;
-}
-
-void COrvalinDlg::OnCwMessage1() {
-  modes_->OnCwMessage1();
-}
-void COrvalinDlg::OnCwMessage2() {
-  modes_->OnCwMessage2();
-}
-void COrvalinDlg::OnCwMessage3() {
-  modes_->OnCwMessage3();
-}
-void COrvalinDlg::OnCwMessage4() {
-  modes_->OnCwMessage4();
-}
-void COrvalinDlg::OnHScroll() {
-  modes_->OnHScroll();
-}
-void COrvalinDlg::OnCw() {
-  modes_->OnCw();
-}
-void COrvalinDlg::OnSsb() {
-  modes_->OnSsb();
-}
-void COrvalinDlg::OnWsjt() {
-  modes_->OnWsjt();
-}
-void COrvalinDlg::OnSplitTx() {
-  split_.OnSplitTx();
-}
-void COrvalinDlg::OnSplitRx() {
-  split_.OnSplitRx();
-}
-void COrvalinDlg::OnReset() {
-  split_.OnReset();
-}
-void COrvalinDlg::OnResyncRx() {
-  split_.OnResyncRx();
-}
-void COrvalinDlg::OnStop() {
-  cq_.OnStop();
-}
-void COrvalinDlg::OnCqSsb() {
-  cq_.OnCqSsb();
 }
 
 }  // namespace orvalin

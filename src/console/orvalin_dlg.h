@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/orvalin_app.h"
 #include "audio/cq_player.h"
+#include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
@@ -77,30 +79,14 @@ class COrvalinDlg final : public DialogSink {
   const DopplerState& Doppler() const { return doppler_; }
 
  private:
-  struct Route;
-  static const Route kEventTable[];
-
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
   bool OpenPort();
 
-  // Handlers of the event table.
-  void OnCwMessage1();
-  void OnCwMessage2();
-  void OnCwMessage3();
-  void OnCwMessage4();
-  void OnStop();
-  void OnSplitTx();
-  void OnSplitRx();
-  void OnReset();
+  std::vector<EventRoute> EventTable();
+  // The window's own handlers; the other events go straight to the part that owns them.
   void OnSetup();
-  void OnHScroll();
-  void OnCw();
-  void OnSsb();
-  void OnWsjt();
-  void OnResyncRx();
-  void OnCqSsb();
   void OnDopplerSync();
 
   COrvalinApp& app_;
@@ -123,6 +109,7 @@ class COrvalinDlg final : public DialogSink {
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
   ReceiveThread receive_;
   bool destroyed_ = false;
+  const std::vector<EventRoute> routes_ = EventTable();
 };
 
 }  // namespace orvalin

@@ -45,21 +45,6 @@ double CoordinateFromText(std::string text) {
 
 }  // namespace
 
-const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
-    {setup::kBand70, ControlEvent::kClicked, &CSetUpDlg::OnBand70},
-    {setup::kBand23, ControlEvent::kClicked, &CSetUpDlg::OnBand23},
-    {setup::kBandAux, ControlEvent::kClicked, &CSetUpDlg::OnBandAux},
-    {setup::kDeviceList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeDeviceList},
-    {setup::kFileList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeFileList},
-    {setup::kNtpSyncCheck, ControlEvent::kClicked, &CSetUpDlg::OnNtpSyncEnable},
-    {setup::kSpeed4800, ControlEvent::kClicked, &CSetUpDlg::OnSpeed4800},
-    {setup::kSpeed38400, ControlEvent::kClicked, &CSetUpDlg::OnSpeed38400},
-    {setup::kSpeed9600, ControlEvent::kClicked, &CSetUpDlg::OnSpeed9600},
-    {setup::kSpeed19200, ControlEvent::kClicked, &CSetUpDlg::OnSpeed19200},
-    {setup::kComEdit, ControlEvent::kEditChange, &CSetUpDlg::OnChangeComPort},
-    {setup::kTraceCatCheck, ControlEvent::kClicked, &CSetUpDlg::OnTraceCat},
-};
-
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
                      const std::string* precise_status)
     : app_(app), sound_(sound), files_(files), ports_(ports), precise_status_(precise_status) {}
@@ -140,15 +125,28 @@ void CSetUpDlg::ShowPortDevice() {
                      ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
 }
 
+// The control events of the dialog and their handlers.
+std::vector<EventRoute> CSetUpDlg::EventTable() {
+  using enum ControlEvent;
+  std::vector<EventRoute> routes = {
+      {setup::kBand70, kClicked, [this] { OnBand70(); }},
+      {setup::kBand23, kClicked, [this] { OnBand23(); }},
+      {setup::kBandAux, kClicked, [this] { OnBandAux(); }},
+      {setup::kDeviceList, kSelChange, [this] { OnSelChangeDeviceList(); }},
+      {setup::kFileList, kSelChange, [this] { OnSelChangeFileList(); }},
+      {setup::kNtpSyncCheck, kClicked, [this] { OnNtpSyncEnable(); }},
+      {setup::kComEdit, kEditChange, [this] { OnChangeComPort(); }},
+      {setup::kTraceCatCheck, kClicked, [this] { OnTraceCat(); }},
+  };
+  for (const SpeedButton& button : kSpeedButtons)
+    routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
+  return routes;
+}
+
 void CSetUpDlg::OnControlEvent(int id, ControlEvent event) {
   if (controls_ == nullptr)
     return;
-  for (const auto& entry : kMessageMap) {
-    if (entry.id == id && entry.event == event) {
-      (this->*entry.handler)();
-      return;
-    }
-  }
+  RouteEvent(routes_, id, event);
 }
 
 void CSetUpDlg::OnBand70() {
@@ -191,20 +189,8 @@ void CSetUpDlg::OnTraceCat() {
     app_.TraceCat = *on ? 1 : 0;
 }
 
-void CSetUpDlg::OnSpeed4800() {
-  app_.ComSpeed = 4800;
-}
-
-void CSetUpDlg::OnSpeed38400() {
-  app_.ComSpeed = 38400;
-}
-
-void CSetUpDlg::OnSpeed9600() {
-  app_.ComSpeed = 9600;
-}
-
-void CSetUpDlg::OnSpeed19200() {
-  app_.ComSpeed = 19200;
+void CSetUpDlg::OnSpeed(std::int32_t baud) {
+  app_.ComSpeed = baud;
 }
 
 void CSetUpDlg::OnChangeComPort() {
