@@ -23,9 +23,10 @@ constexpr int kOperatingControls[] = {
 
 }  // namespace
 
-COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
+COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, TimeClient& time_client)
     : app_(app),
       services_(services),
+      time_client_(time_client),
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       split_(doppler_, link_, port_),
@@ -70,7 +71,7 @@ void COrvalinDlg::StartUp() {
   if (OpenPort())
     link_.SpeedPollPending = true;
   if (app_.NTPSyncOn) {
-    time_sync_.emplace(app_, services_.time_client, services_.clock, services_.sleeper);
+    time_sync_.emplace(app_, time_client_, services_.clock, services_.sleeper);
     time_sync_->Start();
   }
 }

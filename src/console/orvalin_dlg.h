@@ -15,17 +15,8 @@
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
-#include "platform/clock.h"
 #include "platform/dialog.h"
-#include "platform/event_loop.h"
-#include "platform/file_system.h"
-#include "platform/mapped_file.h"
-#include "platform/message_box.h"
-#include "platform/port_locator.h"
-#include "platform/serial_port.h"
-#include "platform/sleeper.h"
-#include "platform/sound_output.h"
-#include "platform/trace_file.h"
+#include "platform/orvalin_platform.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/cat_trace.h"
@@ -37,28 +28,13 @@
 
 namespace orvalin {
 
-// What the main window works with from outside; all must outlive it.
-struct MainWindowServices {
-  EventLoop& loop;
-  const Clock& clock;
-  SerialPort& port;
-  PortLocator& ports;
-  TraceFile& trace;
-  DialogRunner& runner;
-  SoundOutput& sound;
-  FileSystem& files;
-  MessageBox& messages;
-  TimeClient& time_client;  // for the time-sync worker
-  Sleeper& sleeper;         // its pauses
-  // Reads the JPL ephemeris for the precise Moon; without one the analytic theory serves.
-  FileMapper* file_mapper = nullptr;
-};
-
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
 
 class COrvalinDlg final : public DialogSink {
  public:
-  COrvalinDlg(COrvalinApp& app, MainWindowServices services);
+  // `services` are taken as they are; they and `time_client` (for the time-sync worker)
+  // must outlive the window.
+  COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, TimeClient& time_client);
   ~COrvalinDlg() override;
   COrvalinDlg(const COrvalinDlg&) = delete;
   COrvalinDlg& operator=(const COrvalinDlg&) = delete;
@@ -90,7 +66,8 @@ class COrvalinDlg final : public DialogSink {
   void OnDopplerSync();
 
   COrvalinApp& app_;
-  MainWindowServices services_;
+  OrvalinPlatform services_;
+  TimeClient& time_client_;
   Controls* controls_ = nullptr;  // set by OnInitDialog, valid until OnDestroy returns
 
   // Every command and response goes through the trace, which writes only when TraceCat is
