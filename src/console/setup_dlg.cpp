@@ -1,10 +1,12 @@
 #include "console/setup_dlg.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/settings_numbers.h"
+#include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
 
 namespace orvalin {
@@ -35,21 +37,6 @@ std::int32_t PortFromText(std::string_view text) {
 }
 
 }  // namespace
-
-const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
-    {setup::kBand70, ControlEvent::kClicked, &CSetUpDlg::OnBand70},
-    {setup::kBand23, ControlEvent::kClicked, &CSetUpDlg::OnBand23},
-    {setup::kBandAux, ControlEvent::kClicked, &CSetUpDlg::OnBandAux},
-    {setup::kDeviceList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeDeviceList},
-    {setup::kFileList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeFileList},
-    {setup::kNtpSyncCheck, ControlEvent::kClicked, &CSetUpDlg::OnNtpSyncEnable},
-    {setup::kSpeed4800, ControlEvent::kClicked, &CSetUpDlg::OnSpeed4800},
-    {setup::kSpeed38400, ControlEvent::kClicked, &CSetUpDlg::OnSpeed38400},
-    {setup::kSpeed9600, ControlEvent::kClicked, &CSetUpDlg::OnSpeed9600},
-    {setup::kSpeed19200, ControlEvent::kClicked, &CSetUpDlg::OnSpeed19200},
-    {setup::kComEdit, ControlEvent::kEditChange, &CSetUpDlg::OnChangeComPort},
-    {setup::kTraceCatCheck, ControlEvent::kClicked, &CSetUpDlg::OnTraceCat},
-};
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
                      const std::string* precise_status)
@@ -131,15 +118,28 @@ void CSetUpDlg::ShowPortDevice() {
                      ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
 }
 
+// The control events of the dialog and their handlers.
+std::vector<EventRoute> CSetUpDlg::EventTable() {
+  using enum ControlEvent;
+  std::vector<EventRoute> routes = {
+      {setup::kBand70, kClicked, [this] { OnBand70(); }},
+      {setup::kBand23, kClicked, [this] { OnBand23(); }},
+      {setup::kBandAux, kClicked, [this] { OnBandAux(); }},
+      {setup::kDeviceList, kSelChange, [this] { OnSelChangeDeviceList(); }},
+      {setup::kFileList, kSelChange, [this] { OnSelChangeFileList(); }},
+      {setup::kNtpSyncCheck, kClicked, [this] { OnNtpSyncEnable(); }},
+      {setup::kComEdit, kEditChange, [this] { OnChangeComPort(); }},
+      {setup::kTraceCatCheck, kClicked, [this] { OnTraceCat(); }},
+  };
+  for (const SpeedButton& button : kSpeedButtons)
+    routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
+  return routes;
+}
+
 void CSetUpDlg::OnControlEvent(int id, ControlEvent event) {
   if (controls_ == nullptr)
     return;
-  for (const auto& entry : kMessageMap) {
-    if (entry.id == id && entry.event == event) {
-      (this->*entry.handler)();
-      return;
-    }
-  }
+  RouteEvent(routes_, id, event);
 }
 
 void CSetUpDlg::OnBand70() {
@@ -173,45 +173,17 @@ void CSetUpDlg::OnSelChangeFileList() {
 
 void CSetUpDlg::OnNtpSyncEnable() {
   // Takes effect at the next start, when the worker is started or not.
-  switch (controls_->GetCheck(setup::kNtpSyncCheck)) {
-    case kChecked:
-      app_.NTPSyncOn = true;
-      break;
-    case kUnchecked:
-      app_.NTPSyncOn = false;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kNtpSyncCheck)))
+    app_.NTPSyncOn = *on;
 }
 
 void CSetUpDlg::OnTraceCat() {
-  switch (controls_->GetCheck(setup::kTraceCatCheck)) {
-    case kChecked:
-      app_.TraceCat = 1;
-      break;
-    case kUnchecked:
-      app_.TraceCat = 0;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck)))
+    app_.TraceCat = *on ? 1 : 0;
 }
 
-void CSetUpDlg::OnSpeed4800() {
-  app_.ComSpeed = 4800;
-}
-
-void CSetUpDlg::OnSpeed38400() {
-  app_.ComSpeed = 38400;
-}
-
-void CSetUpDlg::OnSpeed9600() {
-  app_.ComSpeed = 9600;
-}
-
-void CSetUpDlg::OnSpeed19200() {
-  app_.ComSpeed = 19200;
+void CSetUpDlg::OnSpeed(std::int32_t baud) {
+  app_.ComSpeed = baud;
 }
 
 void CSetUpDlg::OnChangeComPort() {

@@ -159,6 +159,18 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("ComSpeed"), 9600); }},
+    {"EachSpeedButtonSetsItsOwnRate", Nothing,
+     [](SetupBench& b) {
+       const std::pair<int, std::int32_t> buttons[] = {{id::kSpeed4800, 4800},
+                                                       {id::kSpeed9600, 9600},
+                                                       {id::kSpeed19200, 19200},
+                                                       {id::kSpeed38400, 38400}};
+       for (const auto& [button, baud] : buttons) {
+         b.Click(button);
+         EXPECT_EQ(b.app.ComSpeed, baud) << button;
+       }
+     },
+     Nothing},
     {"SpeedOutsideTheFourChecksNoneAndIsKept",
      [](SetupBench& b) { b.StoreDword("ComSpeed", 57600); },
      [](SetupBench& b) {
