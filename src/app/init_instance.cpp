@@ -1,6 +1,6 @@
 #include "app/init_instance.h"
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "console/main_dialog_template.h"
 #include "console/orvalin_dlg.h"
 #include "timesync/sntp_client.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "audio/wav_reader.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"

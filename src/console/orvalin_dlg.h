@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "audio/cq_player.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_numbers.h"
+#include "settings/settings_numbers.h"
 #include "console/setup_dialog_template.h"
 
 namespace orvalin {

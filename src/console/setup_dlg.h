@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"

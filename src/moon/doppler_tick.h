@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "moon/analytic_moon_model.h"
 #include "moon/doppler_state.h"
 #include "moon/moon_ephemeris.h"

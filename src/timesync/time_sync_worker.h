@@ -15,7 +15,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "platform/clock.h"
 #include "platform/sleeper.h"
 #include "timesync/time_client.h"

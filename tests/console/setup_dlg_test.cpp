@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "console/setup_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_file_system.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "fakes/fake_settings_store.h"
 #include "k3_link_rig.h"
 #include "platform/posix/system_clock.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "audio/alsa_test_config.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "audio/wav_builder.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"

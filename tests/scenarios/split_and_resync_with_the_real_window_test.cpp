@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "platform/posix/settings_file_store.h"
 
 namespace {

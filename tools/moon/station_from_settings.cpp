@@ -1,6 +1,6 @@
 #include "station_from_settings.h"
 
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 #include "platform/posix/settings_file_store.h"
 
 namespace orvalin::moon_tool {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 #include "platform/settings_store.h"
 
 namespace orvalin {

@@ -1,4 +1,4 @@
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

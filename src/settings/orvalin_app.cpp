@@ -1,4 +1,4 @@
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings_numbers.h"
+#include "settings/settings_numbers.h"
 
 namespace orvalin {
 namespace {
