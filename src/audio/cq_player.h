@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_record.h"
 #include "audio/wav_reader.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
+#include "settings/settings_record.h"
 
 namespace orvalin {
 

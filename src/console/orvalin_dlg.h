@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "settings/orvalin_app.h"
 #include "audio/cq_player.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
@@ -29,6 +28,7 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
 

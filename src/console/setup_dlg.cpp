@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_numbers.h"
 #include "console/setup_dialog_template.h"
+#include "settings/settings_numbers.h"
 
 namespace orvalin {
 namespace {

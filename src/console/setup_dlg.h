@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/orvalin_app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
 #include "platform/port_locator.h"
 #include "platform/sound_output.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin {
 

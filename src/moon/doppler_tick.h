@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings_record.h"
 #include "moon/analytic_moon_model.h"
 #include "moon/doppler_state.h"
 #include "moon/moon_ephemeris.h"
@@ -34,6 +33,7 @@
 #include "platform/mapped_file.h"
 #include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
+#include "settings/settings_record.h"
 
 namespace orvalin {
 

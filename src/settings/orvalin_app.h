@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_record.h"
 #include "platform/settings_store.h"
+#include "settings/settings_record.h"
 
 namespace orvalin {
 

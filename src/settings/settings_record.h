@@ -27,7 +27,7 @@ struct SettingsRecord {
   std::string NTPEnabled;
   std::atomic<std::int32_t> NTPSuccess{0};
   std::atomic<std::int32_t> NTPFailures{0};
-  std::int32_t TraceCat = 0;  // non-zero: commands and responses go to the trace file
+  std::int32_t TraceCat = 0;          // non-zero: commands and responses go to the trace file
   std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
   std::string EphemerisFile;          // empty: the default file
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid

@@ -15,9 +15,9 @@
 #include <memory>
 #include <thread>
 
-#include "settings/orvalin_app.h"
 #include "platform/clock.h"
 #include "platform/sleeper.h"
+#include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 
 namespace orvalin {

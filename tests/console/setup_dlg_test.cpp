@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/orvalin_app.h"
 #include "console/setup_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_port_locator.h"
 #include "fakes/fake_settings_store.h"
 #include "fakes/fake_sound_output.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin {
 namespace {

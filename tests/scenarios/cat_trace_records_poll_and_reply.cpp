@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/orvalin_app.h"
 #include "fakes/fake_settings_store.h"
 #include "k3_link_rig.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/trace_sink_posix.h"
 #include "radio/cat_trace.h"
 #include "radio/tracing_serial_port.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {

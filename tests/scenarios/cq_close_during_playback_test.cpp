@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 
-#include "settings/settings_record.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
@@ -16,6 +15,7 @@
 #include "fakes/fake_sound_output.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
+#include "settings/settings_record.h"
 
 namespace orvalin {
 namespace {

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "settings/settings_record.h"
 #include "audio/alsa_test_config.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
@@ -22,6 +21,7 @@
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
+#include "settings/settings_record.h"
 
 namespace orvalin {
 namespace {

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <thread>
 
-#include "settings/settings_record.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"
@@ -25,6 +24,7 @@
 #include "moon/utc_calendar.h"
 #include "platform/posix/serial_port_posix.h"
 #include "radio/cat_dispatcher.h"
+#include "settings/settings_record.h"
 
 namespace orvalin::testing {
 namespace {

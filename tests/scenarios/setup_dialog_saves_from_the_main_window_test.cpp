@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "settings/orvalin_app.h"
 #include "audio/wav_builder.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/settings_file_store.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "settings/orvalin_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"
@@ -19,6 +18,7 @@
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/utc_calendar.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {

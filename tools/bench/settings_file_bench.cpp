@@ -16,8 +16,8 @@
 #include <string>
 #include <system_error>
 
-#include "settings/orvalin_app.h"
 #include "platform/posix/settings_file_store.h"
+#include "settings/orvalin_app.h"
 
 namespace {
 

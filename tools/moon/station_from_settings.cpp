@@ -1,7 +1,7 @@
 #include "station_from_settings.h"
 
-#include "settings/orvalin_app.h"
 #include "platform/posix/settings_file_store.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::moon_tool {
 
