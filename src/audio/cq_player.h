@@ -21,7 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
-#include "settings/settings_record.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 
@@ -30,7 +30,7 @@ class CqPlayer {
   // Reads FileName and AudioDevice from `settings` at every CQ SSB press. Every reference
   // must outlive the player.
   CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
-           EventLoop& loop, const SettingsRecord& settings);
+           EventLoop& loop, const Settings& settings);
   CqPlayer(const CqPlayer&) = delete;
   CqPlayer& operator=(const CqPlayer&) = delete;
   ~CqPlayer();  // Shutdown()
@@ -62,7 +62,7 @@ class CqPlayer {
   FileSystem& files_;
   MessageBox& messages_;
   EventLoop& loop_;
-  const SettingsRecord& settings_;
+  const Settings& settings_;
 
   std::vector<std::uint8_t> CqImage;  // the whole file; the device reads it while playing
   std::int32_t CqLength = 0;

@@ -21,7 +21,7 @@
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
-#include "settings/settings_record.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 namespace {
@@ -77,7 +77,7 @@ TEST(CqPlayedThroughAlsaDevice, SendsTheSamplesBetweenKeyingAndUnkeying) {
   PosixFileSystem files;
   testing::FakeMessageBox messages;
   WatchedLoop loop(capture);
-  SettingsRecord settings;
+  Settings settings;
   settings.FileName = "CQ.wav";
   const auto devices = sound.Devices();
   const auto it = std::find_if(devices.begin(), devices.end(), [](const SoundDevice& d) {

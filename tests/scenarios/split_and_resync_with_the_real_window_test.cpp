@@ -42,7 +42,8 @@ int WholeShift(SettingsStore& store, const Clock& clock) {
   FakeEventLoop loop;
   FakeControls controls;
   FakeSerialPort port;
-  DopplerTracker tracker(doppler, link, app, clock, loop, controls, port);
+  DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop,
+                         controls, port);
   tracker.OnTimer(kDopplerTimerId);
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }

@@ -83,7 +83,7 @@ void BM_LoadSettingsFrom15MB(benchmark::State& state) {
   for (auto _ : state) {
     orvalin::COrvalinApp app(store);
     app.LoadSettings();
-    benchmark::DoNotOptimize(app.Com);
+    benchmark::DoNotOptimize(app.settings.Com);
   }
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
   std::error_code ignored;
