@@ -132,6 +132,59 @@ TEST(LoadSettings, ReadsTheStoreOnceAndWritesItOnce) {
   EXPECT_EQ(store.batch_writes, 1);
 }
 
+// What the time-sync worker did since the last load: the next load starts its figures
+// from the store again, the pool from the first server; its adjustment stays unless one
+// is stored.
+TEST(LoadSettings, RestartsTheTimeSyncFigures) {
+  const struct {
+    const char* name;
+    std::optional<StoredValue> stored_adjust;
+    std::string adjust;
+  } rows[] = {
+      {"no adjustment stored", std::nullopt, "-1.50"},
+      {"an adjustment stored", Sz("0.25"), "0.25"},
+      {"a number where the adjustment is", Dword(3), "-1.50"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSettingsStore store;
+    store.key_exists = true;
+    store.values["NTPSuccess"] = Dword(17);
+    if (row.stored_adjust)
+      store.values["NTPAdjust"] = *row.stored_adjust;
+    COrvalinApp app(store);
+    app.LoadSettings();
+    app.time_sync_status.StartAttempt(app.runtime.NTPServerBase);
+    app.time_sync_status.CountFailure(app.runtime.NTPServerCount);
+    app.time_sync_status.StartAttempt(app.runtime.NTPServerBase);
+    app.time_sync_status.CountSuccess();
+    app.time_sync_status.RecordAdjust("-1.50");
+
+    app.LoadSettings();
+    const TimeSyncStatus::Snapshot status = app.time_sync_status.Get();
+    EXPECT_EQ(status.NTPServerIndex, 0);
+    EXPECT_EQ(status.NTPServer, "0.pool.ntp.org");
+    EXPECT_EQ(status.NTPSuccess, 17);
+    EXPECT_EQ(status.NTPFailures, 0);
+    EXPECT_EQ(status.NTPAdjust, row.adjust);
+  }
+}
+
+// The setup dialog's Save: the running worker takes the new interval from its next cycle.
+TEST(SaveSettings, WritesTheNamesAndGivesTheWorkerTheInterval) {
+  FakeSettingsStore store;
+  COrvalinApp app(store);
+  app.LoadSettings();
+  store.write_order.clear();
+  app.settings.NTPInterval = 5;
+  app.settings.TraceCat = 1;
+  const std::string_view names[] = {"NTPInterval", "TraceCat"};
+  app.SaveSettings(names);
+  EXPECT_EQ(store.write_order, (std::vector<std::string>{"NTPInterval", "TraceCat"}));
+  EXPECT_EQ(store.values["NTPInterval"].dword, 5u);
+  EXPECT_EQ(app.time_sync_status.Interval(), 5);
+}
+
 // One stored state, what loading it gives in memory and what the file holds afterwards.
 struct EdgeCase {
   const char* name;
