@@ -64,35 +64,35 @@ struct SettingRow {
 
 constexpr SettingRow DwordRow(std::string_view name, std::int32_t Settings::*field,
                               std::int32_t fallback, Zero zero, WriteBack write_back) {
-  SettingRow row{name, StoredForm::kDword};
-  row.dword_field = field;
-  row.dword_default = fallback;
-  row.zero = zero;
-  row.write_back = write_back;
-  return row;
+  return {.name = name,
+          .form = StoredForm::kDword,
+          .dword_field = field,
+          .dword_default = fallback,
+          .zero = zero,
+          .write_back = write_back};
 }
 
 constexpr SettingRow RealRow(std::string_view name, double Settings::*field, double fallback,
                              Zero zero, WriteBack write_back, ValidRange range = kAnyValue) {
-  SettingRow row{name, StoredForm::kRealAsText};
-  row.real_field = field;
-  row.real_default = fallback;
-  row.zero = zero;
-  row.write_back = write_back;
-  row.range = range;
-  return row;
+  return {.name = name,
+          .form = StoredForm::kRealAsText,
+          .real_field = field,
+          .real_default = fallback,
+          .zero = zero,
+          .range = range,
+          .write_back = write_back};
 }
 
 constexpr SettingRow TextRow(std::string_view name, std::string Settings::*field,
                              std::string_view fallback, Zero zero, WriteBack write_back,
                              Absent absent) {
-  SettingRow row{name, StoredForm::kText};
-  row.text_field = field;
-  row.text_default = fallback;
-  row.zero = zero;
-  row.write_back = write_back;
-  row.absent = absent;
-  return row;
+  return {.name = name,
+          .form = StoredForm::kText,
+          .text_field = field,
+          .text_default = fallback,
+          .zero = zero,
+          .write_back = write_back,
+          .absent = absent};
 }
 
 // A station's place as orvalin-moon takes it on its command line too; anything else is a

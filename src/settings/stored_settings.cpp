@@ -67,23 +67,14 @@ struct Taken {
   bool defaulted = false;  // the default took the place of a missing value
 };
 
-Taken TakeDword(const SettingRow& row, std::optional<StoredValue> stored, Settings& settings) {
-  const std::optional<std::int32_t> value = DwordFromStore(std::move(stored));
-  std::int32_t& field = settings.*row.dword_field;
-  field = value.value_or(0);
-  const bool missing = IsMissing(row, field);
+// A number absent from the store reads as 0.
+template <typename Number>
+Taken TakeNumber(const SettingRow& row, std::optional<Number> value, Number& field,
+                 Number fallback) {
+  field = value.value_or(Number{0});
+  const bool missing = IsMissing(row, static_cast<double>(field));
   if (missing)
-    field = row.dword_default;
-  return {value.has_value(), missing};
-}
-
-Taken TakeReal(const SettingRow& row, std::optional<StoredValue> stored, Settings& settings) {
-  const std::optional<double> value = RealFromStore(std::move(stored));
-  double& field = settings.*row.real_field;
-  field = value.value_or(0.0);
-  const bool missing = IsMissing(row, field);
-  if (missing)
-    field = row.real_default;
+    field = fallback;
   return {value.has_value(), missing};
 }
 
@@ -105,9 +96,11 @@ Taken TakeText(const SettingRow& row, std::optional<StoredValue> stored, Setting
 Taken Take(const SettingRow& row, std::optional<StoredValue> stored, Settings& settings) {
   switch (row.form) {
     case StoredForm::kDword:
-      return TakeDword(row, std::move(stored), settings);
+      return TakeNumber(row, DwordFromStore(std::move(stored)), settings.*row.dword_field,
+                        row.dword_default);
     case StoredForm::kRealAsText:
-      return TakeReal(row, std::move(stored), settings);
+      return TakeNumber(row, RealFromStore(std::move(stored)), settings.*row.real_field,
+                        row.real_default);
     case StoredForm::kText:
       break;
   }

@@ -14,12 +14,15 @@
 
 #include "fakes/fake_settings_store.h"
 #include "platform/posix/settings_file_store.h"
+#include "stored_value_forms.h"
 #include "temp_config_home.h"
 
 namespace orvalin {
 namespace {
 
+using testing::Dword;
 using testing::FakeSettingsStore;
+using testing::Sz;
 using testing::TempConfigHome;
 
 // Shortest text that reads back as exactly the same double.
@@ -27,13 +30,6 @@ std::string Exact(double value) {
   char buffer[64];
   return std::string(
       buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
-}
-
-StoredValue Sz(std::string text) {
-  return {ValueType::kSz, std::move(text), 0};
-}
-StoredValue Dword(std::uint32_t value) {
-  return {ValueType::kDword, {}, value};
 }
 
 constexpr const char* kFirstRunFile =

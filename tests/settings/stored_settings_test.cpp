@@ -11,18 +11,14 @@
 
 #include "fakes/fake_settings_store.h"
 #include "settings/settings_numbers.h"
+#include "stored_value_forms.h"
 
 namespace orvalin {
 namespace {
 
+using testing::Dword;
 using testing::FakeSettingsStore;
-
-StoredValue Sz(std::string text) {
-  return {ValueType::kSz, std::move(text), 0};
-}
-StoredValue Dword(std::uint32_t value) {
-  return {ValueType::kDword, {}, value};
-}
+using testing::Sz;
 
 // The field of `name` as text: a number as FormatStoredReal writes it, so that a test
 // row can say the value it expects in one form.

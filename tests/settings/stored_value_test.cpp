@@ -8,18 +8,14 @@
 #include <string>
 
 #include "fakes/fake_settings_store.h"
+#include "stored_value_forms.h"
 
 namespace orvalin {
 namespace {
 
+using testing::Dword;
 using testing::FakeSettingsStore;
-
-StoredValue Sz(std::string text) {
-  return {ValueType::kSz, std::move(text), 0};
-}
-StoredValue Dword(std::uint32_t value) {
-  return {ValueType::kDword, {}, value};
-}
+using testing::Sz;
 
 // The store's text read by each operation, as it came from another tool.
 TEST(DwordAndRealFromStore, ParseStoredTextLikeTheRegistryReader) {
