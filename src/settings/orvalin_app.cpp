@@ -1,5 +1,6 @@
 #include "settings/orvalin_app.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "settings/stored_settings.h"
@@ -10,6 +11,9 @@ namespace {
 constexpr const char* kNtpServerBase = "pool.ntp.org";
 constexpr std::int32_t kNtpServerCount = 4;
 
+constexpr std::size_t kNtpAdjustRow = SettingIndex("NTPAdjust");
+static_assert(kNtpAdjustRow < kSettingCount);
+
 }  // namespace
 
 void COrvalinApp::LoadSettings() {
@@ -19,7 +23,7 @@ void COrvalinApp::LoadSettings() {
   runtime.NTPSyncOn = settings.NTPEnabled == "YES";
   time_sync_status.Restart(settings, runtime.NTPServerBase);
   // Taken only when stored: with none stored, the worker's latest adjustment stays.
-  if (found[SettingIndex("NTPAdjust")])
+  if (found[kNtpAdjustRow])
     time_sync_status.RecordAdjust(settings.NTPAdjust);
 }
 

@@ -101,8 +101,8 @@ inline constexpr ValidRange kLatitudeRange{-90.0, 90.0};
 inline constexpr ValidRange kLongitudeRange{-180.0, 180.0};
 
 // Zero counts as missing wherever there is a default, so a station on the equator or the
-// prime meridian cannot be kept. Values without a default are taken as read and not
-// written back, so a store from before them stays as it is.
+// prime meridian cannot be kept. Rows never written back leave the store as it was: a
+// first run writes the ten values it has always written, and no others.
 inline constexpr SettingRow kSettingsTable[] = {
     DwordRow("Com", &Settings::Com, 1, Zero::kIsMissing, WriteBack::kAlways),
     DwordRow("ComSpeed", &Settings::ComSpeed, 38400, Zero::kIsMissing, WriteBack::kAlways),
@@ -148,5 +148,14 @@ constexpr std::size_t SettingIndex(std::string_view name) {
 constexpr bool IsStoredName(std::string_view name) {
   return SettingIndex(name) < kSettingCount;
 }
+
+// Each name once: a row is found by its name.
+static_assert([] {
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
+    if (SettingIndex(kSettingsTable[i].name) != i)
+      return false;
+  }
+  return true;
+}());
 
 }  // namespace orvalin
