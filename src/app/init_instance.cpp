@@ -1,8 +1,8 @@
 #include "app/init_instance.h"
 
-#include "app/orvalin_app.h"
 #include "console/main_dialog_template.h"
 #include "console/orvalin_dlg.h"
+#include "settings/orvalin_app.h"
 #include "timesync/sntp_client.h"
 
 namespace orvalin {

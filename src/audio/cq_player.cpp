@@ -41,7 +41,7 @@ std::string WithName(std::string_view text, std::string_view name) {
 }  // namespace
 
 CqPlayer::CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
-                   EventLoop& loop, const SettingsRecord& settings)
+                   EventLoop& loop, const Settings& settings)
     : port_(port),
       sound_(sound),
       files_(files),

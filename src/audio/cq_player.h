@@ -23,13 +23,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_record.h"
 #include "audio/wav_reader.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 
@@ -44,7 +44,7 @@ class CqPlayer {
   // must outlive the player. The owner of `loop` hands timer kCqDeadlineTimerId to
   // OnDeadline().
   CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
-           EventLoop& loop, const SettingsRecord& settings);
+           EventLoop& loop, const Settings& settings);
   CqPlayer(const CqPlayer&) = delete;
   CqPlayer& operator=(const CqPlayer&) = delete;
   ~CqPlayer();  // Shutdown()
@@ -83,7 +83,7 @@ class CqPlayer {
   FileSystem& files_;
   MessageBox& messages_;
   EventLoop& loop_;
-  const SettingsRecord& settings_;
+  const Settings& settings_;
 
   // The whole file. Shared with the device's thread, which reads it while playing and may
   // outlive the CQ when it is stuck.

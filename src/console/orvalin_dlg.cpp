@@ -30,7 +30,7 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       split_(doppler_, link_, port_),
-      cq_(port_, services.sound, services.files, services.messages, services.loop, app),
+      cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
       responses_(services.loop, [this](CatChunk& chunk) {
         // A response still queued when the window closed is dropped, as its messages were.
         if (!destroyed_)
@@ -47,7 +47,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
-  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, *view_, port_);
+  tracker_.emplace(doppler_, link_, app_.settings, app_.runtime.DopplerSyncOn, services_.clock,
+                   services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
@@ -64,14 +65,17 @@ void COrvalinDlg::StartUp() {
   TitleText = kStartTitle;
   DisableOperatingControls();
   app_.LoadSettings();
-  cat_trace_.SetEnabled(app_.TraceCat != 0);  // before the port opens: the first poll shows
+  // Before the port opens: the first poll shows.
+  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
-  TitleText += BandSuffix(app_.Frequency);
+  TitleText += BandSuffix(app_.settings.Frequency);
   controls_->SetTitle(TitleText);
   if (OpenPort())
     link_.SpeedPollPending = true;
-  if (app_.NTPSyncOn) {
-    time_sync_.emplace(app_, time_client_, services_.clock, services_.sleeper);
+  if (app_.runtime.NTPSyncOn) {
+    time_sync_.emplace(app_.time_sync_status,
+                       NtpPool{app_.runtime.NTPServerBase, app_.runtime.NTPServerCount},
+                       app_.Store(), time_client_, services_.clock, services_.sleeper);
     time_sync_->Start();
   }
 }
@@ -80,7 +84,8 @@ void COrvalinDlg::StartUp() {
 // never in a tick.
 void COrvalinDlg::OpenPreciseEphemeris() {
   if (services_.file_mapper != nullptr && tracker_)
-    (void)tracker_->OpenPrecise(*services_.file_mapper, app_.EphemerisFile, app_.StationHeight);
+    (void)tracker_->OpenPrecise(*services_.file_mapper, app_.settings.EphemerisFile,
+                                app_.settings.StationHeight);
 }
 
 void COrvalinDlg::DisableOperatingControls() {
@@ -89,7 +94,7 @@ void COrvalinDlg::DisableOperatingControls() {
 }
 
 bool COrvalinDlg::OpenPort() {
-  if (!port_.Open(services_.ports.DevicePath(app_.Com), app_.ComSpeed))
+  if (!port_.Open(services_.ports.DevicePath(app_.settings.Com), app_.settings.ComSpeed))
     return false;
   receive_.Start(port_, [this](std::unique_ptr<CatChunk> chunk) {
     TraceResponse(cat_trace_, *chunk);
@@ -149,7 +154,7 @@ void COrvalinDlg::OnDestroy() {
   // The trace writer finishes its lines before the file it writes to is let go.
   cat_trace_.Stop();
   services_.trace.Close();
-  // Ended before the settings record it writes goes away with the application. The wait
+  // Ended before the status and the store it writes go away with the application. The wait
   // is bounded: a worker stuck in a call that cannot be woken is left behind, and said so.
   if (time_sync_ && !time_sync_->Stop()) {
     std::fputs("orvalin: time sync did not stop in time; it is left to end with the program\n",
@@ -168,7 +173,7 @@ void COrvalinDlg::OnTimer(int id) {
     return;
   }
   // "Trace CAT" acts at once, also while the setup dialog is open.
-  cat_trace_.SetEnabled(app_.TraceCat != 0);
+  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   if (tracker_)
     tracker_->OnTimer(id);
 }
@@ -178,17 +183,17 @@ void COrvalinDlg::OnSetup() {
                   tracker_ ? &tracker_->PreciseStatusText() : nullptr);
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
-  cat_trace_.SetEnabled(app_.TraceCat != 0);
+  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   // The dialog reloaded the settings: the ephemeris file or the height may be new.
   OpenPreciseEphemeris();
   std::string title(kSetupTitle);
-  title += BandSuffix(app_.Frequency);
+  title += BandSuffix(app_.settings.Frequency);
   controls_->SetTitle(title);
 }
 
 void COrvalinDlg::OnDopplerSync() {
   if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kDopplerSync)))
-    app_.DopplerSyncOn = *on;
+    app_.runtime.DopplerSyncOn = *on;
 }
 
 }  // namespace orvalin

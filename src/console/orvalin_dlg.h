@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
 #include "audio/cq_player.h"
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
@@ -23,6 +22,7 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
 

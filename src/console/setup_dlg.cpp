@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_numbers.h"
 #include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
+#include "settings/settings_numbers.h"
+#include "settings/settings_table.h"
 
 namespace orvalin {
 namespace {
@@ -30,6 +31,14 @@ constexpr SpeedButton kSpeedButtons[] = {
     {setup::kSpeed38400, 38400},
 };
 
+// What Save writes, in this order, as one change of the store. MaxDopplerError has no
+// control here; its stored value is left as it is.
+constexpr std::string_view kSavedNames[] = {
+    "Com",      "Longitudine", "Latitudine",  "Frequency",  "AudioDevice", "AuxMhz",
+    "ComSpeed", "FileName",    "NTPInterval", "NTPEnabled", "TraceCat",    "PreciseEphemeris",
+};
+static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
+
 // The port Save stores for the typed text: no number, or 0, is port 1.
 std::int32_t PortFromText(std::string_view text) {
   const std::int32_t com = ParseStoredInt(text);
@@ -48,38 +57,40 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   // Unsaved live changes and the time-sync status are taken afresh from the store.
   app_.LoadSettings();
 
-  const bool band23 = app_.Frequency == kFrequency23cm;
-  const bool band70 = app_.Frequency == kFrequency70cm;
+  const bool band23 = app_.settings.Frequency == kFrequency23cm;
+  const bool band70 = app_.settings.Frequency == kFrequency70cm;
   controls.SetCheck(setup::kBand23, band23 ? kChecked : kUnchecked);
   controls.SetCheck(setup::kBand70, band70 ? kChecked : kUnchecked);
   controls.SetCheck(setup::kBandAux, band23 || band70 ? kUnchecked : kChecked);
 
   // A speed other than the four leaves every button unchecked; Save keeps it.
   for (const auto& button : kSpeedButtons) {
-    controls.SetCheck(button.id, app_.ComSpeed == button.baud ? kChecked : kUnchecked);
+    controls.SetCheck(button.id, app_.settings.ComSpeed == button.baud ? kChecked : kUnchecked);
   }
-  controls.SetCheck(setup::kNtpSyncCheck, app_.NTPSyncOn ? kChecked : kUnchecked);
-  controls.SetCheck(setup::kTraceCatCheck, app_.TraceCat != 0 ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kNtpSyncCheck, app_.runtime.NTPSyncOn ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kTraceCatCheck, app_.settings.TraceCat != 0 ? kChecked : kUnchecked);
 
-  controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.Latitudine));
-  controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.Longitudine));
-  controls.SetText(setup::kComEdit, std::to_string(app_.Com));
-  controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.AuxMhz));
+  controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.settings.Latitudine));
+  controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.settings.Longitudine));
+  controls.SetText(setup::kComEdit, std::to_string(app_.settings.Com));
+  controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.settings.AuxMhz));
   ShowPortDevice();
 
   FillDeviceList();
-  SelectedFile = app_.FileName;
+  SelectedFile = app_.settings.FileName;
   FillFileList();
 
-  controls.SetText(setup::kIntervalEdit, std::to_string(app_.NTPInterval.load()));
+  controls.SetText(setup::kIntervalEdit, std::to_string(app_.settings.NTPInterval));
   // Shown as read now; not refreshed while the dialog stays open.
-  controls.SetText(setup::kLastUpdateText, app_.LastNTPUpdate);
-  controls.SetText(setup::kAdjustText, app_.GetNTPAdjust());
-  controls.SetText(setup::kSuccessText, std::to_string(app_.NTPSuccess.load()));
-  controls.SetText(setup::kFailuresText, std::to_string(app_.NTPFailures.load()));
-  controls.SetText(setup::kServerText, app_.GetNTPServer());
+  controls.SetText(setup::kLastUpdateText, app_.settings.LastNTPUpdate);
+  const TimeSyncStatus::Snapshot time_sync = app_.time_sync_status.Get();
+  controls.SetText(setup::kAdjustText, time_sync.NTPAdjust);
+  controls.SetText(setup::kSuccessText, std::to_string(time_sync.NTPSuccess));
+  controls.SetText(setup::kFailuresText, std::to_string(time_sync.NTPFailures));
+  controls.SetText(setup::kServerText, time_sync.NTPServer);
 
-  controls.SetCheck(setup::kPreciseCheck, app_.PreciseEphemeris != 0 ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kPreciseCheck,
+                    app_.settings.PreciseEphemeris != 0 ? kChecked : kUnchecked);
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
   return true;
@@ -94,8 +105,8 @@ void CSetUpDlg::FillDeviceList() {
     controls_->AddListEntry(setup::kDeviceList,
                             name.empty() ? "Device " + std::to_string(number) : name);
   }
-  controls_->SelectListEntry(setup::kDeviceList, app_.AudioDevice);
-  SelectedDevice = app_.AudioDevice;
+  controls_->SelectListEntry(setup::kDeviceList, app_.settings.AudioDevice);
+  SelectedDevice = app_.settings.AudioDevice;
 }
 
 void CSetUpDlg::FillFileList() {
@@ -143,16 +154,16 @@ void CSetUpDlg::OnControlEvent(int id, ControlEvent event) {
 }
 
 void CSetUpDlg::OnBand70() {
-  app_.Frequency = kFrequency70cm;
+  app_.settings.Frequency = kFrequency70cm;
 }
 
 void CSetUpDlg::OnBand23() {
-  app_.Frequency = kFrequency23cm;
+  app_.settings.Frequency = kFrequency23cm;
 }
 
 void CSetUpDlg::OnBandAux() {
-  app_.AuxMhz = ParseStoredInt(controls_->GetText(setup::kAuxMhzEdit));
-  app_.Frequency = app_.AuxMhz * kHzPerMhz;
+  app_.settings.AuxMhz = ParseStoredInt(controls_->GetText(setup::kAuxMhzEdit));
+  app_.settings.Frequency = app_.settings.AuxMhz * kHzPerMhz;
 }
 
 void CSetUpDlg::OnSelChangeDeviceList() {
@@ -160,7 +171,7 @@ void CSetUpDlg::OnSelChangeDeviceList() {
   if (position < 0)
     return;  // a cleared selection chooses no device
   SelectedDevice = position;
-  app_.AudioDevice = position;
+  app_.settings.AudioDevice = position;
 }
 
 void CSetUpDlg::OnSelChangeFileList() {
@@ -168,22 +179,22 @@ void CSetUpDlg::OnSelChangeFileList() {
   if (position < 0)
     return;
   SelectedFile = controls_->GetListEntry(setup::kFileList, position);
-  app_.FileName = SelectedFile;
+  app_.settings.FileName = SelectedFile;
 }
 
 void CSetUpDlg::OnNtpSyncEnable() {
   // Takes effect at the next start, when the worker is started or not.
   if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kNtpSyncCheck)))
-    app_.NTPSyncOn = *on;
+    app_.runtime.NTPSyncOn = *on;
 }
 
 void CSetUpDlg::OnTraceCat() {
   if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck)))
-    app_.TraceCat = *on ? 1 : 0;
+    app_.settings.TraceCat = *on ? 1 : 0;
 }
 
 void CSetUpDlg::OnSpeed(std::int32_t baud) {
-  app_.ComSpeed = baud;
+  app_.settings.ComSpeed = baud;
 }
 
 void CSetUpDlg::OnChangeComPort() {
@@ -194,37 +205,21 @@ void CSetUpDlg::OnOK() {
   if (controls_ == nullptr)
     return;
   Controls& controls = *controls_;
+  Settings& settings = app_.settings;
   // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
   // typed with a decimal comma, which the parse takes for the point.
-  app_.Com = PortFromText(controls.GetText(setup::kComEdit));
-  app_.ComPortName = PortNameFor(app_.Com);
-  app_.Longitudine = ParseStoredReal(controls.GetText(setup::kLongitudeEdit));
-  app_.Latitudine = ParseStoredReal(controls.GetText(setup::kLatitudeEdit));
+  settings.Com = PortFromText(controls.GetText(setup::kComEdit));
+  settings.Longitudine = ParseStoredReal(controls.GetText(setup::kLongitudeEdit));
+  settings.Latitudine = ParseStoredReal(controls.GetText(setup::kLatitudeEdit));
   // Frequency stays what the band buttons last set, even if the Aux box was edited since.
-  app_.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
-  app_.AudioDevice = SelectedDevice;
-  app_.FileName = SelectedFile;
-  app_.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
-  app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
+  settings.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
+  settings.AudioDevice = SelectedDevice;
+  settings.FileName = SelectedFile;
+  settings.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
+  settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
-  app_.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
-  // One change of the store, in a fixed order. MaxDopplerError has no control here; its
-  // stored value is left as it is.
-  const NamedValue saved[] = {
-      IntSetting("Com", app_.Com),
-      RealSetting("Longitudine", app_.Longitudine),
-      RealSetting("Latitudine", app_.Latitudine),
-      RealSetting("Frequency", app_.Frequency),
-      IntSetting("AudioDevice", app_.AudioDevice),
-      IntSetting("AuxMhz", app_.AuxMhz),
-      IntSetting("ComSpeed", app_.ComSpeed),
-      TextSetting("FileName", app_.FileName),
-      IntSetting("NTPInterval", app_.NTPInterval.load()),
-      TextSetting("NTPEnabled", app_.NTPEnabled),
-      IntSetting("TraceCat", app_.TraceCat),
-      IntSetting("PreciseEphemeris", app_.PreciseEphemeris),
-  };
-  app_.WriteSettings(saved);
+  settings.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
+  app_.SaveSettings(kSavedNames);
   controls.EndDialog(kIdOk);
 }
 

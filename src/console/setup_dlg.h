@@ -1,8 +1,8 @@
-// The setup dialog: shows and edits every setting of the record.
+// The setup dialog: shows and edits the application's settings.
 // Band and speed buttons, the two lists, the NTP box and the trace box change the live
-// record at once (the main window follows TraceCat while the dialog is open);
+// settings at once (the main window follows TraceCat while the dialog is open);
 // Save writes the edited values to the store and ends the dialog; Esc and the close box
-// end it without writing anything. It reloads the record from the store each time it
+// end it without writing anything. It reloads the settings from the store each time it
 // opens, so live changes that were never saved last until then.
 // The precise ephemeris status is shown as it was when the dialog opened.
 // No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
 #include "console/event_routes.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
 #include "platform/port_locator.h"
 #include "platform/sound_output.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin {
 

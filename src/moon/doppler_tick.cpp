@@ -37,12 +37,13 @@ int YearOfJulianDate(double jd) {
 
 }  // namespace
 
-DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
-                               const Clock& clock, EventLoop& loop, DopplerView& view,
-                               SerialPort& port)
+DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
+                               const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
+                               DopplerView& view, SerialPort& port)
     : state_(state),
       link_(link),
       settings_(settings),
+      doppler_sync_on_(doppler_sync_on),
       clock_(clock),
       loop_(loop),
       view_(view),
@@ -129,7 +130,7 @@ void DopplerTracker::ApplyDoppler(double doppler) {
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
-  if (!settings_.DopplerSyncOn) {
+  if (!doppler_sync_on_) {
     state_.AppliedDoppler = state_.CurrentDoppler;
     return;
   }

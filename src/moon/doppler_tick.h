@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 
-#include "app/settings_record.h"
 #include "moon/analytic_moon_model.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_view.h"
@@ -34,6 +33,7 @@
 #include "platform/mapped_file.h"
 #include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 
@@ -45,8 +45,11 @@ inline constexpr int kMaxStepsPerTick = 249;
 
 class DopplerTracker {
  public:
-  DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
-                 const Clock& clock, EventLoop& loop, DopplerView& view, SerialPort& port);
+  // Reads the frequency, the station and PreciseEphemeris from `settings`, and whether
+  // Doppler Sync is on from `doppler_sync_on` (the main window's box), at every tick.
+  DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
+                 const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
+                 DopplerView& view, SerialPort& port);
 
   // The whole tick for timer `id`: stops the timer, polls the speed, computes and shows
   // the shift, re-bases Doppler Sync if the shift's inputs changed since the previous
@@ -89,7 +92,8 @@ class DopplerTracker {
 
   DopplerState& state_;
   LinkState& link_;
-  const SettingsRecord& settings_;
+  const Settings& settings_;
+  const bool& doppler_sync_on_;
   const Clock& clock_;
   EventLoop& loop_;
   DopplerView& view_;

@@ -5,10 +5,12 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "timesync/step_limit.h"
 
@@ -35,19 +37,13 @@ std::string FormatAdjust(double seconds) {
   return std::string(text, result.ptr);
 }
 
-std::string ServerName(std::int32_t index, const std::string& base) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%1.1d.", static_cast<int>(index));
-  return prefix + base;
-}
-
 }  // namespace
 
 // Everything the thread works on. The loop looks at `stopping` after every call that may
 // take long, before it goes on to the next step.
 struct TimeSyncWorker::State {
-  State(COrvalinApp& a, TimeClient& c, const Clock& k, Sleeper& s)
-      : app(a), client(c), clock(k), sleeper(s), server_base(a.NTPServerBase) {}
+  State(TimeSyncStatus& t, NtpPool p, SettingsStore& d, TimeClient& c, const Clock& k, Sleeper& s)
+      : status(t), pool(std::move(p)), store(d), client(c), clock(k), sleeper(s) {}
 
   void Run();
   bool PauseMinutes(int minutes);
@@ -58,11 +54,12 @@ struct TimeSyncWorker::State {
   void CountFailure(int server_count);
   void MarkEnded();
 
-  COrvalinApp& app;
+  TimeSyncStatus& status;
+  const NtpPool pool;
+  SettingsStore& store;
   TimeClient& client;
   const Clock& clock;
   Sleeper& sleeper;
-  const std::string server_base;
   SntpReply reply;
   std::atomic<bool> stopping{false};
   std::mutex ended_mutex;
@@ -70,9 +67,9 @@ struct TimeSyncWorker::State {
   bool ended = false;
 };
 
-TimeSyncWorker::TimeSyncWorker(COrvalinApp& app, TimeClient& client, const Clock& clock,
-                               Sleeper& sleeper)
-    : state_(std::make_shared<State>(app, client, clock, sleeper)) {}
+TimeSyncWorker::TimeSyncWorker(TimeSyncStatus& status, NtpPool pool, SettingsStore& store,
+                               TimeClient& client, const Clock& clock, Sleeper& sleeper)
+    : state_(std::make_shared<State>(status, std::move(pool), store, client, clock, sleeper)) {}
 
 TimeSyncWorker::~TimeSyncWorker() {
   Stop();
@@ -127,7 +124,7 @@ void TimeSyncWorker::State::Run() {
   while (!stopping) {
     // Read once per cycle: a new interval applies from the next cycle. Below 1 would mean
     // back-to-back cycles (0) or none ever again (negative), so it counts as 1.
-    const int interval = std::max(1, static_cast<int>(app.NTPInterval));
+    const int interval = std::max(1, static_cast<int>(status.Interval()));
     RunCycle();
     if (!PauseMinutes(interval))
       return;
@@ -144,7 +141,7 @@ bool TimeSyncWorker::State::PauseMinutes(int minutes) {
 
 void TimeSyncWorker::State::RunCycle() {
   // At least one server, so the index always has somewhere to go.
-  const int server_count = std::max(1, static_cast<int>(app.NTPServerCount));
+  const int server_count = std::max(1, static_cast<int>(pool.server_count));
   std::optional<OffsetMeasurement> unconfirmed;
   for (int attempts = 0; attempts < server_count && !stopping; ++attempts) {
     if (Attempt(unconfirmed))
@@ -157,12 +154,11 @@ void TimeSyncWorker::State::RunCycle() {
 }
 
 bool TimeSyncWorker::State::Attempt(std::optional<OffsetMeasurement>& unconfirmed) {
-  const std::string server = ServerName(app.NTPServerIndex, server_base);
-  app.SetNTPServer(server);
+  const std::string server = status.StartAttempt(pool.base);
   if (!client.Query(server, reply, kNtpPort) || stopping)
     return false;
 
-  app.WriteIntSetting("NTPSuccess", ++app.NTPSuccess);
+  (void)store.WriteDword("NTPSuccess", static_cast<std::uint32_t>(status.CountSuccess()));
   const OffsetMeasurement latest{reply.ServerAddress, reply.ClockOffset};
   if (!MayStep(latest, unconfirmed)) {
     unconfirmed = latest;
@@ -176,16 +172,16 @@ bool TimeSyncWorker::State::Attempt(std::optional<OffsetMeasurement>& unconfirme
     return false;
 
   // The local time is read after the setting, so it is already the corrected one.
-  app.WriteTextSetting("LastNTPUpdate", FormatLastUpdate(clock.NowLocal()));
+  (void)store.WriteText("LastNTPUpdate", FormatLastUpdate(clock.NowLocal()));
   const std::string adjust = FormatAdjust(reply.ClockOffset);
-  app.SetNTPAdjust(adjust);
-  app.WriteTextSetting("NTPAdjust", adjust);
+  status.RecordAdjust(adjust);
+  (void)store.WriteText("NTPAdjust", adjust);
   return true;
 }
 
 void TimeSyncWorker::State::CountFailure(int server_count) {
-  app.WriteIntSetting("NTPFailures", ++app.NTPFailures);
-  app.NTPServerIndex = (app.NTPServerIndex + 1) % server_count;
+  (void)store.WriteDword("NTPFailures",
+                         static_cast<std::uint32_t>(status.CountFailure(server_count)));
 }
 
 }  // namespace orvalin

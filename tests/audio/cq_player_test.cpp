@@ -49,7 +49,7 @@ struct Station {
   testing::FakeFileSystem files;
   testing::FakeMessageBox messages;
   testing::FakeEventLoop loop;
-  SettingsRecord settings;
+  Settings settings;
   CqPlayer player{port, sound, files, messages, loop, settings};
 };
 

@@ -164,7 +164,7 @@ TEST(MainWindowSetup, RetitlesWithTheBandNowSetAndKeepsTheStartTitleForModes) {
   for (const auto& c : cases) {
     MainWindow w;
     w.Start();
-    w.app.Frequency = c.frequency;  // as the setup dialog leaves it
+    w.app.settings.Frequency = c.frequency;  // as the setup dialog leaves it
     w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
     EXPECT_EQ(w.controls.title, c.title);
     w.dialog.OnControlEvent(1023, ControlEvent::kClicked);
@@ -186,10 +186,10 @@ TEST(MainWindowDopplerSync, FollowsTheBoxOnlyWhenClearedOrTicked) {
   for (const auto& c : cases) {
     MainWindow w;
     w.Start();
-    w.app.DopplerSyncOn = c.before;
+    w.app.runtime.DopplerSyncOn = c.before;
     w.controls.SetCheck(1037, c.state);
     w.dialog.OnControlEvent(1037, ControlEvent::kClicked);
-    EXPECT_EQ(w.app.DopplerSyncOn, c.after) << c.before << " " << c.state;
+    EXPECT_EQ(w.app.runtime.DopplerSyncOn, c.after) << c.before << " " << c.state;
   }
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
 #include "console/setup_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_port_locator.h"
 #include "fakes/fake_settings_store.h"
 #include "fakes/fake_sound_output.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin {
 namespace {
@@ -140,22 +140,22 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        b.Type(id::kAuxMhzEdit, "2304");
        b.Click(id::kBandAux);
-       EXPECT_EQ(b.app.AuxMhz, 2304);
-       EXPECT_EQ(b.app.Frequency, 2304000000.0);
+       EXPECT_EQ(b.app.settings.AuxMhz, 2304);
+       EXPECT_EQ(b.app.settings.Frequency, 2304000000.0);
        b.Type(id::kAuxMhzEdit, "5760");
-       EXPECT_EQ(b.app.AuxMhz, 2304);
+       EXPECT_EQ(b.app.settings.AuxMhz, 2304);
        b.Save();
      },
      [](SetupBench& b) {
        EXPECT_EQ(b.StoredDword("AuxMhz"), 5760);
        EXPECT_EQ(b.StoredText("Frequency"), "2304000000.000000");
-       EXPECT_EQ(b.app.Frequency, 2304000000.0);
+       EXPECT_EQ(b.app.settings.Frequency, 2304000000.0);
      }},
     {"SpeedButtonActsAtOnce", [](SetupBench& b) { b.StoreDword("ComSpeed", 38400); },
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kSpeed38400), kChecked);
        b.Click(id::kSpeed9600);
-       EXPECT_EQ(b.app.ComSpeed, 9600);
+       EXPECT_EQ(b.app.settings.ComSpeed, 9600);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("ComSpeed"), 9600); }},
@@ -167,7 +167,7 @@ const SetupCase kCases[] = {
                                                        {id::kSpeed38400, 38400}};
        for (const auto& [button, baud] : buttons) {
          b.Click(button);
-         EXPECT_EQ(b.app.ComSpeed, baud) << button;
+         EXPECT_EQ(b.app.settings.ComSpeed, baud) << button;
        }
      },
      Nothing},
@@ -186,8 +186,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.Com, 12);
-       EXPECT_EQ(b.app.ComPortName, R"(\\.\Com12)");
+       EXPECT_EQ(b.app.settings.Com, 12);
        EXPECT_EQ(b.StoredDword("Com"), 12);
      }},
     {"Port0IsPort1", [](SetupBench& b) { b.StoreDword("Com", 4); },
@@ -196,8 +195,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.Com, 1);
-       EXPECT_EQ(b.app.ComPortName, "Com1");
+       EXPECT_EQ(b.app.settings.Com, 1);
        EXPECT_EQ(b.StoredDword("Com"), 1);
      }},
     {"PortNotANumberIsPort1", [](SetupBench& b) { b.StoreDword("Com", 4); },
@@ -206,8 +204,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.Com, 1);
-       EXPECT_EQ(b.app.ComPortName, "Com1");
+       EXPECT_EQ(b.app.settings.Com, 1);
        EXPECT_EQ(b.StoredDword("Com"), 1);
      }},
     {"PortDeviceFollowsTheTypedNumber", [](SetupBench& b) { b.StoreDword("Com", 3); },
@@ -220,7 +217,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        // What Save would open: no number is port 1.
        EXPECT_EQ(b.controls.GetText(id::kPortDeviceText), "→ /dev/fake1");
-       EXPECT_EQ(b.app.Com, 3);
+       EXPECT_EQ(b.app.settings.Com, 3);
      }},
     {"Band23ThenEscapeLastsUntilReopened",
      [](SetupBench& b) { b.StoreText("Frequency", "432000000.000000"); },
@@ -228,14 +225,14 @@ const SetupCase kCases[] = {
        b.Click(id::kBand23);
        b.Escape();
        EXPECT_EQ(b.controls.end_result, kIdCancel);
-       EXPECT_EQ(b.app.Frequency, 1296000000.0);
+       EXPECT_EQ(b.app.settings.Frequency, 1296000000.0);
        EXPECT_TRUE(b.store.write_order.empty());
        EXPECT_EQ(b.StoredText("Frequency"), "432000000.000000");
        b.controls = FakeControls();
        b.Open();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.Frequency, 432000000.0);
+       EXPECT_EQ(b.app.settings.Frequency, 432000000.0);
        EXPECT_EQ(b.Check(id::kBand70), kChecked);
      }},
     {"NoSoundDeviceKeepsAudioDevice",
@@ -260,7 +257,7 @@ const SetupCase kCases[] = {
                  (std::vector<std::string>{"USB Audio CODEC", "Device 1", "HDA Intel PCH"}));
        EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 2);
        b.Choose(id::kDeviceList, 1);
-       EXPECT_EQ(b.app.AudioDevice, 1);
+       EXPECT_EQ(b.app.settings.AudioDevice, 1);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 1); }},
@@ -283,7 +280,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_EQ(b.controls.GetListSelection(id::kFileList), 0);
        b.Choose(id::kFileList, 1);
-       EXPECT_EQ(b.app.FileName, "c.wav");
+       EXPECT_EQ(b.app.settings.FileName, "c.wav");
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredText("FileName"), "c.wav"); }},
@@ -291,7 +288,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kNtpSyncCheck), kUnchecked);
        b.Click(id::kNtpSyncCheck);
-       EXPECT_TRUE(b.app.NTPSyncOn);
+       EXPECT_TRUE(b.app.runtime.NTPSyncOn);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredText("NTPEnabled"), "YES"); }},
@@ -299,7 +296,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kNtpSyncCheck), kChecked);
        b.Untick(id::kNtpSyncCheck);
-       EXPECT_FALSE(b.app.NTPSyncOn);
+       EXPECT_FALSE(b.app.runtime.NTPSyncOn);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredText("NTPEnabled"), "NO"); }},
@@ -307,7 +304,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kTraceCatCheck), kUnchecked);
        b.Click(id::kTraceCatCheck);
-       EXPECT_EQ(b.app.TraceCat, 1);  // the main window follows it before Save
+       EXPECT_EQ(b.app.settings.TraceCat, 1);  // the main window follows it before Save
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("TraceCat"), 1); }},
@@ -315,7 +312,7 @@ const SetupCase kCases[] = {
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kTraceCatCheck), kChecked);
        b.Untick(id::kTraceCatCheck);
-       EXPECT_EQ(b.app.TraceCat, 0);
+       EXPECT_EQ(b.app.settings.TraceCat, 0);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("TraceCat"), 0); }},
@@ -325,7 +322,7 @@ const SetupCase kCases[] = {
        b.Escape();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.TraceCat, 1);
+       EXPECT_EQ(b.app.settings.TraceCat, 1);
        EXPECT_EQ(b.StoredDword("TraceCat"), -1);
      }},
     {"PreciseTickSavesOne", Nothing,
@@ -335,7 +332,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.PreciseEphemeris, 1);
+       EXPECT_EQ(b.app.settings.PreciseEphemeris, 1);
        EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 1);
      }},
     {"PreciseUntickSavesZero", [](SetupBench& b) { b.StoreDword("PreciseEphemeris", 1); },
@@ -345,7 +342,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.PreciseEphemeris, 0);
+       EXPECT_EQ(b.app.settings.PreciseEphemeris, 0);
        EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 0);
      }},
     {"PreciseTickWithoutSaveChangesNothing", Nothing,
@@ -354,7 +351,7 @@ const SetupCase kCases[] = {
        b.Escape();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.PreciseEphemeris, 0);
+       EXPECT_EQ(b.app.settings.PreciseEphemeris, 0);
        EXPECT_EQ(b.StoredDword("PreciseEphemeris"), -1);
        EXPECT_TRUE(b.store.write_order.empty());
      }},
@@ -380,7 +377,7 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.Latitudine, 45.4625);
+       EXPECT_EQ(b.app.settings.Latitudine, 45.4625);
        EXPECT_EQ(b.StoredText("Latitudine"), "45.462500");
        EXPECT_EQ(b.StoredText("Longitudine"), "-7.250000");
      }},
@@ -434,7 +431,7 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.controls.GetText(id::kAdjustText), "0.25");
        EXPECT_EQ(b.controls.GetText(id::kSuccessText), "17");
        EXPECT_EQ(b.controls.GetText(id::kFailuresText), "2");
-       EXPECT_EQ(b.controls.GetText(id::kServerText), b.app.GetNTPServer());
+       EXPECT_EQ(b.controls.GetText(id::kServerText), b.app.time_sync_status.Get().NTPServer);
      }},
     {"SaveWritesItsValuesInOrderAndLeavesMaxDopplerError",
      [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
@@ -475,7 +472,7 @@ TEST(SetupDialogLifetime, EventsAfterCloseAreIgnored) {
   bench.controls.controls.clear();
   bench.dialog.OnControlEvent(id::kBandAux, ControlEvent::kClicked);
   bench.dialog.OnOK();
-  EXPECT_EQ(bench.app.Frequency, 1296000000.0);
+  EXPECT_EQ(bench.app.settings.Frequency, 1296000000.0);
   EXPECT_TRUE(bench.store.write_order.empty());
 }
 

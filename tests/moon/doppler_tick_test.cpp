@@ -90,12 +90,13 @@ class DopplerTickTest : public ::testing::Test {
 
   DopplerState state;
   LinkState link;
-  SettingsRecord settings;
+  Settings settings;
+  bool doppler_sync_on = false;
   FakeClock clock;
   RecordingLoop loop;
   FakeDopplerView view;
   FakeSerialPort port;
-  DopplerTracker tracker{state, link, settings, clock, loop, view, port};
+  DopplerTracker tracker{state, link, settings, doppler_sync_on, clock, loop, view, port};
 
  private:
   std::size_t seen_ = 0;
@@ -130,7 +131,7 @@ TEST_F(DopplerTickTest, SyncStepsCarryTheFractionAndRespectTheThreshold) {
        {{500.0, "", 0.3, 500.0}, {-3.0, "", 0.3, -3.0}, {-3.5, "", 0.3, -3.5}}},
   };
   for (const Case& c : cases) {
-    settings.DopplerSyncOn = c.sync;
+    doppler_sync_on = c.sync;
     state = DopplerState{0.0, c.applied, c.carry, 0};
     NewWrites();
     for (const Tick& t : c.ticks) {
@@ -173,7 +174,7 @@ TEST_F(DopplerTickTest, LargeRunsAreSpreadOverTicksWithoutLosingAHertz) {
       {"drift back while catching up", {600, 598.5, 598.5, 598.5}, {249, 249, 101, 0}},
   };
   for (const Case& c : cases) {
-    settings.DopplerSyncOn = true;
+    doppler_sync_on = true;
     state = DopplerState{};
     NewWrites();
     long total = 0;
@@ -195,14 +196,14 @@ TEST_F(DopplerTickTest, LargeRunsAreSpreadOverTicksWithoutLosingAHertz) {
 }
 
 TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
   tracker.ApplyDoppler(1000.0);
   EXPECT_EQ(NetSteps(port.Written()), 249);
-  settings.DopplerSyncOn = false;
+  doppler_sync_on = false;
   tracker.ApplyDoppler(1000.0);
   tracker.ApplyDoppler(1000.0);
   EXPECT_EQ(NetSteps(port.Written()), 249);
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
   for (int i = 0; i < 4; ++i)
     tracker.ApplyDoppler(1000.0);
   EXPECT_EQ(NetSteps(port.Written()), 1000);
@@ -210,7 +211,7 @@ TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
 }
 
 TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
   tracker.ApplyDoppler(1e12);
   tracker.ApplyDoppler(std::nan(""));
   EXPECT_EQ(port.Written(), "");
@@ -223,7 +224,7 @@ TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
 TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   SetClock({2026, 12, 14, 16, 0, 0});
   link.SpeedPollPending = true;
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
   loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
   loop.calls.clear();
 
@@ -313,11 +314,13 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
     SCOPED_TRACE(c.file);
     DopplerState plain_state;
     FakeDopplerView plain_view;
-    SettingsRecord plain_settings;
+    Settings plain_settings;
     plain_settings.Frequency = kBand3cm;
     plain_settings.Latitudine = settings.Latitudine;
     plain_settings.Longitudine = settings.Longitudine;
-    DopplerTracker plain(plain_state, link, plain_settings, clock, loop, plain_view, port);
+    const bool plain_sync_on = false;
+    DopplerTracker plain(plain_state, link, plain_settings, plain_sync_on, clock, loop, plain_view,
+                         port);
 
     settings.Frequency = kBand3cm;
     settings.PreciseEphemeris = 1;
@@ -394,14 +397,14 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.Latitudine = 45.4625;
     settings.Longitudine = 8.0;
     settings.PreciseEphemeris = c.precise;
-    settings.DopplerSyncOn = false;
+    doppler_sync_on = false;
     state = DopplerState{};
-    DopplerTracker t(state, link, settings, clock, loop, view, port);
+    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
     clock.now = UtcNow{SecondsFromUtc({2026, 1, 2, 12, 0, 0}), 0};
     t.OnTimer(kDopplerTimerId);
-    settings.DopplerSyncOn = true;
+    doppler_sync_on = true;
     clock.AdvanceMs(500);
     t.OnTimer(kDopplerTimerId);
     NewWrites();
@@ -497,7 +500,7 @@ TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   tracker.OnTimer(kDopplerTimerId);  // Doppler Sync is switched on from this shift
   const double start = state.CurrentDoppler;
   EXPECT_NEAR(start, true_doppler(), 0.001);
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
   long net = 0;
   for (int i = 0; i < 2 * 3600; ++i) {
     clock.AdvanceMs(500);
@@ -523,16 +526,17 @@ class StepCountingPort : public FakeSerialPort {
 TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   DopplerState state;
   LinkState link;
-  SettingsRecord settings;
+  Settings settings;
   settings.Frequency = 10368000000.0;
   settings.Latitudine = 45.4625;
   settings.Longitudine = 8.0;
+  bool doppler_sync_on = false;
   FakeClock clock;
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // just before moonrise
   FakeEventLoop loop;
   FakeDopplerView view;
   StepCountingPort port;
-  DopplerTracker tracker(state, link, settings, clock, loop, view, port);
+  DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
   loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
   loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
 
@@ -542,7 +546,7 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   };
   tick();  // Doppler Sync is switched on after this tick: its shift is the start
   const double start = state.CurrentDoppler;
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
 
   const int ticks = 2 * 3600 * 11;  // to moonset
   for (int i = 0; i < ticks; ++i) {
@@ -586,11 +590,11 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     DopplerState state;
     LinkState link;
     link.SpeedPollPending = true;
-    SettingsRecord settings;
+    Settings settings;
     settings.Frequency = kBand3cm;
     settings.Latitudine = 45.4625;
     settings.Longitudine = 8.0;
-    settings.DopplerSyncOn = true;
+    const bool doppler_sync_on = true;
     settings.PreciseEphemeris = c.precise;
     FakeClock clock;
     clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
@@ -598,7 +602,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     SilentView view;
     StepCountingPort port;
     PosixFileMapper mapper;
-    DopplerTracker tracker(state, link, settings, clock, loop, view, port);
+    DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
     if (c.file != nullptr)
       tracker.OpenPrecise(mapper, c.file, 300.0);
     tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow

@@ -40,7 +40,7 @@ class OrvalinMoonToolTest : public ::testing::Test {
 
   Outcome Run(const std::string& args, const std::string& input = "") {
     std::ofstream(dir_ / "in") << input;
-    const std::string command = std::string("'") + ORVALIN_MOON_TOOL + "' " + args + " <'" +
+    const std::string command = env_ + "'" + ORVALIN_MOON_TOOL + "' " + args + " <'" +
                                 (dir_ / "in").string() + "' >'" + (dir_ / "out").string() +
                                 "' 2>'" + (dir_ / "err").string() + "'";
     Outcome o;
@@ -51,14 +51,29 @@ class OrvalinMoonToolTest : public ::testing::Test {
     return o;
   }
 
- private:
+  // Runs from here on take their settings from `text`, as the key's values in a settings
+  // file of their own; returns the file.
+  std::filesystem::path UseSettings(const std::string& text) {
+    const std::filesystem::path config = dir_ / "config";
+    std::filesystem::create_directories(config / "Q7zrv_Orvalin");
+    const std::filesystem::path file = config / "Q7zrv_Orvalin" / "settings.reg";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\n"
+        << text;
+    env_ = "XDG_CONFIG_HOME='" + config.string() + "' ";
+    return file;
+  }
+
   static std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
   }
+
+ private:
   std::filesystem::path dir_;
+  std::string env_;
 };
 
 std::vector<std::string> Split(const std::string& text, char by) {
@@ -199,6 +214,33 @@ TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
   EXPECT_EQ(lines[1].substr(0, 20), "2026-12-14T14:00:00Z");
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_GE(Real(Split(lines[i], ',')[2]), 25.0) << lines[i];
+  }
+}
+
+// The station of the settings file, taken by the program's own rules and never written.
+TEST_F(OrvalinMoonToolTest, StationFromTheSettingsFollowsTheProgramsRules) {
+  const struct {
+    const char* name;
+    const char* stored;
+    const char* same_as;
+  } cases[] = {
+      {"a stored place", "\"Latitudine\"=\"51,5\"\n\"Longitudine\"=\"-0.1\"\n",
+       "--lon -0.1 --lat 51.5"},
+      {"a latitude beyond a pole is the default",
+       "\"Latitudine\"=\"91\"\n\"Longitudine\"=\"-0.1\"\n", "--lon -0.1 --lat 45.4625"},
+      {"a longitude past the date line is the default",
+       "\"Latitudine\"=\"51.5\"\n\"Longitudine\"=\"350\"\n", "--lon 8 --lat 51.5"},
+      {"zero is the default", "\"Latitudine\"=\"0\"\n", "--lon 8 --lat 45.4625"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = UseSettings(c.stored);
+    const std::string before = Slurp(file);
+    const Outcome from_settings = Run("--at 2026-12-14T16:00:00Z");
+    const Outcome given = Run(std::string("--at 2026-12-14T16:00:00Z ") + c.same_as);
+    ASSERT_EQ(from_settings.status, 0) << from_settings.err;
+    EXPECT_EQ(from_settings.out, given.out);
+    EXPECT_EQ(Slurp(file), before);
   }
 }
 

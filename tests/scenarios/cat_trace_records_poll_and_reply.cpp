@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/orvalin_app.h"
 #include "fakes/fake_settings_store.h"
 #include "k3_link_rig.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/trace_sink_posix.h"
 #include "radio/cat_trace.h"
 #include "radio/tracing_serial_port.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {
@@ -57,7 +57,7 @@ struct TracedLink {
     if (stored_trace_cat)
       store.values["TraceCat"] = StoredValue{ValueType::kDword, {}, *stored_trace_cat};
     app.LoadSettings();
-    trace.SetEnabled(app.TraceCat != 0);
+    trace.SetEnabled(app.settings.TraceCat != 0);
     trace.Start(sink);
     k3sim::Options options;
     options.initial.cw_speed = 27;
@@ -107,7 +107,7 @@ TEST(CatTraceRecordsPollAndReply, TraceCatOneHoldsPollThenReplyInOrder) {
 TEST(CatTraceRecordsPollAndReply, TraceCatAbsentLeavesTheFileEmpty) {
   TracedLink link(std::nullopt);
   link.PollTwice();
-  EXPECT_EQ(link.app.TraceCat, 0);
+  EXPECT_EQ(link.app.settings.TraceCat, 0);
   EXPECT_TRUE(link.file.Lines().empty());
   EXPECT_EQ(lseek(link.file.Descriptor(), 0, SEEK_END), 0);
 }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 
-#include "app/settings_record.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
@@ -16,6 +15,7 @@
 #include "fakes/fake_sound_output.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 namespace {
@@ -38,7 +38,7 @@ TEST_P(CqCloseDuringPlayback, LeavesTheTransmitterUnkeyed) {
   PosixFileSystem files;
   testing::FakeMessageBox messages;
   testing::FakeEventLoop loop;
-  SettingsRecord settings;
+  Settings settings;
   settings.FileName = "CQ.wav";
   auto player = std::make_unique<CqPlayer>(port, sound, files, messages, loop, settings);
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <thread>
 
-#include "app/settings_record.h"
 #include "audio/alsa_test_config.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
@@ -22,6 +21,7 @@
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/process_signals.h"
 #include "radio/k3_commands.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 namespace {
@@ -44,7 +44,7 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
   PosixFileSystem files;
   testing::FakeMessageBox messages;
   testing::FakeEventLoop loop;
-  SettingsRecord settings;
+  Settings settings;
   settings.FileName = "CQ.wav";
   const auto devices = sound.Devices();
   const auto it = std::find_if(devices.begin(), devices.end(), [](const SoundDevice& d) {

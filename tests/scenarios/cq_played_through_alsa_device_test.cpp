@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings_record.h"
 #include "audio/alsa_test_config.h"
 #include "audio/cq_player.h"
 #include "audio/temp_dir.h"
@@ -22,6 +21,7 @@
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
+#include "settings/settings.h"
 
 namespace orvalin {
 namespace {
@@ -77,7 +77,7 @@ TEST(CqPlayedThroughAlsaDevice, SendsTheSamplesBetweenKeyingAndUnkeying) {
   PosixFileSystem files;
   testing::FakeMessageBox messages;
   WatchedLoop loop(capture);
-  SettingsRecord settings;
+  Settings settings;
   settings.FileName = "CQ.wav";
   const auto devices = sound.Devices();
   const auto it = std::find_if(devices.begin(), devices.end(), [](const SoundDevice& d) {

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <thread>
 
-#include "app/settings_record.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -25,6 +24,7 @@
 #include "moon/utc_calendar.h"
 #include "platform/posix/serial_port_posix.h"
 #include "radio/cat_dispatcher.h"
+#include "settings/settings.h"
 
 namespace orvalin::testing {
 namespace {
@@ -93,17 +93,18 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   const std::int64_t set = NextMinuteWhere(rise, false);
   ASSERT_GT(set - rise, 4 * 3600) << "several hours of pass";
 
-  SettingsRecord settings;
+  Settings settings;
   settings.Frequency = kFrequency;
   settings.Latitudine = kLatitude;
   settings.Longitudine = kLongitude;
+  bool doppler_sync_on = false;
   DopplerState doppler;
   LinkState link;
   FakeClock clock;
   clock.now = {rise, 0};
   FakeEventLoop loop;
   FakeDopplerView view;
-  DopplerTracker tracker(doppler, link, settings, clock, loop, view, port);
+  DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port);
   loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
   loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
 
@@ -114,7 +115,7 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   tick();  // Sync off: nothing sent, the shift is taken as applied
   EXPECT_EQ(port.commands, 0);
   const double shift_at_on = doppler.CurrentDoppler;
-  settings.DopplerSyncOn = true;
+  doppler_sync_on = true;
 
   k3sim::K3State k3;
   std::int64_t ticks = 0;

@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "app/orvalin_app.h"
 #include "audio/wav_builder.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/settings_file_store.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {
@@ -106,9 +106,9 @@ TEST_F(SetupDialogSavesFromTheMainWindow, TitleAndStoreShowTheChange) {
 
   COrvalinApp stored(store);
   stored.LoadSettings();
-  EXPECT_EQ(stored.Frequency, 432000000.0);
-  EXPECT_EQ(stored.Com, 7);
-  EXPECT_EQ(stored.FileName, "CQ_short.wav");
+  EXPECT_EQ(stored.settings.Frequency, 432000000.0);
+  EXPECT_EQ(stored.settings.Com, 7);
+  EXPECT_EQ(stored.settings.FileName, "CQ_short.wav");
   EXPECT_EQ(store.Folder(), home_.path() / "config" / "Q7zrv_Orvalin");
 }
 

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/orvalin_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -19,6 +18,7 @@
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/utc_calendar.h"
+#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 namespace {
@@ -42,7 +42,8 @@ int WholeShift(SettingsStore& store, const Clock& clock) {
   FakeEventLoop loop;
   FakeDopplerView view;
   FakeSerialPort port;
-  DopplerTracker tracker(doppler, link, app, clock, loop, view, port);
+  DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop, view,
+                         port);
   tracker.OnTimer(kDopplerTimerId);
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }

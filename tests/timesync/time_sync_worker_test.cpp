@@ -65,10 +65,7 @@ class TimeSyncWorkerTest : public ::testing::Test {
  protected:
   TimeSyncWorkerTest() {
     store.key_exists = true;
-    app.NTPServerBase = "pool.ntp.org";
-    app.NTPServerCount = 4;
-    app.NTPServerIndex = 0;
-    app.NTPInterval = 60;
+    status.SetInterval(60);
     clock.now = {1480950360, 0};
     sleeper.on_sleep = [this](std::chrono::milliseconds d) {
       timeline.push_back("sleep " + std::to_string(d.count()));
@@ -78,7 +75,7 @@ class TimeSyncWorkerTest : public ::testing::Test {
   // Runs the worker until the sleeper has paused `pauses` times.
   void RunForPauses(int pauses) {
     sleeper.stop_after = pauses;
-    TimeSyncWorker worker(app, client, clock, sleeper);
+    TimeSyncWorker worker(status, ntp_pool, store, client, clock, sleeper);
     worker.Run();
   }
 
@@ -87,7 +84,8 @@ class TimeSyncWorkerTest : public ::testing::Test {
 
   Timeline timeline;
   testing::FakeSettingsStore store;
-  COrvalinApp app{store};
+  TimeSyncStatus status;
+  NtpPool ntp_pool{"pool.ntp.org", 4};
   testing::FakeClock clock;
   testing::FakeSleeper sleeper;
   FakeTimeClient client{timeline};
@@ -98,16 +96,16 @@ TEST_F(TimeSyncWorkerTest, FirstQueryComesAfterTwoMinutesAndOneGoodServerEndsThe
 
   EXPECT_EQ(timeline, (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "set",
                                 "sleep 60000"}));
-  EXPECT_EQ(app.NTPSuccess, 1);
-  EXPECT_EQ(app.NTPFailures, 0);
-  EXPECT_EQ(app.NTPServerIndex, 0);
+  EXPECT_EQ(status.Get().NTPSuccess, 1);
+  EXPECT_EQ(status.Get().NTPFailures, 0);
+  EXPECT_EQ(status.Get().NTPServerIndex, 0);
   EXPECT_EQ(store.write_order,
             (std::vector<std::string>{"NTPSuccess", "LastNTPUpdate", "NTPAdjust"}));
   EXPECT_EQ(StoredInt("NTPSuccess"), 1u);
 }
 
 TEST_F(TimeSyncWorkerTest, NextCycleFollowsAfterIntervalMinutes) {
-  app.NTPInterval = 3;
+  status.SetInterval(3);
   RunForPauses(2 + 3 + 1);
 
   EXPECT_EQ(timeline, (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "set",
@@ -124,7 +122,7 @@ class IntervalBelowOneTest : public TimeSyncWorkerTest,
                              public ::testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(IntervalBelowOneTest, PauseIsAtLeastOneMinute) {
-  app.NTPInterval = GetParam().interval;
+  status.SetInterval(GetParam().interval);
   RunForPauses(2 + GetParam().pause_minutes + 1);
 
   Timeline expected{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "set"};
@@ -145,30 +143,30 @@ TEST_F(TimeSyncWorkerTest, EveryServerFailingMakesFourAttemptsAndComesBackToTheS
   EXPECT_EQ(timeline, (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123",
                                 "query 1.pool.ntp.org:123", "query 2.pool.ntp.org:123",
                                 "query 3.pool.ntp.org:123", "sleep 60000"}));
-  EXPECT_EQ(app.NTPFailures, 4);
-  EXPECT_EQ(app.NTPSuccess, 0);
-  EXPECT_EQ(app.NTPServerIndex, 0);
-  EXPECT_EQ(app.GetNTPServer(), "3.pool.ntp.org");
+  EXPECT_EQ(status.Get().NTPFailures, 4);
+  EXPECT_EQ(status.Get().NTPSuccess, 0);
+  EXPECT_EQ(status.Get().NTPServerIndex, 0);
+  EXPECT_EQ(status.Get().NTPServer, "3.pool.ntp.org");
   EXPECT_EQ(StoredInt("NTPFailures"), 4u);
   EXPECT_EQ(store.values.count("NTPSuccess"), 0u);
 }
 
 TEST_F(TimeSyncWorkerTest, FailoverToServerOneWhichIsTriedFirstNextCycle) {
-  app.NTPInterval = 1;
+  status.SetInterval(1);
   client.answers = [](const std::string& host) { return host != "0.pool.ntp.org"; };
   RunForPauses(2 + 1 + 1);
 
   EXPECT_EQ(timeline, (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123",
                                 "query 1.pool.ntp.org:123", "set", "sleep 60000",
                                 "query 1.pool.ntp.org:123", "set", "sleep 60000"}));
-  EXPECT_EQ(app.NTPFailures, 1);
-  EXPECT_EQ(app.NTPSuccess, 2);
-  EXPECT_EQ(app.NTPServerIndex, 1);
+  EXPECT_EQ(status.Get().NTPFailures, 1);
+  EXPECT_EQ(status.Get().NTPSuccess, 2);
+  EXPECT_EQ(status.Get().NTPServerIndex, 1);
 }
 
 TEST_F(TimeSyncWorkerTest, RefusedClockCountsBothAndKeepsTheLastUpdate) {
   client.clock_accepts = false;
-  app.SetNTPAdjust("0.25");
+  status.RecordAdjust("0.25");
   store.values["LastNTPUpdate"] = {ValueType::kSz, "1-1-2016 at 1:1", 0};
   RunForPauses(3);
 
@@ -176,9 +174,9 @@ TEST_F(TimeSyncWorkerTest, RefusedClockCountsBothAndKeepsTheLastUpdate) {
             (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "set refused",
                       "query 1.pool.ntp.org:123", "set refused", "query 2.pool.ntp.org:123",
                       "set refused", "query 3.pool.ntp.org:123", "set refused", "sleep 60000"}));
-  EXPECT_EQ(app.NTPSuccess, 4);
-  EXPECT_EQ(app.NTPFailures, 4);
-  EXPECT_EQ(app.GetNTPAdjust(), "0.25");
+  EXPECT_EQ(status.Get().NTPSuccess, 4);
+  EXPECT_EQ(status.Get().NTPFailures, 4);
+  EXPECT_EQ(status.Get().NTPAdjust, "0.25");
   EXPECT_EQ(StoredText("LastNTPUpdate"), "1-1-2016 at 1:1");
   EXPECT_EQ(store.values.count("NTPAdjust"), 0u);
 }
@@ -203,7 +201,7 @@ TEST_P(AdjustTextTest, OffsetIsStoredWithTwoDecimals) {
   client.offset = GetParam().offset;
   RunForPauses(3);
 
-  EXPECT_EQ(app.GetNTPAdjust(), GetParam().text);
+  EXPECT_EQ(status.Get().NTPAdjust, GetParam().text);
   EXPECT_EQ(StoredText("NTPAdjust"), GetParam().text);
 }
 
@@ -223,14 +221,14 @@ TEST_F(TimeSyncWorkerTest, AdjustKeepsItsPointUnderACommaLocale) {
 }
 
 TEST_F(TimeSyncWorkerTest, NoServerCountStillMakesOneAttemptPerCycle) {
-  app.NTPServerCount = 0;
+  ntp_pool.server_count = 0;
   client.answers = [](const std::string&) { return false; };
   RunForPauses(3);
 
   EXPECT_EQ(timeline,
             (Timeline{"sleep 60000", "sleep 60000", "query 0.pool.ntp.org:123", "sleep 60000"}));
-  EXPECT_EQ(app.NTPFailures, 1);
-  EXPECT_EQ(app.NTPServerIndex, 0);
+  EXPECT_EQ(status.Get().NTPFailures, 1);
+  EXPECT_EQ(status.Get().NTPServerIndex, 0);
 }
 
 TEST_F(TimeSyncWorkerTest, LastUpdateIsTheLocalTimeWithoutLeadingZeros) {
@@ -258,7 +256,7 @@ class SignallingSleeper : public Sleeper {
 
 TEST_F(TimeSyncWorkerTest, StopWakesTheWorkerOutOfAPause) {
   SignallingSleeper real_sleeper;
-  TimeSyncWorker worker(app, client, clock, real_sleeper);
+  TimeSyncWorker worker(status, ntp_pool, store, client, clock, real_sleeper);
   worker.Start();
   ASSERT_EQ(real_sleeper.entered.get_future().wait_for(std::chrono::seconds(30)),
             std::future_status::ready);
@@ -317,7 +315,7 @@ class StepLimitInTheWorkerTest : public TimeSyncWorkerTest,
 
 TEST_P(StepLimitInTheWorkerTest, LargeStepWaitsForASecondServer) {
   const StepCase& c = GetParam();
-  app.NTPServerCount = c.server_count;
+  ntp_pool.server_count = c.server_count;
   client.host_offsets = c.offsets;
   client.answers = [&c](const std::string& host) { return c.offsets.count(host) != 0; };
   RunForPauses(3);
@@ -330,7 +328,7 @@ TEST_P(StepLimitInTheWorkerTest, LargeStepWaitsForASecondServer) {
     ASSERT_EQ(client.set_stamps.size(), 1u);
     EXPECT_NEAR(client.set_stamps[0].SecondsSince(NtpStamp::Now(clock)), c.stepped_by, 1e-6);
   } else {
-    EXPECT_EQ(app.NTPFailures, c.server_count);
+    EXPECT_EQ(status.Get().NTPFailures, c.server_count);
   }
 }
 
@@ -390,13 +388,13 @@ TEST_F(WorkerOverLoopbackTest, OneServerIn2076IsMeasuredTrulyButNotFollowed) {
   const auto server = ServerAt(in_2076_);
   LoopbackPool pool({server->Port()});
   CSNTPClient real_client(pool, clock, setter);
-  app.NTPServerCount = 1;
+  ntp_pool.server_count = 1;
   sleeper.stop_after = 3;
-  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  TimeSyncWorker worker(status, ntp_pool, store, real_client, clock, sleeper);
   worker.Run();
 
-  EXPECT_EQ(app.NTPSuccess, 1);
-  EXPECT_EQ(app.NTPFailures, 1);
+  EXPECT_EQ(status.Get().NTPSuccess, 1);
+  EXPECT_EQ(status.Get().NTPFailures, 1);
   EXPECT_TRUE(setter.requests.empty()) << "stepped by " << setter.requests.size();
 }
 
@@ -405,9 +403,9 @@ TEST_F(WorkerOverLoopbackTest, TwoServersIn2076SetTheClockTo2076) {
   const auto second = ServerAt(in_2076_.AddSeconds(0.25));
   LoopbackPool pool({first->Port(), second->Port()});
   CSNTPClient real_client(pool, clock, setter);
-  app.NTPServerCount = 2;
+  ntp_pool.server_count = 2;
   sleeper.stop_after = 3;
-  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  TimeSyncWorker worker(status, ntp_pool, store, real_client, clock, sleeper);
   worker.Run();
 
   ASSERT_EQ(setter.requests.size(), 1u);
@@ -422,8 +420,8 @@ TEST_F(WorkerOverLoopbackTest, StopDuringAnUnansweredQueryEndsTheWorkerPromptly)
   LoopbackPool pool({silent.Port()});
   CSNTPClient real_client(pool, clock, setter);
   real_client.TimeoutMs = 60000;
-  app.NTPServerCount = 1;
-  TimeSyncWorker worker(app, real_client, clock, sleeper);
+  ntp_pool.server_count = 1;
+  TimeSyncWorker worker(status, ntp_pool, store, real_client, clock, sleeper);
   worker.Start();
   for (int i = 0; silent.Requests().empty() && i < 10000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -432,7 +430,7 @@ TEST_F(WorkerOverLoopbackTest, StopDuringAnUnansweredQueryEndsTheWorkerPromptly)
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(worker.Stop()) << "left running";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(app.NTPFailures, 0) << "a query cut short by the stop is no failure";
+  EXPECT_EQ(status.Get().NTPFailures, 0) << "a query cut short by the stop is no failure";
 }
 
 }  // namespace

@@ -23,17 +23,18 @@ class NullPort : public orvalin::testing::FakeSerialPort {
 void BM_DopplerTick(benchmark::State& state) {
   orvalin::DopplerState doppler;
   orvalin::LinkState link;
-  orvalin::SettingsRecord settings;
+  orvalin::Settings settings;
   settings.Frequency = 10368000000.0;
   settings.Latitudine = 45.4625;
   settings.Longitudine = 8.0;
-  settings.DopplerSyncOn = true;
+  const bool doppler_sync_on = true;
   orvalin::testing::FakeClock clock;
   clock.now = {orvalin::SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
   orvalin::testing::FakeEventLoop loop;
   orvalin::testing::FakeDopplerView view;
   NullPort port;
-  orvalin::DopplerTracker tracker(doppler, link, settings, clock, loop, view, port);
+  orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view,
+                                  port);
   tracker.OnTimer(orvalin::kDopplerTimerId);
   doppler.DopplerOwed = 0;  // steady state: only the drift of each half second
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/orvalin_app.h"
 #include "platform/posix/settings_file_store.h"
+#include "settings/orvalin_app.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void BM_LoadSettingsFrom15MB(benchmark::State& state) {
   for (auto _ : state) {
     orvalin::COrvalinApp app(store);
     app.LoadSettings();
-    benchmark::DoNotOptimize(app.Com);
+    benchmark::DoNotOptimize(app.settings.Com);
   }
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
   std::error_code ignored;

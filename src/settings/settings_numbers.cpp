@@ -1,4 +1,4 @@
-#include "app/settings_numbers.h"
+#include "settings/settings_numbers.h"
 
 #include <algorithm>
 #include <charconv>

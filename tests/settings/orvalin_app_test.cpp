@@ -1,4 +1,4 @@
-#include "app/orvalin_app.h"
+#include "settings/orvalin_app.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,12 +14,15 @@
 
 #include "fakes/fake_settings_store.h"
 #include "platform/posix/settings_file_store.h"
+#include "stored_value_forms.h"
 #include "temp_config_home.h"
 
 namespace orvalin {
 namespace {
 
+using testing::Dword;
 using testing::FakeSettingsStore;
+using testing::Sz;
 using testing::TempConfigHome;
 
 // Shortest text that reads back as exactly the same double.
@@ -27,13 +30,6 @@ std::string Exact(double value) {
   char buffer[64];
   return std::string(
       buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
-}
-
-StoredValue Sz(std::string text) {
-  return {ValueType::kSz, std::move(text), 0};
-}
-StoredValue Dword(std::uint32_t value) {
-  return {ValueType::kDword, {}, value};
 }
 
 constexpr const char* kFirstRunFile =
@@ -57,6 +53,9 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
   SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
+  const Settings& stored = app.settings;
+  const RuntimeState& runtime = app.runtime;
+  const TimeSyncStatus::Snapshot time_sync = app.time_sync_status.Get();
 
   struct Row {
     const char* field;
@@ -64,31 +63,31 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
     std::string want;
   };
   const Row rows[] = {
-      {"Com", std::to_string(app.Com), "1"},
-      {"ComPortName", app.ComPortName, "Com1"},
-      {"ComSpeed", std::to_string(app.ComSpeed), "38400"},
-      {"AuxMhz", std::to_string(app.AuxMhz), "10368"},
-      {"Latitudine", Exact(app.Latitudine), "45.4625"},
-      {"Frequency", Exact(app.Frequency), "1296000000"},
-      {"Longitudine", Exact(app.Longitudine), "8"},
-      {"MaxDopplerError", Exact(app.MaxDopplerError), "10"},
-      {"FileName", app.FileName, "CQ.wav"},
-      {"AudioDevice", std::to_string(app.AudioDevice), "0"},
-      {"NTPInterval", std::to_string(app.NTPInterval), "60"},
-      {"NTPServerCount", std::to_string(app.NTPServerCount), "4"},
-      {"NTPServerIndex", std::to_string(app.NTPServerIndex), "0"},
-      {"LastNTPUpdate", app.LastNTPUpdate, "Never"},
-      {"NTPAdjust", app.GetNTPAdjust(), ""},
-      {"NTPEnabled", app.NTPEnabled, "NO"},
-      {"NTPSyncOn", app.NTPSyncOn ? "true" : "false", "false"},
-      {"NTPSuccess", std::to_string(app.NTPSuccess), "0"},
-      {"NTPFailures", std::to_string(app.NTPFailures), "0"},
-      {"NTPServerBase", app.NTPServerBase, "pool.ntp.org"},
-      {"NTPServer", app.GetNTPServer(), "0.pool.ntp.org"},
-      {"TraceCat", std::to_string(app.TraceCat), "0"},
-      {"PreciseEphemeris", std::to_string(app.PreciseEphemeris), "0"},
-      {"EphemerisFile", app.EphemerisFile, ""},
-      {"StationHeight", Exact(app.StationHeight), "0"},
+      {"Com", std::to_string(stored.Com), "1"},
+      {"ComSpeed", std::to_string(stored.ComSpeed), "38400"},
+      {"AuxMhz", std::to_string(stored.AuxMhz), "10368"},
+      {"Latitudine", Exact(stored.Latitudine), "45.4625"},
+      {"Frequency", Exact(stored.Frequency), "1296000000"},
+      {"Longitudine", Exact(stored.Longitudine), "8"},
+      {"MaxDopplerError", Exact(stored.MaxDopplerError), "10"},
+      {"FileName", stored.FileName, "CQ.wav"},
+      {"AudioDevice", std::to_string(stored.AudioDevice), "0"},
+      {"NTPInterval", std::to_string(stored.NTPInterval), "60"},
+      {"worker's interval", std::to_string(app.time_sync_status.Interval()), "60"},
+      {"NTPServerCount", std::to_string(runtime.NTPServerCount), "4"},
+      {"NTPServerIndex", std::to_string(time_sync.NTPServerIndex), "0"},
+      {"LastNTPUpdate", stored.LastNTPUpdate, "Never"},
+      {"NTPAdjust", time_sync.NTPAdjust, ""},
+      {"NTPEnabled", stored.NTPEnabled, "NO"},
+      {"NTPSyncOn", runtime.NTPSyncOn ? "true" : "false", "false"},
+      {"NTPSuccess", std::to_string(time_sync.NTPSuccess), "0"},
+      {"NTPFailures", std::to_string(time_sync.NTPFailures), "0"},
+      {"NTPServerBase", runtime.NTPServerBase, "pool.ntp.org"},
+      {"NTPServer", time_sync.NTPServer, "0.pool.ntp.org"},
+      {"TraceCat", std::to_string(stored.TraceCat), "0"},
+      {"PreciseEphemeris", std::to_string(stored.PreciseEphemeris), "0"},
+      {"EphemerisFile", stored.EphemerisFile, ""},
+      {"StationHeight", Exact(stored.StationHeight), "0"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.got, row.want) << row.field;
@@ -129,11 +128,57 @@ TEST(LoadSettings, ReadsTheStoreOnceAndWritesItOnce) {
   EXPECT_EQ(store.batch_writes, 1);
 }
 
-TEST(PortNameFor, UsesTheDeviceNamespaceFromTenUp) {
-  EXPECT_EQ(PortNameFor(1), "Com1");
-  EXPECT_EQ(PortNameFor(9), "Com9");
-  EXPECT_EQ(PortNameFor(10), "\\\\.\\Com10");
-  EXPECT_EQ(PortNameFor(256), "\\\\.\\Com256");
+// What the time-sync worker did since the last load: the next load starts its figures
+// from the store again, the pool from the first server; its adjustment stays unless one
+// is stored.
+TEST(LoadSettings, RestartsTheTimeSyncFigures) {
+  const struct {
+    const char* name;
+    std::optional<StoredValue> stored_adjust;
+    std::string adjust;
+  } rows[] = {
+      {"no adjustment stored", std::nullopt, "-1.50"},
+      {"an adjustment stored", Sz("0.25"), "0.25"},
+      {"a number where the adjustment is", Dword(3), "-1.50"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSettingsStore store;
+    store.key_exists = true;
+    store.values["NTPSuccess"] = Dword(17);
+    if (row.stored_adjust)
+      store.values["NTPAdjust"] = *row.stored_adjust;
+    COrvalinApp app(store);
+    app.LoadSettings();
+    app.time_sync_status.StartAttempt(app.runtime.NTPServerBase);
+    app.time_sync_status.CountFailure(app.runtime.NTPServerCount);
+    app.time_sync_status.StartAttempt(app.runtime.NTPServerBase);
+    app.time_sync_status.CountSuccess();
+    app.time_sync_status.RecordAdjust("-1.50");
+
+    app.LoadSettings();
+    const TimeSyncStatus::Snapshot status = app.time_sync_status.Get();
+    EXPECT_EQ(status.NTPServerIndex, 0);
+    EXPECT_EQ(status.NTPServer, "0.pool.ntp.org");
+    EXPECT_EQ(status.NTPSuccess, 17);
+    EXPECT_EQ(status.NTPFailures, 0);
+    EXPECT_EQ(status.NTPAdjust, row.adjust);
+  }
+}
+
+// The setup dialog's Save: the running worker takes the new interval from its next cycle.
+TEST(SaveSettings, WritesTheNamesAndGivesTheWorkerTheInterval) {
+  FakeSettingsStore store;
+  COrvalinApp app(store);
+  app.LoadSettings();
+  store.write_order.clear();
+  app.settings.NTPInterval = 5;
+  app.settings.TraceCat = 1;
+  const std::string_view names[] = {"NTPInterval", "TraceCat"};
+  app.SaveSettings(names);
+  EXPECT_EQ(store.write_order, (std::vector<std::string>{"NTPInterval", "TraceCat"}));
+  EXPECT_EQ(store.values["NTPInterval"].dword, 5u);
+  EXPECT_EQ(app.time_sync_status.Interval(), 5);
 }
 
 // One stored state, what loading it gives in memory and what the file holds afterwards.
@@ -151,31 +196,27 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
       {"Longitudine zero is missing",
        {{"Longitudine", Sz("0.000000")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Longitudine, 8.0);
+         EXPECT_EQ(app.settings.Longitudine, 8.0);
          EXPECT_EQ(store.Read("Longitudine")->text, "8.000000");
        }},
       {"Longitudine not a number is missing",
        {{"Longitudine", Sz("east")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Longitudine, 8.0);
+         EXPECT_EQ(app.settings.Longitudine, 8.0);
          EXPECT_EQ(store.Read("Longitudine")->text, "8.000000");
        }},
       {"Com as text is rewritten as a number",
        {{"Com", Sz("5")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Com, 5);
-         EXPECT_EQ(app.ComPortName, "Com5");
+         EXPECT_EQ(app.settings.Com, 5);
          const auto stored = store.Read("Com");
          EXPECT_EQ(stored->type, ValueType::kDword);
          EXPECT_EQ(stored->dword, 5u);
        }},
-      {"Com 10 names the device namespace",
-       {{"Com", Dword(10)}},
-       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.ComPortName, "\\\\.\\Com10"); }},
       {"Frequency as a number reads as zero",
        {{"Frequency", Dword(432000000)}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Frequency, 1296000000.0);
+         EXPECT_EQ(app.settings.Frequency, 1296000000.0);
          const auto stored = store.Read("Frequency");
          EXPECT_EQ(stored->type, ValueType::kSz);
          EXPECT_EQ(stored->text, "1296000000.000000");
@@ -183,77 +224,79 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
       {"Latitudine keeps every digit it was stored with",
        {{"Latitudine", Sz("45.46251234")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Latitudine, 45.46251234);
+         EXPECT_EQ(app.settings.Latitudine, 45.46251234);
          EXPECT_EQ(store.Read("Latitudine")->text, "45.46251234");
        }},
       {"A decimal comma is the decimal point, and no digit is lost",
        {{"Latitudine", Sz("45,4625")}, {"Longitudine", Sz("-7,123456789")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Latitudine, 45.4625);
-         EXPECT_EQ(app.Longitudine, -7.123456789);
+         EXPECT_EQ(app.settings.Latitudine, 45.4625);
+         EXPECT_EQ(app.settings.Longitudine, -7.123456789);
          EXPECT_EQ(store.Read("Latitudine")->text, "45.462500");
          EXPECT_EQ(store.Read("Longitudine")->text, "-7.123456789");
        }},
       {"Latitudine beyond a pole is missing",
        {{"Latitudine", Sz("91")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Latitudine, 45.4625);
+         EXPECT_EQ(app.settings.Latitudine, 45.4625);
          EXPECT_EQ(store.Read("Latitudine")->text, "45.462500");
        }},
       {"Latitudine below the south pole is missing",
        {{"Latitudine", Sz("-90.000001")}},
-       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.Latitudine, 45.4625); }},
+       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.settings.Latitudine, 45.4625); }},
       {"Longitudine beyond the date line is missing",
        {{"Longitudine", Sz("720")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Longitudine, 8.0);
+         EXPECT_EQ(app.settings.Longitudine, 8.0);
          EXPECT_EQ(store.Read("Longitudine")->text, "8.000000");
        }},
       {"Longitudine west of the date line is missing",
        {{"Longitudine", Sz("-180,5")}},
-       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.Longitudine, 8.0); }},
+       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.settings.Longitudine, 8.0); }},
       {"The poles and the date line are places",
        {{"Latitudine", Sz("-90")}, {"Longitudine", Sz("180")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Latitudine, -90.0);
-         EXPECT_EQ(app.Longitudine, 180.0);
+         EXPECT_EQ(app.settings.Latitudine, -90.0);
+         EXPECT_EQ(app.settings.Longitudine, 180.0);
          EXPECT_EQ(store.Read("Longitudine")->text, "180.000000");
        }},
       {"NTPEnabled compares case-sensitively and is not rewritten",
        {{"NTPEnabled", Sz("yes")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_FALSE(app.NTPSyncOn);
-         EXPECT_EQ(app.NTPEnabled, "yes");
+         EXPECT_FALSE(app.runtime.NTPSyncOn);
+         EXPECT_EQ(app.settings.NTPEnabled, "yes");
          EXPECT_EQ(store.Read("NTPEnabled")->text, "yes");
        }},
       {"TraceCat 1 turns the trace on and is not rewritten",
        {{"TraceCat", Dword(1)}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.TraceCat, 1);
+         EXPECT_EQ(app.settings.TraceCat, 1);
          EXPECT_EQ(store.Read("TraceCat")->dword, 1u);
        }},
       {"NTPEnabled YES starts the worker",
        {{"NTPEnabled", Sz("YES")}},
-       [](const COrvalinApp& app, SettingsStore&) { EXPECT_TRUE(app.NTPSyncOn); }},
+       [](const COrvalinApp& app, SettingsStore&) { EXPECT_TRUE(app.runtime.NTPSyncOn); }},
       {"FileName of 256 characters reads as absent",
        {{"FileName", Sz(std::string(256, 'f'))}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.FileName, "CQ.wav");
+         EXPECT_EQ(app.settings.FileName, "CQ.wav");
          EXPECT_EQ(store.Read("FileName")->text, std::string(256, 'f'));
        }},
       {"FileName of 255 characters fits",
        {{"FileName", Sz(name255 + ".wav")}},
-       [&](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.FileName, name255 + ".wav"); }},
+       [&](const COrvalinApp& app, SettingsStore&) {
+         EXPECT_EQ(app.settings.FileName, name255 + ".wav");
+       }},
       {"ComSpeed without a radio button is used",
        {{"ComSpeed", Dword(57600)}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.ComSpeed, 57600);
+         EXPECT_EQ(app.settings.ComSpeed, 57600);
          EXPECT_EQ(store.Read("ComSpeed")->dword, 57600u);
        }},
       {"Frequency is never recomputed from AuxMhz",
        {{"Frequency", Sz("2304000000.000000")}, {"AuxMhz", Dword(10368)}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.Frequency, 2304000000.0);
+         EXPECT_EQ(app.settings.Frequency, 2304000000.0);
          EXPECT_EQ(store.Read("Frequency")->text, "2304000000.000000");
        }},
       {"Values without a default are taken as read and not written",
@@ -263,11 +306,13 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
         {"NTPAdjust", Sz("-0.25")},
         {"LastNTPUpdate", Sz("5-3-2024 at 7:9")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.AudioDevice, 2);
-         EXPECT_EQ(app.NTPSuccess, 7);
-         EXPECT_EQ(app.NTPFailures, 3);
-         EXPECT_EQ(app.GetNTPAdjust(), "-0.25");
-         EXPECT_EQ(app.LastNTPUpdate, "5-3-2024 at 7:9");
+         EXPECT_EQ(app.settings.AudioDevice, 2);
+         EXPECT_EQ(app.settings.NTPSuccess, 7);
+         EXPECT_EQ(app.settings.NTPFailures, 3);
+         EXPECT_EQ(app.time_sync_status.Get().NTPSuccess, 7);
+         EXPECT_EQ(app.time_sync_status.Get().NTPFailures, 3);
+         EXPECT_EQ(app.time_sync_status.Get().NTPAdjust, "-0.25");
+         EXPECT_EQ(app.settings.LastNTPUpdate, "5-3-2024 at 7:9");
          EXPECT_EQ(store.Read("AudioDevice")->type, ValueType::kSz);
          EXPECT_EQ(store.Read("NTPFailures")->type, ValueType::kSz);
        }},
@@ -276,17 +321,18 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
         {"EphemerisFile", Sz("/srv/de440.bin")},
         {"StationHeight", Sz("1234.5")}},
        [](const COrvalinApp& app, SettingsStore& store) {
-         EXPECT_EQ(app.PreciseEphemeris, 1);
-         EXPECT_EQ(app.EphemerisFile, "/srv/de440.bin");
-         EXPECT_EQ(app.StationHeight, 1234.5);
+         EXPECT_EQ(app.settings.PreciseEphemeris, 1);
+         EXPECT_EQ(app.settings.EphemerisFile, "/srv/de440.bin");
+         EXPECT_EQ(app.settings.StationHeight, 1234.5);
          EXPECT_EQ(store.Read("StationHeight")->text, "1234.5");
        }},
       {"Ephemeris settings of the wrong type read as absent",
        {{"PreciseEphemeris", Sz("1")}, {"EphemerisFile", Dword(7)}, {"StationHeight", Dword(600)}},
        [](const COrvalinApp& app, SettingsStore&) {
-         EXPECT_EQ(app.PreciseEphemeris, 1);  // a number as text counts, as for every DWORD
-         EXPECT_EQ(app.EphemerisFile, "");
-         EXPECT_EQ(app.StationHeight, 0.0);
+         EXPECT_EQ(app.settings.PreciseEphemeris,
+                   1);  // a number as text counts, as for every DWORD
+         EXPECT_EQ(app.settings.EphemerisFile, "");
+         EXPECT_EQ(app.settings.StationHeight, 0.0);
        }},
   };
   for (const EdgeCase& edge : cases) {
@@ -335,9 +381,9 @@ TEST_F(UnwritableStore, DefaultsApplyAndNothingIsTouched) {
     SettingsFileStore store;
     COrvalinApp app(store);
     app.LoadSettings();
-    EXPECT_EQ(app.Com, 1);
-    EXPECT_EQ(app.Latitudine, 45.4625);
-    EXPECT_EQ(app.NTPEnabled, "NO");
+    EXPECT_EQ(app.settings.Com, 1);
+    EXPECT_EQ(app.settings.Latitudine, 45.4625);
+    EXPECT_EQ(app.settings.NTPEnabled, "NO");
     EXPECT_FALSE(store.Read("Com"));
     setup.check();
   }
@@ -353,8 +399,8 @@ TEST_F(UnwritableStore, ExistingKeyIsReadNormally) {
   SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
-  EXPECT_EQ(app.Com, 3);
-  EXPECT_EQ(app.ComSpeed, 38400);
+  EXPECT_EQ(app.settings.Com, 3);
+  EXPECT_EQ(app.settings.ComSpeed, 38400);
   EXPECT_EQ(FileText(), text);
 }
 
@@ -373,10 +419,10 @@ TEST_F(LargeSettingsFile, LoadsAndKeepsEveryLine) {
   SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
-  EXPECT_EQ(app.Com, 3);
-  EXPECT_EQ(app.Latitudine, 51.5);
-  EXPECT_EQ(app.Longitudine, 8.0);
-  EXPECT_EQ(app.NTPEnabled, "NO");
+  EXPECT_EQ(app.settings.Com, 3);
+  EXPECT_EQ(app.settings.Latitudine, 51.5);
+  EXPECT_EQ(app.settings.Longitudine, 8.0);
+  EXPECT_EQ(app.settings.NTPEnabled, "NO");
   EXPECT_TRUE(FileText() == text);
 }
 
@@ -410,9 +456,9 @@ TEST_F(WindowsExport, Utf16IsImportedAndRewrittenAsUtf8) {
   SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
-  EXPECT_EQ(app.Com, 3);
-  EXPECT_EQ(app.Latitudine, 51.5);
-  EXPECT_EQ(app.FileName, "Zürich \U0001F4E1.wav");
+  EXPECT_EQ(app.settings.Com, 3);
+  EXPECT_EQ(app.settings.Latitudine, 51.5);
+  EXPECT_EQ(app.settings.FileName, "Zürich \U0001F4E1.wav");
 
   const std::string rewritten =
       "REGEDIT4\r\n"
@@ -440,80 +486,6 @@ TEST_F(WindowsExport, Utf16IsImportedAndRewrittenAsUtf8) {
   EXPECT_EQ(FileText(), rewritten);
 }
 
-// The store's text read by each operation, as it came from another tool.
-TEST(ReadSetting, ParsesStoredTextLikeTheRegistryReader) {
-  FakeSettingsStore store;
-  store.key_exists = true;
-  COrvalinApp app(store);
-  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  const struct {
-    StoredValue stored;
-    std::int32_t as_int;
-    double as_real;
-  } rows[] = {
-      {Sz("42"), 42, 42.0},
-      {Sz(" \t-17.5x"), -17, -17.5},
-      {Sz("+8"), 8, 8.0},
-      {Sz(".5"), 0, 0.5},
-      {Sz("5."), 5, 5.0},
-      {Sz("-1.5e2 Hz"), -1, -150.0},
-      {Sz("1e"), 1, 1.0},
-      {Sz("1,5"), 1, 1.5},
-      {Sz("-7,25 E"), -7, -7.25},
-      {Sz("0x1A"), 0, 0.0},
-      {Sz("- 5"), 0, 0.0},
-      {Sz("+-3"), 0, 0.0},
-      {Sz("inf"), 0, 0.0},
-      {Sz("nan"), 0, 0.0},
-      {Sz("1e999"), 1, 0.0},
-      {Sz(""), 0, 0.0},
-      {Sz("99999999999"), kMax, 99999999999.0},
-      {Sz("-99999999999"), kMin, -99999999999.0},
-      {Sz("-2147483648"), kMin, -2147483648.0},
-      {Sz(std::string(256, '7')), 0, 0.0},
-      {Dword(0xFFFFFFFFu), -1, 0.0},
-      {Dword(30), 30, 0.0},
-      {StoredValue{ValueType::kOther, "12", 12}, 0, 0.0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE("stored \"" + row.stored.text + "\" / " + std::to_string(row.stored.dword));
-    store.values["V"] = row.stored;
-    EXPECT_EQ(app.ReadIntSetting("V"), row.as_int);
-    EXPECT_EQ(app.ReadRealSetting("V"), row.as_real);
-  }
-  EXPECT_EQ(app.ReadIntSetting("Absent"), 0);
-  EXPECT_EQ(app.ReadRealSetting("Absent"), 0.0);
-}
-
-TEST(ReadTextSetting, ReplacesTheFieldOnlyWithStoredText) {
-  FakeSettingsStore store;
-  store.key_exists = true;
-  COrvalinApp app(store);
-  const struct {
-    const char* name;
-    std::optional<StoredValue> stored;
-    std::string field_after;
-  } rows[] = {
-      {"absent", std::nullopt, "old"},
-      {"a number", Dword(5), "old"},
-      {"another type", StoredValue{ValueType::kOther, "x", 0}, "old"},
-      {"empty text", Sz(""), ""},
-      {"255 characters", Sz(std::string(255, 'a')), std::string(255, 'a')},
-      {"256 characters", Sz(std::string(256, 'a')), "old"},
-      {"a NUL inside", Sz(std::string("CQ\0.wav", 7)), "CQ"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    store.values.erase("T");
-    if (row.stored)
-      store.values["T"] = *row.stored;
-    std::string field = "old";
-    app.ReadTextSetting("T", field);
-    EXPECT_EQ(field, row.field_after);
-  }
-}
-
 // Reals go to and from the store with '.', whatever the numeric locale says.
 class CommaLocale : public ::testing::Test {
  protected:
@@ -536,9 +508,11 @@ TEST_F(CommaLocale, RealsKeepTheirPoint) {
     store.values["Longitudine"] = Sz("-7.25");
     store.values["MaxDopplerError"] = Sz("2,5");
     app.LoadSettings();
-    EXPECT_EQ(app.Longitudine, -7.25);
-    EXPECT_EQ(app.MaxDopplerError, 2.5);
-    app.WriteRealSetting("Latitudine", 1234.5678916);
+    EXPECT_EQ(app.settings.Longitudine, -7.25);
+    EXPECT_EQ(app.settings.MaxDopplerError, 2.5);
+    app.settings.Latitudine = 1234.5678916;
+    const std::string_view latitude[] = {"Latitudine"};
+    app.SaveSettings(latitude);
     EXPECT_EQ(store.values["Latitudine"].text, "1234.5678916");
   }
   if (tried == 0)

@@ -1,0 +1,32 @@
+// The settings as stored: one field per value of the settings key, named exactly as the
+// value. Plain data; the stored forms, defaults and checks are in settings_table.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvalin {
+
+struct Settings {
+  std::int32_t Com = 0;  // the port number
+  std::int32_t ComSpeed = 0;
+  std::int32_t AuxMhz = 0;
+  double Latitudine = 0.0;   // degrees, north positive
+  double Frequency = 0.0;    // Hz
+  double Longitudine = 0.0;  // degrees, east positive
+  double MaxDopplerError = 0.0;
+  std::string FileName;  // the CQ recording
+  std::int32_t AudioDevice = 0;
+  std::int32_t NTPInterval = 0;  // minutes
+  std::string LastNTPUpdate;
+  std::string NTPAdjust;
+  std::string NTPEnabled;  // "YES" starts the time-sync worker
+  std::int32_t NTPSuccess = 0;
+  std::int32_t NTPFailures = 0;
+  std::int32_t TraceCat = 0;          // non-zero: commands and responses go to the trace file
+  std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
+  std::string EphemerisFile;          // empty: the default file
+  double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
+};
+
+}  // namespace orvalin
