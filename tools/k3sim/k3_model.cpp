@@ -55,13 +55,11 @@ std::string K3Model::Run(std::string_view command, Exchange& exchange, bool& inf
     return std::string(kError);
   }
   Effects effects;
-  K3State after = state_;
-  const auto reply = RunCommand(after, command, effects);
+  const auto reply = RunCommand(state_, command, effects);
   if (!reply) {
     ++state_.unknown;
     return std::string(kError);
   }
-  state_ = std::move(after);
   exchange.busy = effects.busy;
   info_changed = info_changed || effects.info_changed;
   // A band change is reported in every auto-info mode (flagged as such from K22 on).

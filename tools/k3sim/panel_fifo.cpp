@@ -74,7 +74,8 @@ void PanelFifo::Run(K3Simulator& simulator) {
       std::string error;
       const auto action = overlong ? std::nullopt : ParsePanelLine(line, error);
       if (action) {
-        simulator.Operate(*action);
+        // A report the line does not take is gone, as from the radio; the action stands.
+        (void)simulator.Operate(*action);
       } else if (!line.empty()) {
         std::fprintf(stderr, "orvalin-k3sim: panel: %s: '%.40s'\n",
                      overlong ? "line too long" : error.c_str(), line.c_str());
