@@ -9,6 +9,7 @@
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/port_locator_posix.h"
+#include "platform/posix/process_signals.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/settings_file_store.h"
 #include "platform/posix/sleeper_posix.h"
@@ -22,6 +23,9 @@
 namespace orvalin {
 
 int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
+  // First: the alternate signal stack is this thread's, and no thread may be keyed before.
+  posix::IgnoreBrokenPipe();
+  posix::SendDyingGaspOnFatalSignals();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   QApplication::setWindowIcon(qt::Icon(qt::kMainIconResource));

@@ -10,10 +10,7 @@ namespace orvalin {
 void InitInstance(const OrvalinPlatform& platform) {
   COrvalinApp app(platform.store);
   CSNTPClient time_client(platform.sockets, platform.clock, platform.clock_setter);
-  COrvalinDlg dialog(app, MainWindowServices{platform.loop, platform.clock, platform.port,
-                                             platform.ports, platform.trace, platform.runner,
-                                             platform.sound, platform.files, platform.messages,
-                                             time_client, platform.sleeper, platform.file_mapper});
+  COrvalinDlg dialog(app, platform, time_client);
   (void)platform.runner.RunModal(main_dialog::Template(), dialog);
 }
 

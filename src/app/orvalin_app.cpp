@@ -1,9 +1,12 @@
 #include "app/orvalin_app.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/settings_numbers.h"
 
@@ -14,8 +17,26 @@ namespace {
 // value does not fit and counts as unreadable.
 constexpr std::size_t kQueryBufferBytes = 256;
 
-std::optional<StoredValue> Query(SettingsStore& store, std::string_view name) {
-  std::optional<StoredValue> value = store.Read(name);
+// Every value LoadSettings reads, all taken from one reading of the store.
+constexpr std::string_view kLoadedNames[] = {
+    "Com",           "ComSpeed",         "AuxMhz",        "Latitudine",    "Frequency",
+    "Longitudine",   "MaxDopplerError",  "FileName",      "AudioDevice",   "NTPInterval",
+    "LastNTPUpdate", "NTPAdjust",        "NTPEnabled",    "NTPSuccess",    "NTPFailures",
+    "TraceCat",      "PreciseEphemeris", "EphemerisFile", "StationHeight",
+};
+
+// A station's place as orvalin-moon takes it too; anything else is a slip of the keys,
+// not a place on the Earth.
+bool LatitudeInRange(double degrees) {
+  return degrees >= -90.0 && degrees <= 90.0;
+}
+
+bool LongitudeInRange(double degrees) {
+  return degrees >= -180.0 && degrees <= 180.0;
+}
+
+// The stored value as the query buffer gives it back.
+std::optional<StoredValue> Fitting(std::optional<StoredValue> value) {
   if (value && value->type == ValueType::kSz) {
     if (value->text.size() + 1 > kQueryBufferBytes)
       return std::nullopt;
@@ -27,29 +48,15 @@ std::optional<StoredValue> Query(SettingsStore& store, std::string_view name) {
   return value;
 }
 
-std::optional<std::string> QueryText(SettingsStore& store, std::string_view name) {
-  std::optional<StoredValue> value = Query(store, name);
+std::optional<std::string> TextOf(std::optional<StoredValue> value) {
+  value = Fitting(std::move(value));
   if (!value || value->type != ValueType::kSz)
     return std::nullopt;
   return std::move(value->text);
 }
 
-}  // namespace
-
-std::string PortNameFor(std::int32_t com) {
-  // From COM10 up Windows reaches the port only through the device namespace.
-  if (com < 10)
-    return "Com" + std::to_string(com);
-  return "\\\\.\\Com" + std::to_string(com);
-}
-
-void COrvalinApp::EnsureSettingsKey() {
-  // A key that cannot be created shows up later as unreadable values and dropped writes.
-  (void)store_.EnsureKey();
-}
-
-std::int32_t COrvalinApp::ReadIntSetting(std::string_view name) {
-  const std::optional<StoredValue> value = Query(store_, name);
+std::int32_t IntOf(std::optional<StoredValue> value) {
+  value = Fitting(std::move(value));
   if (!value)
     return 0;
   switch (value->type) {
@@ -63,13 +70,68 @@ std::int32_t COrvalinApp::ReadIntSetting(std::string_view name) {
   return 0;
 }
 
-double COrvalinApp::ReadRealSetting(std::string_view name) {
-  const std::optional<std::string> text = QueryText(store_, name);
+double RealOf(std::optional<StoredValue> value) {
+  const std::optional<std::string> text = TextOf(std::move(value));
   return text ? ParseStoredReal(*text) : 0.0;
 }
 
+// The values of kLoadedNames from one reading of the store.
+class LoadedValues {
+ public:
+  explicit LoadedValues(SettingsStore& store) : values_(store.ReadValues(kLoadedNames)) {}
+
+  // `name` is one of kLoadedNames.
+  std::optional<StoredValue> Get(std::string_view name) const {
+    const auto at = std::find(std::begin(kLoadedNames), std::end(kLoadedNames), name);
+    const auto index = static_cast<std::size_t>(at - std::begin(kLoadedNames));
+    return index < values_.size() ? values_[index] : std::nullopt;
+  }
+
+  bool NoneFound() const {
+    return std::none_of(values_.begin(), values_.end(),
+                        [](const std::optional<StoredValue>& value) { return value.has_value(); });
+  }
+
+ private:
+  std::vector<std::optional<StoredValue>> values_;
+};
+
+}  // namespace
+
+std::string PortNameFor(std::int32_t com) {
+  // From COM10 up Windows reaches the port only through the device namespace.
+  if (com < 10)
+    return "Com" + std::to_string(com);
+  return "\\\\.\\Com" + std::to_string(com);
+}
+
+NamedValue IntSetting(std::string_view name, std::int32_t value) {
+  return NamedValue{name, StoredValue{ValueType::kDword, {}, static_cast<std::uint32_t>(value)}};
+}
+
+NamedValue RealSetting(std::string_view name, double value) {
+  return TextSetting(name, FormatStoredReal(value));
+}
+
+NamedValue TextSetting(std::string_view name, std::string_view text) {
+  return NamedValue{name, StoredValue{ValueType::kSz, std::string(text), 0}};
+}
+
+void COrvalinApp::EnsureSettingsKey() {
+  // A key that cannot be created shows up later as unreadable values and dropped writes.
+  (void)store_.EnsureKey();
+}
+
+std::int32_t COrvalinApp::ReadIntSetting(std::string_view name) {
+  return IntOf(store_.Read(name));
+}
+
+double COrvalinApp::ReadRealSetting(std::string_view name) {
+  return RealOf(store_.Read(name));
+}
+
 void COrvalinApp::ReadTextSetting(std::string_view name, std::string& field) {
-  if (std::optional<std::string> text = QueryText(store_, name))
+  if (std::optional<std::string> text = TextOf(store_.Read(name)))
     field = std::move(*text);
 }
 
@@ -85,97 +147,113 @@ void COrvalinApp::WriteTextSetting(std::string_view name, std::string_view text)
   (void)store_.WriteText(name, text);
 }
 
-void COrvalinApp::LoadSettings() {
-  EnsureSettingsKey();
+void COrvalinApp::WriteSettings(std::span<const NamedValue> values) {
+  (void)store_.WriteValues(values);
+}
 
-  Com = ReadIntSetting("Com");
+void COrvalinApp::LoadSettings() {
+  const LoadedValues stored(store_);
+  // A value can only have been read from inside the key, so only a store that gave none
+  // may lack it; this spares a large file one more reading.
+  if (stored.NoneFound())
+    EnsureSettingsKey();
+  // Written back in this order, in one change of the store.
+  std::vector<NamedValue> back;
+
+  Com = IntOf(stored.Get("Com"));
   if (Com == 0)
     Com = 1;
-  WriteIntSetting("Com", Com);
+  back.push_back(IntSetting("Com", Com));
   ComPortName = PortNameFor(Com);
 
-  ComSpeed = ReadIntSetting("ComSpeed");
+  ComSpeed = IntOf(stored.Get("ComSpeed"));
   if (ComSpeed == 0)
     ComSpeed = 38400;
-  WriteIntSetting("ComSpeed", ComSpeed);
+  back.push_back(IntSetting("ComSpeed", ComSpeed));
 
-  AuxMhz = ReadIntSetting("AuxMhz");
+  AuxMhz = IntOf(stored.Get("AuxMhz"));
   if (AuxMhz == 0)
     AuxMhz = 10368;
-  WriteIntSetting("AuxMhz", AuxMhz);
+  back.push_back(IntSetting("AuxMhz", AuxMhz));
 
   // Exactly zero counts as missing, so a station on the equator or the prime meridian
   // cannot be kept.
-  Latitudine = ReadRealSetting("Latitudine");
-  if (Latitudine == 0.0)
+  Latitudine = RealOf(stored.Get("Latitudine"));
+  if (Latitudine == 0.0 || !LatitudeInRange(Latitudine))
     Latitudine = 45.4625;
-  WriteRealSetting("Latitudine", Latitudine);
+  back.push_back(RealSetting("Latitudine", Latitudine));
 
-  Frequency = ReadRealSetting("Frequency");
+  Frequency = RealOf(stored.Get("Frequency"));
   if (Frequency == 0.0)
     Frequency = 1296000000.0;
-  WriteRealSetting("Frequency", Frequency);
+  back.push_back(RealSetting("Frequency", Frequency));
 
-  Longitudine = ReadRealSetting("Longitudine");
-  if (Longitudine == 0.0)
+  Longitudine = RealOf(stored.Get("Longitudine"));
+  if (Longitudine == 0.0 || !LongitudeInRange(Longitudine))
     Longitudine = 8.0;
-  WriteRealSetting("Longitudine", Longitudine);
+  back.push_back(RealSetting("Longitudine", Longitudine));
 
-  MaxDopplerError = ReadRealSetting("MaxDopplerError");
+  MaxDopplerError = RealOf(stored.Get("MaxDopplerError"));
   if (MaxDopplerError == 0.0)
     MaxDopplerError = 10.0;
-  WriteRealSetting("MaxDopplerError", MaxDopplerError);
+  back.push_back(RealSetting("MaxDopplerError", MaxDopplerError));
 
-  ReadTextSetting("FileName", FileName);
+  if (std::optional<std::string> text = TextOf(stored.Get("FileName")))
+    FileName = std::move(*text);
   if (FileName.empty())
     FileName = "CQ.wav";
 
-  AudioDevice = ReadIntSetting("AudioDevice");
+  AudioDevice = IntOf(stored.Get("AudioDevice"));
 
   NTPServerBase = kNtpServerBase;
 
-  std::int32_t interval = ReadIntSetting("NTPInterval");
+  std::int32_t interval = IntOf(stored.Get("NTPInterval"));
   if (interval == 0)
     interval = 60;
   NTPInterval = interval;
-  WriteIntSetting("NTPInterval", interval);
+  back.push_back(IntSetting("NTPInterval", interval));
 
   NTPServerCount = 4;
 
-  ReadTextSetting("LastNTPUpdate", LastNTPUpdate);
+  if (std::optional<std::string> text = TextOf(stored.Get("LastNTPUpdate")))
+    LastNTPUpdate = std::move(*text);
   if (LastNTPUpdate.empty()) {
     LastNTPUpdate = "Never";
-    WriteTextSetting("LastNTPUpdate", LastNTPUpdate);
+    back.push_back(TextSetting("LastNTPUpdate", LastNTPUpdate));
   }
 
   // Set only when stored, so a newer adjustment from the time-sync worker is not
   // overwritten by the previous one.
-  if (std::optional<std::string> adjust = QueryText(store_, "NTPAdjust")) {
+  if (std::optional<std::string> adjust = TextOf(stored.Get("NTPAdjust"))) {
     SetNTPAdjust(std::move(*adjust));
   }
 
-  ReadTextSetting("NTPEnabled", NTPEnabled);
+  if (std::optional<std::string> text = TextOf(stored.Get("NTPEnabled")))
+    NTPEnabled = std::move(*text);
   if (NTPEnabled.empty()) {
     NTPEnabled = "NO";
-    WriteTextSetting("NTPEnabled", NTPEnabled);
+    back.push_back(TextSetting("NTPEnabled", NTPEnabled));
   }
   NTPSyncOn = NTPEnabled == "YES";
 
   NTPServerIndex = 0;
 
-  NTPSuccess = ReadIntSetting("NTPSuccess");
-  NTPFailures = ReadIntSetting("NTPFailures");
+  NTPSuccess = IntOf(stored.Get("NTPSuccess"));
+  NTPFailures = IntOf(stored.Get("NTPFailures"));
 
   SetNTPServer(std::to_string(NTPServerIndex.load()) + "." + NTPServerBase);
 
   // Absent reads 0 and is not written back, so a first run leaves the store as before.
-  TraceCat = ReadIntSetting("TraceCat");
+  TraceCat = IntOf(stored.Get("TraceCat"));
   // Read as stored, without defaults written back: a store from before these settings
   // keeps the analytic Moon and stays as it is.
-  PreciseEphemeris = ReadIntSetting("PreciseEphemeris");
+  PreciseEphemeris = IntOf(stored.Get("PreciseEphemeris"));
   EphemerisFile.clear();
-  ReadTextSetting("EphemerisFile", EphemerisFile);
-  StationHeight = ReadRealSetting("StationHeight");
+  if (std::optional<std::string> text = TextOf(stored.Get("EphemerisFile")))
+    EphemerisFile = std::move(*text);
+  StationHeight = RealOf(stored.Get("StationHeight"));
+
+  WriteSettings(back);
 }
 
 }  // namespace orvalin

@@ -1,5 +1,6 @@
 #include "app/settings_numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <limits>
@@ -48,7 +49,9 @@ std::int32_t ParseStoredInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-double ParseStoredReal(std::string_view text) {
+double ParseStoredReal(std::string_view stored) {
+  std::string text(stored);
+  std::ranges::replace(text, ',', '.');
   std::size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -70,11 +73,15 @@ double ParseStoredReal(std::string_view text) {
 }
 
 std::string FormatStoredReal(double value) {
-  // The largest double has 309 integer digits; sign, point and six decimals fit too.
+  // The largest double has 309 integer digits and the smallest 324 decimals before its
+  // last; a sign and a point fit beside either.
   char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  return std::string(buffer, result.ptr);
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6).ptr;
+  double back = 0.0;
+  (void)std::from_chars(buffer, end, back);
+  if (back != value)
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+  return std::string(buffer, end);
 }
 
 }  // namespace orvalin

@@ -55,32 +55,38 @@ CqPlayer::~CqPlayer() {
 
 void CqPlayer::ReleaseImage() {
   CqSamples = {};
-  CqImage.clear();
-  CqImage.shrink_to_fit();
+  CqImage.reset();
   CqLength = 0;
 }
 
 bool CqPlayer::LoadCqFile() {
   ReleaseImage();
   const std::string& name = settings_.FileName;
-  const FileError error = files_.ReadAll(name, CqImage);
+  auto image = std::make_shared<std::vector<std::uint8_t>>();
+  const FileError error = files_.ReadAll(name, *image);
   if (error != FileError::kNone) {
-    ReleaseImage();
     messages_.ShowError(WithName(FileErrorText(error), name));
     return false;
   }
-  const WavReadResult wav = ReadWav(CqImage);
+  const WavReadResult wav = ReadWav(*image);
   if (wav.problem != WavProblem::kNone) {
-    ReleaseImage();
     messages_.ShowError(name + " cannot be played: " + std::string(Describe(wav.problem)) + ".");
     return false;
   }
   // The file system caps a whole read far below 2 GiB.
-  CqLength = static_cast<std::int32_t>(CqImage.size());
+  CqLength = static_cast<std::int32_t>(image->size());
   CqFormat = wav.sound.format;
   CqSamples =
-      std::span<const std::uint8_t>(CqImage).subspan(wav.sound.data_offset, wav.sound.data_size);
+      std::span<const std::uint8_t>(*image).subspan(wav.sound.data_offset, wav.sound.data_size);
+  CqImage = std::move(image);
   return true;
+}
+
+std::chrono::milliseconds CqPlayer::PlayingTime() const {
+  // The reader checked both: whole frames, and a rate of at least 1000 per second.
+  const std::uint64_t frames = CqSamples.size() / CqFormat.block_align;
+  const std::uint64_t rate = CqFormat.samples_per_second;
+  return std::chrono::milliseconds((frames * 1000 + rate - 1) / rate);
 }
 
 void CqPlayer::OnCqSsb() {
@@ -96,6 +102,7 @@ void CqPlayer::OnCqSsb() {
     return;
   }
   SendCat(port_, k3::kMenu53Up);
+  port_.SetDyingGasp(k3::kReceive);
   SendCat(port_, k3::kKeyTransmitter);
   playing_ = true;
   const std::uint64_t playback = ++playback_;
@@ -107,18 +114,22 @@ void CqPlayer::OnCqSsb() {
         OnWomDone(playback, ok);
     });
   };
-  if (!sound_.Play(CqSamples, std::move(done))) {
+  if (!sound_.Play(CqSamples, CqImage, std::move(done))) {
     RunStopSequence();
     ReportDeviceFailure("failed while playing");
+    return;
   }
+  // On this thread's timer, so that a device thread stuck in a write cannot hold it off.
+  loop_.SetTimer(kCqDeadlineTimerId, PlayingTime() + kCqDeadlineMargin);
 }
 
 void CqPlayer::OnStop() {
-  if (playing_) {
-    RunStopSequence();
-  } else {
+  if (!playing_) {
     SendCat(port_, k3::kStopSwitch);
+    return;
   }
+  if (!RunStopSequence())
+    ReportDeviceFailure("stopped responding while playing");
 }
 
 void CqPlayer::OnWomDone(std::uint64_t playback, bool ok) {
@@ -129,20 +140,38 @@ void CqPlayer::OnWomDone(std::uint64_t playback, bool ok) {
     ReportDeviceFailure("failed while playing");
 }
 
+void CqPlayer::OnDeadline() {
+  loop_.KillTimer(kCqDeadlineTimerId);
+  if (!playing_)
+    return;
+  const auto allowed = PlayingTime() + kCqDeadlineMargin;
+  const bool let_go = RunStopSequence();
+  std::string text = DeviceName() + " did not finish playing " + settings_.FileName + " within " +
+                     std::to_string(allowed.count() / 1000) + "." +
+                     std::to_string(allowed.count() % 1000 / 100) +
+                     " s: the transmitter was returned to receive";
+  if (!let_go)
+    text += "; " + sound_.LastError();
+  messages_.ShowError(text + ".");
+}
+
 void CqPlayer::Shutdown() {
   if (playing_)
-    RunStopSequence();
+    (void)RunStopSequence();  // the window is going: nobody to tell of a stuck device
 }
 
-void CqPlayer::RunStopSequence() {
+bool CqPlayer::RunStopSequence() {
   // Unkey first: the operator must not transmit a cut-off CQ any longer than needed.
   SendCat(port_, k3::kCqStop);
+  port_.SetDyingGasp({});
+  loop_.KillTimer(kCqDeadlineTimerId);
   sound_.Stop();
-  sound_.Close();
+  const bool let_go = sound_.Close();
   playing_ = false;
+  return let_go;
 }
 
-void CqPlayer::ReportDeviceFailure(std::string_view what) {
+std::string CqPlayer::DeviceName() const {
   const int number = settings_.AudioDevice;
   std::string device = "Sound output device " + std::to_string(number);
   const auto devices = sound_.Devices();
@@ -150,7 +179,11 @@ void CqPlayer::ReportDeviceFailure(std::string_view what) {
       !devices[static_cast<std::size_t>(number)].name.empty()) {
     device += " (" + devices[static_cast<std::size_t>(number)].name + ")";
   }
-  messages_.ShowError(device + " " + std::string(what) + " " + settings_.FileName + ": " +
+  return device;
+}
+
+void CqPlayer::ReportDeviceFailure(std::string_view what) {
+  messages_.ShowError(DeviceName() + " " + std::string(what) + " " + settings_.FileName + ": " +
                       sound_.LastError());
 }
 

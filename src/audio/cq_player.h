@@ -6,9 +6,17 @@
 // transmitter keyed:
 // - the file cannot be read, or is not a WAV file the device can play: nothing is sent;
 // - the device cannot be opened for the file's format: nothing is sent;
-// - the device refuses the buffer, or fails while playing: the stop sequence runs first.
+// - the device refuses the buffer, or fails while playing: the stop sequence runs first;
+// - the device has not finished when the recording's length and kCqDeadlineMargin have
+//   passed on the event loop's timer (it stopped taking sound, or its thread is stuck):
+//   the stop sequence runs at that deadline, whatever the device's thread is doing;
+// - the device's thread does not come back when the stop sequence closes it (Stop, or
+//   the deadline): it is given up (SoundOutput::Close) after the K3 was unkeyed.
+// While the transmitter is keyed, the port's dying gasp is "RX;", so that a crash of the
+// program unkeys it too. Nothing here waits on the device's thread without bound.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,25 +33,34 @@
 
 namespace orvalin {
 
+// The CQ's deadline timer on the event loop (the Doppler tick's is 1).
+inline constexpr int kCqDeadlineTimerId = 2;
+// Time allowed past the recording's length: the device's latency and start-up, with room.
+inline constexpr std::chrono::milliseconds kCqDeadlineMargin{2000};
+
 class CqPlayer {
  public:
   // Reads FileName and AudioDevice from `settings` at every CQ SSB press. Every reference
-  // must outlive the player.
+  // must outlive the player. The owner of `loop` hands timer kCqDeadlineTimerId to
+  // OnDeadline().
   CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
            EventLoop& loop, const SettingsRecord& settings);
   CqPlayer(const CqPlayer&) = delete;
   CqPlayer& operator=(const CqPlayer&) = delete;
   ~CqPlayer();  // Shutdown()
 
-  // CQ SSB: load the file, open the device, "MN053;UP;UP;MN255;", "TX;", play.
-  // Ignored while a CQ plays.
+  // CQ SSB: load the file, open the device, "MN053;UP;UP;MN255;", "TX;", play, and set
+  // the deadline timer. Ignored while a CQ plays.
   void OnCqSsb();
   // Stop: the stop sequence while a CQ plays, otherwise "SWT37;".
   void OnStop();
   // The device's completion notice for playback number `playback`. The player posts it to
   // the event loop itself; a notice of an earlier playback does nothing.
   void OnWomDone(std::uint64_t playback, bool ok);
-  // At window close: the stop sequence if a CQ plays, otherwise nothing.
+  // Timer kCqDeadlineTimerId: the CQ has outlasted its recording; stop it and say so.
+  void OnDeadline();
+  // At window close: the stop sequence if a CQ plays, otherwise nothing. Tells the
+  // operator nothing: the window is going.
   void Shutdown();
 
   bool CqPlaying() const { return playing_; }
@@ -54,7 +71,11 @@ class CqPlayer {
   // then held. Never while a CQ plays: the device reads the image.
   bool LoadCqFile();
   void ReleaseImage();
-  void RunStopSequence();
+  // The time the recording takes to play.
+  std::chrono::milliseconds PlayingTime() const;
+  // False when the device's thread had to be given up.
+  bool RunStopSequence();
+  std::string DeviceName() const;
   void ReportDeviceFailure(std::string_view what);
 
   SerialPort& port_;
@@ -64,7 +85,9 @@ class CqPlayer {
   EventLoop& loop_;
   const SettingsRecord& settings_;
 
-  std::vector<std::uint8_t> CqImage;  // the whole file; the device reads it while playing
+  // The whole file. Shared with the device's thread, which reads it while playing and may
+  // outlive the CQ when it is stuck.
+  std::shared_ptr<const std::vector<std::uint8_t>> CqImage;
   std::int32_t CqLength = 0;
   SoundFormat CqFormat{};
   std::span<const std::uint8_t> CqSamples;  // the "data" chunk's samples, inside CqImage

@@ -5,43 +5,44 @@
 #include <span>
 #include <string_view>
 
+#include "console/main_dialog_template.h"
 #include "radio/k3_commands.h"
 #include "radio/send_cat.h"
 
 namespace orvalin {
 namespace {
 
-constexpr int kDopplerSyncBox = 1037;
+namespace md = main_dialog;
 
 // CW speed in words per minute: shown right-aligned in three places, sent as three digits.
 constexpr const char* kSpeedDisplayFormat = "%3.0d";
 constexpr const char* kSpeedCommandFormat = "KS%3.3d;";
 
 // Which controls each mode leaves usable, in the order they are set. Columns: CW, SSB,
-// WSJT. Setup (1013) is never touched.
+// WSJT. Setup is never touched.
 struct EnablingRow {
   int control;
   bool on[3];
 };
 constexpr EnablingRow kEnabling[] = {
-    {1000, {true, false, false}},          // "CW M1"
-    {1001, {true, false, false}},          // "CW M2"
-    {1002, {true, false, false}},          // "CW M3"
-    {1003, {true, false, false}},          // "CW M4"
-    {1004, {true, true, false}},           // "Stop"
-    {kSpeedSlider, {true, false, false}},  // CW speed
-    {1010, {true, true, true}},            // "Split TX"
-    {1011, {true, true, true}},            // "Split RX"
-    {1012, {true, true, true}},            // "Reset"
-    {kCwButton, {false, true, true}},      // a mode button disables only itself
-    {kSsbButton, {true, false, true}},
-    {kWsjtButton, {true, true, false}},
-    {1014, {true, true, true}},             // "Resync RX"
-    {1005, {false, true, false}},           // "CQ SSB"
-    {kDopplerSyncBox, {true, true, true}},  // "Doppler Sync"
+    {md::kCwMessage1, {true, false, false}},
+    {md::kCwMessage2, {true, false, false}},
+    {md::kCwMessage3, {true, false, false}},
+    {md::kCwMessage4, {true, false, false}},
+    {md::kStop, {true, true, false}},
+    {md::kSpeedSlider, {true, false, false}},
+    {md::kSplitTx, {true, true, true}},
+    {md::kSplitRx, {true, true, true}},
+    {md::kReset, {true, true, true}},
+    {md::kCw, {false, true, true}},  // a mode button disables only itself
+    {md::kSsb, {true, false, true}},
+    {md::kWsjt, {true, true, false}},
+    {md::kResyncRx, {true, true, true}},
+    {md::kCqSsb, {false, true, false}},
+    {md::kDopplerSync, {true, true, true}},
 };
 // Kept last so that CW and WSJT can set it after the title.
-static_assert(std::end(kEnabling)[-1].control == kDopplerSyncBox);
+static_assert(std::end(kEnabling)[-1].control == md::kDopplerSync);
 
 constexpr std::string_view kCwSequence[] = {k3::kRitXitOff, k3::kModeCw, k3::kAgcFast};
 constexpr std::string_view kSsbSequence[] = {k3::kRitXitOff, k3::kModeUsb, k3::kAgcSlow,
@@ -112,14 +113,14 @@ void ModeCommands::SendCwMessage(int number) {
 }
 
 void ModeCommands::OnHScroll() {
-  const int position = controls_.GetSliderPos(kSpeedSlider);
+  const int position = controls_.GetSliderPos(md::kSpeedSlider);
   // The end of a drag, or the K3's own speed set by its report, brings nothing new.
   if (position == link_.CwSpeed)
     return;
   link_.CwSpeed = position;
   char text[16];
   std::snprintf(text, sizeof text, kSpeedDisplayFormat, position);
-  controls_.SetText(kSpeedDisplay, text);
+  controls_.SetText(md::kSpeedDisplay, text);
   std::snprintf(text, sizeof text, kSpeedCommandFormat, position);
   SendCat(port_, text);
 }

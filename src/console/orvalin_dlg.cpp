@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/check_switch.h"
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
@@ -22,35 +23,10 @@ constexpr int kOperatingControls[] = {
 
 }  // namespace
 
-struct COrvalinDlg::Route {
-  int id;
-  ControlEvent event;
-  void (COrvalinDlg::*handler)();
-};
-
-// The control events of the main window and their handlers.
-const COrvalinDlg::Route COrvalinDlg::kEventTable[] = {
-    {md::kCwMessage1, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage1},
-    {md::kCwMessage2, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage2},
-    {md::kCwMessage3, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage3},
-    {md::kCwMessage4, ControlEvent::kClicked, &COrvalinDlg::OnCwMessage4},
-    {md::kStop, ControlEvent::kClicked, &COrvalinDlg::OnStop},
-    {md::kSplitTx, ControlEvent::kClicked, &COrvalinDlg::OnSplitTx},
-    {md::kSplitRx, ControlEvent::kClicked, &COrvalinDlg::OnSplitRx},
-    {md::kReset, ControlEvent::kClicked, &COrvalinDlg::OnReset},
-    {md::kSetup, ControlEvent::kClicked, &COrvalinDlg::OnSetup},
-    {md::kSpeedSlider, ControlEvent::kHScroll, &COrvalinDlg::OnHScroll},
-    {md::kCw, ControlEvent::kClicked, &COrvalinDlg::OnCw},
-    {md::kSsb, ControlEvent::kClicked, &COrvalinDlg::OnSsb},
-    {md::kWsjt, ControlEvent::kClicked, &COrvalinDlg::OnWsjt},
-    {md::kResyncRx, ControlEvent::kClicked, &COrvalinDlg::OnResyncRx},
-    {md::kCqSsb, ControlEvent::kClicked, &COrvalinDlg::OnCqSsb},
-    {md::kDopplerSync, ControlEvent::kClicked, &COrvalinDlg::OnDopplerSync},
-};
-
-COrvalinDlg::COrvalinDlg(COrvalinApp& app, MainWindowServices services)
+COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, TimeClient& time_client)
     : app_(app),
       services_(services),
+      time_client_(time_client),
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       split_(doppler_, link_, port_),
@@ -65,12 +41,13 @@ COrvalinDlg::~COrvalinDlg() = default;
 
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
+  view_.emplace(controls);
   modes_.emplace(link_, controls, port_, TitleText);
   // The window icon and the display font come with the template.
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
-  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, controls, port_);
+  tracker_.emplace(doppler_, link_, app_, services_.clock, services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
@@ -94,7 +71,7 @@ void COrvalinDlg::StartUp() {
   if (OpenPort())
     link_.SpeedPollPending = true;
   if (app_.NTPSyncOn) {
-    time_sync_.emplace(app_, services_.time_client, services_.clock, services_.sleeper);
+    time_sync_.emplace(app_, time_client_, services_.clock, services_.sleeper);
     time_sync_->Start();
   }
 }
@@ -122,13 +99,31 @@ bool COrvalinDlg::OpenPort() {
   return true;
 }
 
+// The control events of the main window and their handlers.
+std::vector<EventRoute> COrvalinDlg::EventTable() {
+  using enum ControlEvent;
+  return {
+      {md::kCwMessage1, kClicked, [this] { modes_->OnCwMessage1(); }},
+      {md::kCwMessage2, kClicked, [this] { modes_->OnCwMessage2(); }},
+      {md::kCwMessage3, kClicked, [this] { modes_->OnCwMessage3(); }},
+      {md::kCwMessage4, kClicked, [this] { modes_->OnCwMessage4(); }},
+      {md::kStop, kClicked, [this] { cq_.OnStop(); }},
+      {md::kSplitTx, kClicked, [this] { split_.OnSplitTx(); }},
+      {md::kSplitRx, kClicked, [this] { split_.OnSplitRx(); }},
+      {md::kReset, kClicked, [this] { split_.OnReset(); }},
+      {md::kSetup, kClicked, [this] { OnSetup(); }},
+      {md::kSpeedSlider, kHScroll, [this] { modes_->OnHScroll(); }},
+      {md::kCw, kClicked, [this] { modes_->OnCw(); }},
+      {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
+      {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
+      {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
+      {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
+      {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
+  };
+}
+
 void COrvalinDlg::OnControlEvent(int id, ControlEvent event) {
-  for (const Route& route : kEventTable) {
-    if (route.id == id && route.event == event) {
-      (this->*route.handler)();
-      return;
-    }
-  }
+  RouteEvent(routes_, id, event);
 }
 
 void COrvalinDlg::OnOK() {
@@ -164,10 +159,14 @@ void COrvalinDlg::OnDestroy() {
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
-  orvalin::OnCatReceived(chunk, link_, *controls_, port_, split_);
+  orvalin::OnCatReceived(chunk, link_, *view_, port_, split_);
 }
 
 void COrvalinDlg::OnTimer(int id) {
+  if (id == kCqDeadlineTimerId) {
+    cq_.OnDeadline();
+    return;
+  }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.TraceCat != 0);
   if (tracker_)
@@ -188,59 +187,8 @@ void COrvalinDlg::OnSetup() {
 }
 
 void COrvalinDlg::OnDopplerSync() {
-  switch (controls_->GetCheck(md::kDopplerSync)) {
-    case kUnchecked:
-      app_.DopplerSyncOn = false;
-      break;
-    case kChecked:
-      app_.DopplerSyncOn = true;
-      break;
-    default:  // any other state leaves it as it was
-      break;
-  }
-}
-
-void COrvalinDlg::OnCwMessage1() {
-  modes_->OnCwMessage1();
-}
-void COrvalinDlg::OnCwMessage2() {
-  modes_->OnCwMessage2();
-}
-void COrvalinDlg::OnCwMessage3() {
-  modes_->OnCwMessage3();
-}
-void COrvalinDlg::OnCwMessage4() {
-  modes_->OnCwMessage4();
-}
-void COrvalinDlg::OnHScroll() {
-  modes_->OnHScroll();
-}
-void COrvalinDlg::OnCw() {
-  modes_->OnCw();
-}
-void COrvalinDlg::OnSsb() {
-  modes_->OnSsb();
-}
-void COrvalinDlg::OnWsjt() {
-  modes_->OnWsjt();
-}
-void COrvalinDlg::OnSplitTx() {
-  split_.OnSplitTx();
-}
-void COrvalinDlg::OnSplitRx() {
-  split_.OnSplitRx();
-}
-void COrvalinDlg::OnReset() {
-  split_.OnReset();
-}
-void COrvalinDlg::OnResyncRx() {
-  split_.OnResyncRx();
-}
-void COrvalinDlg::OnStop() {
-  cq_.OnStop();
-}
-void COrvalinDlg::OnCqSsb() {
-  cq_.OnCqSsb();
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kDopplerSync)))
+    app_.DopplerSyncOn = *on;
 }
 
 }  // namespace orvalin

@@ -5,24 +5,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/orvalin_app.h"
 #include "audio/cq_player.h"
+#include "console/event_routes.h"
+#include "console/main_window_view.h"
 #include "console/mode_commands.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
-#include "platform/clock.h"
 #include "platform/dialog.h"
-#include "platform/event_loop.h"
-#include "platform/file_system.h"
-#include "platform/mapped_file.h"
-#include "platform/message_box.h"
-#include "platform/port_locator.h"
-#include "platform/serial_port.h"
-#include "platform/sleeper.h"
-#include "platform/sound_output.h"
-#include "platform/trace_file.h"
+#include "platform/orvalin_platform.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/cat_trace.h"
@@ -34,28 +28,13 @@
 
 namespace orvalin {
 
-// What the main window works with from outside; all must outlive it.
-struct MainWindowServices {
-  EventLoop& loop;
-  const Clock& clock;
-  SerialPort& port;
-  PortLocator& ports;
-  TraceFile& trace;
-  DialogRunner& runner;
-  SoundOutput& sound;
-  FileSystem& files;
-  MessageBox& messages;
-  TimeClient& time_client;  // for the time-sync worker
-  Sleeper& sleeper;         // its pauses
-  // Reads the JPL ephemeris for the precise Moon; without one the analytic theory serves.
-  FileMapper* file_mapper = nullptr;
-};
-
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
 
 class COrvalinDlg final : public DialogSink {
  public:
-  COrvalinDlg(COrvalinApp& app, MainWindowServices services);
+  // `services` are taken as they are; they and `time_client` (for the time-sync worker)
+  // must outlive the window.
+  COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, TimeClient& time_client);
   ~COrvalinDlg() override;
   COrvalinDlg(const COrvalinDlg&) = delete;
   COrvalinDlg& operator=(const COrvalinDlg&) = delete;
@@ -76,34 +55,19 @@ class COrvalinDlg final : public DialogSink {
   const DopplerState& Doppler() const { return doppler_; }
 
  private:
-  struct Route;
-  static const Route kEventTable[];
-
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
   bool OpenPort();
 
-  // Handlers of the event table.
-  void OnCwMessage1();
-  void OnCwMessage2();
-  void OnCwMessage3();
-  void OnCwMessage4();
-  void OnStop();
-  void OnSplitTx();
-  void OnSplitRx();
-  void OnReset();
+  std::vector<EventRoute> EventTable();
+  // The window's own handlers; the other events go straight to the part that owns them.
   void OnSetup();
-  void OnHScroll();
-  void OnCw();
-  void OnSsb();
-  void OnWsjt();
-  void OnResyncRx();
-  void OnCqSsb();
   void OnDopplerSync();
 
   COrvalinApp& app_;
-  MainWindowServices services_;
+  OrvalinPlatform services_;
+  TimeClient& time_client_;
   Controls* controls_ = nullptr;  // set by OnInitDialog, valid until OnDestroy returns
 
   // Every command and response goes through the trace, which writes only when TraceCat is
@@ -115,12 +79,14 @@ class COrvalinDlg final : public DialogSink {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
-  std::optional<ModeCommands> modes_;        // these two need the controls: built at start
+  std::optional<MainWindowView> view_;  // these three need the controls: built at start
+  std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
   ReceiveThread receive_;
   bool destroyed_ = false;
+  const std::vector<EventRoute> routes_ = EventTable();
 };
 
 }  // namespace orvalin

@@ -1,10 +1,12 @@
 #include "console/setup_dlg.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/settings_numbers.h"
+#include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
 
 namespace orvalin {
@@ -34,29 +36,7 @@ std::int32_t PortFromText(std::string_view text) {
   return com == 0 ? 1 : com;
 }
 
-// Latitude and longitude are often typed with a decimal comma; read it as the point
-// rather than stopping there and losing the fraction.
-double CoordinateFromText(std::string text) {
-  std::ranges::replace(text, ',', '.');
-  return ParseStoredReal(text);
-}
-
 }  // namespace
-
-const CSetUpDlg::MessageEntry CSetUpDlg::kMessageMap[] = {
-    {setup::kBand70, ControlEvent::kClicked, &CSetUpDlg::OnBand70},
-    {setup::kBand23, ControlEvent::kClicked, &CSetUpDlg::OnBand23},
-    {setup::kBandAux, ControlEvent::kClicked, &CSetUpDlg::OnBandAux},
-    {setup::kDeviceList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeDeviceList},
-    {setup::kFileList, ControlEvent::kSelChange, &CSetUpDlg::OnSelChangeFileList},
-    {setup::kNtpSyncCheck, ControlEvent::kClicked, &CSetUpDlg::OnNtpSyncEnable},
-    {setup::kSpeed4800, ControlEvent::kClicked, &CSetUpDlg::OnSpeed4800},
-    {setup::kSpeed38400, ControlEvent::kClicked, &CSetUpDlg::OnSpeed38400},
-    {setup::kSpeed9600, ControlEvent::kClicked, &CSetUpDlg::OnSpeed9600},
-    {setup::kSpeed19200, ControlEvent::kClicked, &CSetUpDlg::OnSpeed19200},
-    {setup::kComEdit, ControlEvent::kEditChange, &CSetUpDlg::OnChangeComPort},
-    {setup::kTraceCatCheck, ControlEvent::kClicked, &CSetUpDlg::OnTraceCat},
-};
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
                      const std::string* precise_status)
@@ -138,15 +118,28 @@ void CSetUpDlg::ShowPortDevice() {
                      ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
 }
 
+// The control events of the dialog and their handlers.
+std::vector<EventRoute> CSetUpDlg::EventTable() {
+  using enum ControlEvent;
+  std::vector<EventRoute> routes = {
+      {setup::kBand70, kClicked, [this] { OnBand70(); }},
+      {setup::kBand23, kClicked, [this] { OnBand23(); }},
+      {setup::kBandAux, kClicked, [this] { OnBandAux(); }},
+      {setup::kDeviceList, kSelChange, [this] { OnSelChangeDeviceList(); }},
+      {setup::kFileList, kSelChange, [this] { OnSelChangeFileList(); }},
+      {setup::kNtpSyncCheck, kClicked, [this] { OnNtpSyncEnable(); }},
+      {setup::kComEdit, kEditChange, [this] { OnChangeComPort(); }},
+      {setup::kTraceCatCheck, kClicked, [this] { OnTraceCat(); }},
+  };
+  for (const SpeedButton& button : kSpeedButtons)
+    routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
+  return routes;
+}
+
 void CSetUpDlg::OnControlEvent(int id, ControlEvent event) {
   if (controls_ == nullptr)
     return;
-  for (const auto& entry : kMessageMap) {
-    if (entry.id == id && entry.event == event) {
-      (this->*entry.handler)();
-      return;
-    }
-  }
+  RouteEvent(routes_, id, event);
 }
 
 void CSetUpDlg::OnBand70() {
@@ -180,45 +173,17 @@ void CSetUpDlg::OnSelChangeFileList() {
 
 void CSetUpDlg::OnNtpSyncEnable() {
   // Takes effect at the next start, when the worker is started or not.
-  switch (controls_->GetCheck(setup::kNtpSyncCheck)) {
-    case kChecked:
-      app_.NTPSyncOn = true;
-      break;
-    case kUnchecked:
-      app_.NTPSyncOn = false;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kNtpSyncCheck)))
+    app_.NTPSyncOn = *on;
 }
 
 void CSetUpDlg::OnTraceCat() {
-  switch (controls_->GetCheck(setup::kTraceCatCheck)) {
-    case kChecked:
-      app_.TraceCat = 1;
-      break;
-    case kUnchecked:
-      app_.TraceCat = 0;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck)))
+    app_.TraceCat = *on ? 1 : 0;
 }
 
-void CSetUpDlg::OnSpeed4800() {
-  app_.ComSpeed = 4800;
-}
-
-void CSetUpDlg::OnSpeed38400() {
-  app_.ComSpeed = 38400;
-}
-
-void CSetUpDlg::OnSpeed9600() {
-  app_.ComSpeed = 9600;
-}
-
-void CSetUpDlg::OnSpeed19200() {
-  app_.ComSpeed = 19200;
+void CSetUpDlg::OnSpeed(std::int32_t baud) {
+  app_.ComSpeed = baud;
 }
 
 void CSetUpDlg::OnChangeComPort() {
@@ -229,32 +194,37 @@ void CSetUpDlg::OnOK() {
   if (controls_ == nullptr)
     return;
   Controls& controls = *controls_;
-  // The order of the writes is fixed; ranges are not checked: what is parsed is stored.
+  // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
+  // typed with a decimal comma, which the parse takes for the point.
   app_.Com = PortFromText(controls.GetText(setup::kComEdit));
   app_.ComPortName = PortNameFor(app_.Com);
-  app_.WriteIntSetting("Com", app_.Com);
-  app_.Longitudine = CoordinateFromText(controls.GetText(setup::kLongitudeEdit));
-  app_.WriteRealSetting("Longitudine", app_.Longitudine);
-  app_.Latitudine = CoordinateFromText(controls.GetText(setup::kLatitudeEdit));
+  app_.Longitudine = ParseStoredReal(controls.GetText(setup::kLongitudeEdit));
+  app_.Latitudine = ParseStoredReal(controls.GetText(setup::kLatitudeEdit));
   // Frequency stays what the band buttons last set, even if the Aux box was edited since.
   app_.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
-  app_.WriteRealSetting("Latitudine", app_.Latitudine);
-  app_.WriteRealSetting("Frequency", app_.Frequency);
   app_.AudioDevice = SelectedDevice;
-  app_.WriteIntSetting("AudioDevice", app_.AudioDevice);
-  app_.WriteIntSetting("AuxMhz", app_.AuxMhz);
-  app_.WriteIntSetting("ComSpeed", app_.ComSpeed);
   app_.FileName = SelectedFile;
-  app_.WriteTextSetting("FileName", app_.FileName);
-  // MaxDopplerError has no control here; its stored value is left as it is.
   app_.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
-  app_.WriteIntSetting("NTPInterval", app_.NTPInterval.load());
   app_.NTPEnabled = app_.NTPSyncOn ? "YES" : "NO";
-  app_.WriteTextSetting("NTPEnabled", app_.NTPEnabled);
-  app_.WriteIntSetting("TraceCat", app_.TraceCat);
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
   app_.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
-  app_.WriteIntSetting("PreciseEphemeris", app_.PreciseEphemeris);
+  // One change of the store, in a fixed order. MaxDopplerError has no control here; its
+  // stored value is left as it is.
+  const NamedValue saved[] = {
+      IntSetting("Com", app_.Com),
+      RealSetting("Longitudine", app_.Longitudine),
+      RealSetting("Latitudine", app_.Latitudine),
+      RealSetting("Frequency", app_.Frequency),
+      IntSetting("AudioDevice", app_.AudioDevice),
+      IntSetting("AuxMhz", app_.AuxMhz),
+      IntSetting("ComSpeed", app_.ComSpeed),
+      TextSetting("FileName", app_.FileName),
+      IntSetting("NTPInterval", app_.NTPInterval.load()),
+      TextSetting("NTPEnabled", app_.NTPEnabled),
+      IntSetting("TraceCat", app_.TraceCat),
+      IntSetting("PreciseEphemeris", app_.PreciseEphemeris),
+  };
+  app_.WriteSettings(saved);
   controls.EndDialog(kIdOk);
 }
 

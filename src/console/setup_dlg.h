@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/orvalin_app.h"
+#include "console/event_routes.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
@@ -30,6 +32,9 @@ class CSetUpDlg : public DialogSink {
   // outlive the dialog.
   CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
             const std::string* precise_status = nullptr);
+  // The event table's handlers hold on to this dialog.
+  CSetUpDlg(const CSetUpDlg&) = delete;
+  CSetUpDlg& operator=(const CSetUpDlg&) = delete;
 
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
@@ -51,22 +56,14 @@ class CSetUpDlg : public DialogSink {
   void OnSelChangeFileList();
   void OnNtpSyncEnable();
   void OnTraceCat();
-  void OnSpeed4800();
-  void OnSpeed38400();
-  void OnSpeed9600();
-  void OnSpeed19200();
+  void OnSpeed(std::int32_t baud);  // the four ComSpeed buttons
   void OnChangeComPort();
+
+  std::vector<EventRoute> EventTable();
 
   void FillDeviceList();
   void FillFileList();
   void ShowPortDevice();
-
-  struct MessageEntry {
-    int id;
-    ControlEvent event;
-    void (CSetUpDlg::*handler)();
-  };
-  static const MessageEntry kMessageMap[];
 
   COrvalinApp& app_;
   SoundOutput& sound_;
@@ -74,6 +71,7 @@ class CSetUpDlg : public DialogSink {
   PortLocator& ports_;
   const std::string* precise_status_;
   Controls* controls_ = nullptr;  // set while the dialog is open
+  const std::vector<EventRoute> routes_ = EventTable();
 };
 
 }  // namespace orvalin

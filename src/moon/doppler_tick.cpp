@@ -38,14 +38,14 @@ int YearOfJulianDate(double jd) {
 }  // namespace
 
 DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
-                               const Clock& clock, EventLoop& loop, Controls& controls,
+                               const Clock& clock, EventLoop& loop, DopplerView& view,
                                SerialPort& port)
     : state_(state),
       link_(link),
       settings_(settings),
       clock_(clock),
       loop_(loop),
-      controls_(controls),
+      view_(view),
       port_(port) {
   status_text_.reserve(kStatusCapacity);
 }
@@ -127,7 +127,7 @@ void DopplerTracker::ApplyDoppler(double doppler) {
   char text[320];
   const int length = std::snprintf(text, sizeof text, "%4.0f", state_.CurrentDoppler);
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
-  controls_.SetText(kDopplerDisplay, std::string_view(text, shown));
+  view_.ShowDoppler(std::string_view(text, shown));
 
   if (!settings_.DopplerSyncOn) {
     state_.AppliedDoppler = state_.CurrentDoppler;

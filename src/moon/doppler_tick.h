@@ -25,11 +25,11 @@
 #include "app/settings_record.h"
 #include "moon/analytic_moon_model.h"
 #include "moon/doppler_state.h"
+#include "moon/doppler_view.h"
 #include "moon/moon_ephemeris.h"
 #include "moon/moon_model_selector.h"
 #include "moon/precise_moon.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
 #include "platform/event_loop.h"
 #include "platform/mapped_file.h"
 #include "platform/serial_port.h"
@@ -39,7 +39,6 @@ namespace orvalin {
 
 inline constexpr int kDopplerTimerId = 1;
 inline constexpr std::chrono::milliseconds kDopplerTickPeriod{500};
-inline constexpr int kDopplerDisplay = 1009;  // the big Doppler figure of the main window
 
 // One run of Doppler Sync steps is at most 249 commands (996 bytes) in one write.
 inline constexpr int kMaxStepsPerTick = 249;
@@ -47,7 +46,7 @@ inline constexpr int kMaxStepsPerTick = 249;
 class DopplerTracker {
  public:
   DopplerTracker(DopplerState& state, LinkState& link, const SettingsRecord& settings,
-                 const Clock& clock, EventLoop& loop, Controls& controls, SerialPort& port);
+                 const Clock& clock, EventLoop& loop, DopplerView& view, SerialPort& port);
 
   // The whole tick for timer `id`: stops the timer, polls the speed, computes and shows
   // the shift, re-bases Doppler Sync if the shift's inputs changed since the previous
@@ -93,7 +92,7 @@ class DopplerTracker {
   const SettingsRecord& settings_;
   const Clock& clock_;
   EventLoop& loop_;
-  Controls& controls_;
+  DopplerView& view_;
   SerialPort& port_;
   CMoonEphemeris ephemeris_;
   AnalyticMoonModel analytic_{ephemeris_};

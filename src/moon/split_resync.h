@@ -24,10 +24,10 @@ class SplitResync : public FrequencyReportHandler {
   // All three are the main window's and must outlive this object.
   SplitResync(DopplerState& doppler, const LinkState& link, SerialPort& port);
 
-  void OnSplitTx();   // 1010: asks mode and VFO A; re-bases AppliedDoppler
-  void OnSplitRx();   // 1011: asks mode and VFO A
-  void OnReset();     // 1012: RIT, XIT off, transmit on VFO A
-  void OnResyncRx();  // 1014: asks VFO B
+  void OnSplitTx();   // "Split TX": asks mode and VFO A; re-bases AppliedDoppler
+  void OnSplitRx();   // "Split RX": asks mode and VFO A
+  void OnReset();     // "Reset": RIT, XIT off, transmit on VFO A
+  void OnResyncRx();  // "Resync RX": asks VFO B
 
   // A VFO A report repeats the split of the current side with the shift of the moment.
   void OnFrequencyA(std::string_view response) override;

@@ -42,6 +42,13 @@ class SerialPort {
   // Thread-safe: makes a blocked (or the next) Read return kWoken.
   virtual void Wake() = 0;
 
+  // Bytes that the platform writes to the line as the process's last act if it dies of a
+  // fatal signal (a crash) while they are set and the port is open: what puts the radio
+  // back in a safe state, such as receive while the transmitter is keyed. Empty clears
+  // them; Close clears them too. Best effort: one write that does not wait for room, of
+  // at most 32 bytes. Ports that cannot do this ignore it.
+  virtual void SetDyingGasp(std::string_view /*bytes*/) {}
+
   virtual void Close() = 0;
 };
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalin {
 
@@ -22,6 +24,11 @@ struct StoredValue {
   std::uint32_t dword = 0;  // kDword
 };
 
+struct NamedValue {
+  std::string_view name;  // looked at only during the call it is passed to
+  StoredValue value;      // kSz or kDword
+};
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
@@ -32,6 +39,14 @@ class SettingsStore {
   // False when the write was dropped (no key, no rights, medium read-only).
   virtual bool WriteText(std::string_view name, std::string_view text) = 0;
   virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
+
+  // The values of `names`, in their order, from one reading of the key: each what Read
+  // would give, all from the same version of the store.
+  virtual std::vector<std::optional<StoredValue>> ReadValues(
+      std::span<const std::string_view> names) = 0;
+  // Writes `values` in their order as one change of the store. Each value is written or
+  // dropped as WriteText / WriteDword would do it on its own; false when any was dropped.
+  virtual bool WriteValues(std::span<const NamedValue> values) = 0;
 };
 
 }  // namespace orvalin

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,17 +30,24 @@ class SoundOutput {
   virtual std::vector<SoundDevice> Devices() = 0;
 
   // Opens device `number` for `format` and makes it ready to play. False (with a reason
-  // in LastError()) when there is no such device or it refuses the format.
+  // in LastError()) when there is no such device, it refuses the format, or it cannot be
+  // made ready.
   virtual bool Open(int number, const SoundFormat& format) = 0;
-  // Plays `samples` once on a thread of the implementation. `done` is called exactly once
-  // per accepted Play, on that thread, when the buffer has played, was stopped, or the
-  // device failed (`ok` false); callers hand it to the user-interface thread themselves.
-  // The bytes must stay valid until `done` has been called.
-  virtual bool Play(std::span<const std::uint8_t> samples, std::function<void(bool ok)> done) = 0;
-  // Stops at once (drops what is queued); `done` follows.
+  // Plays `samples` once on a thread of the implementation, which holds `owner` (whatever
+  // keeps `samples` valid) for as long as that thread may read them. `done` is called at
+  // most once per accepted Play, on that thread, when the buffer has played, was stopped,
+  // or the device failed (`ok` false); exactly once unless Close() gave the thread up.
+  // Callers hand it to the user-interface thread themselves.
+  virtual bool Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
+                    std::function<void(bool ok)> done) = 0;
+  // Asks the playing thread to stop at once (dropping what is queued); `done` follows.
+  // Returns at once.
   virtual void Stop() = 0;
-  // Stops if needed and waits for the playing thread; then the device is free.
-  virtual void Close() = 0;
+  // Stops if needed and waits a bounded time for the playing thread; then the device is
+  // free. False when the thread did not come back in that time (a device stuck in a
+  // write): it is given up together with the device and `owner`, which it lets go of if
+  // it ever returns; its `done` is never called, and LastError() says so.
+  virtual bool Close() = 0;
   virtual std::string LastError() const = 0;
 };
 

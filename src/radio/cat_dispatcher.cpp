@@ -41,12 +41,6 @@ int LeadingNumber(std::string_view text) {
   return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-void EnableModeButtons(Controls& controls) {
-  controls.Enable(kCwButton, true);
-  controls.Enable(kSsbButton, true);
-  controls.Enable(kWsjtButton, true);
-}
-
 // "VX0" and "VX1" are the K3's answers; any other value is no VOX state.
 bool IsVoxState(int vox) {
   return vox == 0 || vox == 1;
@@ -61,7 +55,7 @@ void AskForVox(LinkState& state, SerialPort& port, int wanted) {
   SendCat(port, k3::kVoxQuery);
 }
 
-void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, SerialPort& port,
+void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort& port,
                    FrequencyReportHandler& reports) {
   // A chunk not made by the cutter could carry any Count: such a chunk is dropped.
   if (chunk.Count < 0 || static_cast<std::size_t>(chunk.Count) >= chunk.Data.size())
@@ -73,19 +67,18 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, Serial
   if (BeginsWith(text, "KS")) {
     text.erase(0, 2);
     state.CwSpeed = LeadingNumber(text);
-    controls.SetText(kSpeedDisplay, text);
-    controls.SetSliderPos(kSpeedSlider, state.CwSpeed);
+    view.ShowCwSpeed(text, state.CwSpeed);
     state.SpeedPollPending = false;
-    EnableModeButtons(controls);
+    view.EnableModeButtons();
   }
   if (BeginsWith(text, "FA")) {
     reports.OnFrequencyA(text);
-    EnableModeButtons(controls);
+    view.EnableModeButtons();
     return;
   }
   if (BeginsWith(text, "FB")) {
     reports.OnFrequencyB(text);
-    EnableModeButtons(controls);
+    view.EnableModeButtons();
   }
   if (BeginsWith(text, "MD")) {
     state.LastModeCommand = text.substr(0, 2) + "$" + text.substr(2) + ";";

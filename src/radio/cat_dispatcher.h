@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls.h"
 #include "platform/serial_port.h"
 #include "radio/cat_chunk.h"
+#include "radio/link_view.h"
 
 namespace orvalin {
 
@@ -29,18 +29,11 @@ class FrequencyReportHandler {
   virtual void OnFrequencyB(std::string_view response) = 0;
 };
 
-// Control numbers the dispatcher touches.
-inline constexpr int kSpeedDisplay = 1006;
-inline constexpr int kSpeedSlider = 1017;
-inline constexpr int kCwButton = 1023;
-inline constexpr int kSsbButton = 1024;
-inline constexpr int kWsjtButton = 1025;
-
 // Asks the K3 for its VOX state; the answer turns VOX over once if it is not `wanted`.
 // A failed write is ignored, as for every set-up command.
 void AskForVox(LinkState& state, SerialPort& port, int wanted);
 
-void OnCatReceived(CatChunk& chunk, LinkState& state, Controls& controls, SerialPort& port,
+void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort& port,
                    FrequencyReportHandler& reports);
 
 }  // namespace orvalin

@@ -37,6 +37,8 @@ inline constexpr std::string_view kCwMessage[4] = {"SWT21;", "SWT31;", "SWT35;",
 inline constexpr std::string_view kKeyTransmitter = "TX;";
 inline constexpr std::string_view kCqStop = "MN053;DN;DN;MN255;RX;";
 inline constexpr std::string_view kStopSwitch = "SWT37;";
+// Receive alone: the port's dying gasp while a CQ has the transmitter keyed.
+inline constexpr std::string_view kReceive = "RX;";
 
 // Write deadline: 10 ms per byte plus 100 ms.
 inline constexpr int kWriteMsPerByte = 10;

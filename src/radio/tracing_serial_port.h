@@ -19,6 +19,7 @@ class TracingSerialPort final : public SerialPort {
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override;
   ReadResult Read(std::span<char> buffer) override { return port_.Read(buffer); }
   void Wake() override { port_.Wake(); }
+  void SetDyingGasp(std::string_view bytes) override { port_.SetDyingGasp(bytes); }
   void Close() override { port_.Close(); }
 
  private:

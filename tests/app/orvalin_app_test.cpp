@@ -1,6 +1,7 @@
 #include "app/orvalin_app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <clocale>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fakes/fake_settings_store.h"
@@ -119,6 +121,14 @@ TEST(LoadSettings, WritesInItsFixedOrder) {
   EXPECT_EQ(store.write_order, every_time);
 }
 
+TEST(LoadSettings, ReadsTheStoreOnceAndWritesItOnce) {
+  FakeSettingsStore store;
+  COrvalinApp app(store);
+  app.LoadSettings();
+  EXPECT_EQ(store.reads, 1);
+  EXPECT_EQ(store.batch_writes, 1);
+}
+
 TEST(PortNameFor, UsesTheDeviceNamespaceFromTenUp) {
   EXPECT_EQ(PortNameFor(1), "Com1");
   EXPECT_EQ(PortNameFor(9), "Com9");
@@ -170,11 +180,44 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
          EXPECT_EQ(stored->type, ValueType::kSz);
          EXPECT_EQ(stored->text, "1296000000.000000");
        }},
-      {"Latitudine keeps its precision in memory only",
+      {"Latitudine keeps every digit it was stored with",
        {{"Latitudine", Sz("45.46251234")}},
        [](const COrvalinApp& app, SettingsStore& store) {
          EXPECT_EQ(app.Latitudine, 45.46251234);
-         EXPECT_EQ(store.Read("Latitudine")->text, "45.462512");
+         EXPECT_EQ(store.Read("Latitudine")->text, "45.46251234");
+       }},
+      {"A decimal comma is the decimal point, and no digit is lost",
+       {{"Latitudine", Sz("45,4625")}, {"Longitudine", Sz("-7,123456789")}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.Latitudine, 45.4625);
+         EXPECT_EQ(app.Longitudine, -7.123456789);
+         EXPECT_EQ(store.Read("Latitudine")->text, "45.462500");
+         EXPECT_EQ(store.Read("Longitudine")->text, "-7.123456789");
+       }},
+      {"Latitudine beyond a pole is missing",
+       {{"Latitudine", Sz("91")}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.Latitudine, 45.4625);
+         EXPECT_EQ(store.Read("Latitudine")->text, "45.462500");
+       }},
+      {"Latitudine below the south pole is missing",
+       {{"Latitudine", Sz("-90.000001")}},
+       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.Latitudine, 45.4625); }},
+      {"Longitudine beyond the date line is missing",
+       {{"Longitudine", Sz("720")}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.Longitudine, 8.0);
+         EXPECT_EQ(store.Read("Longitudine")->text, "8.000000");
+       }},
+      {"Longitudine west of the date line is missing",
+       {{"Longitudine", Sz("-180,5")}},
+       [](const COrvalinApp& app, SettingsStore&) { EXPECT_EQ(app.Longitudine, 8.0); }},
+      {"The poles and the date line are places",
+       {{"Latitudine", Sz("-90")}, {"Longitudine", Sz("180")}},
+       [](const COrvalinApp& app, SettingsStore& store) {
+         EXPECT_EQ(app.Latitudine, -90.0);
+         EXPECT_EQ(app.Longitudine, 180.0);
+         EXPECT_EQ(store.Read("Longitudine")->text, "180.000000");
        }},
       {"NTPEnabled compares case-sensitively and is not rewritten",
        {{"NTPEnabled", Sz("yes")}},
@@ -278,6 +321,12 @@ TEST_F(UnwritableStore, DefaultsApplyAndNothingIsTouched) {
        }},
       {"a folder where the file should be", [&] { std::filesystem::create_directories(File()); },
        [&] { EXPECT_TRUE(std::filesystem::is_empty(File())); }},
+      {"a FIFO where the file should be",
+       [&] {
+         std::filesystem::create_directories(Folder());
+         ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+       },
+       [&] { EXPECT_TRUE(std::filesystem::is_fifo(File())); }},
   };
   for (const Setup& setup : setups) {
     SCOPED_TRACE(setup.name);
@@ -309,6 +358,88 @@ TEST_F(UnwritableStore, ExistingKeyIsReadNormally) {
   EXPECT_EQ(FileText(), text);
 }
 
+// A file grown large by lines of other tools: one load reads it once, takes the last
+// value of each name, and leaves every byte where it was.
+class LargeSettingsFile : public TempConfigHome {};
+
+TEST_F(LargeSettingsFile, LoadsAndKeepsEveryLine) {
+  std::string text = kFirstRunFile;
+  constexpr std::size_t kSize = std::size_t{15} << 20;
+  for (std::size_t n = 0; text.size() < kSize; ++n) {
+    text += n % 3 == 0 ? ";\n" : n % 3 == 1 ? "\n" : "\"v" + std::to_string(n) + "\"=\"x\"\n";
+  }
+  text += "\"Com\"=dword:00000003\n\"Latitudine\"=\"51.500000\"\n";
+  PutFile(text);
+  SettingsFileStore store;
+  COrvalinApp app(store);
+  app.LoadSettings();
+  EXPECT_EQ(app.Com, 3);
+  EXPECT_EQ(app.Latitudine, 51.5);
+  EXPECT_EQ(app.Longitudine, 8.0);
+  EXPECT_EQ(app.NTPEnabled, "NO");
+  EXPECT_TRUE(FileText() == text);
+}
+
+// The registry editor's default export: UTF-16LE with a byte-order mark, CRLF, the
+// Version 5.00 header, and the key where a 32-bit program on 64-bit Windows has it.
+std::string Utf16LeExport(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+class WindowsExport : public TempConfigHome {};
+
+TEST_F(WindowsExport, Utf16IsImportedAndRewrittenAsUtf8) {
+  PutFile(
+      Utf16LeExport(u"Windows Registry Editor Version 5.00\r\n"
+                    u"\r\n"
+                    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin]\r\n"
+                    u"\"Com\"=dword:00000003\r\n"
+                    u"\"Latitudine\"=\"51.5\"\r\n"
+                    u"\"FileName\"=\"Zürich \U0001F4E1.wav\"\r\n"
+                    u"\"Path\"=hex(2):25,00,53,00,\\\r\n"
+                    u"  59,00,00,00\r\n"
+                    u"; kept as it is\r\n"
+                    u"\r\n"
+                    u"[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                    u"\"X\"=\"y\"\r\n"));
+  SettingsFileStore store;
+  COrvalinApp app(store);
+  app.LoadSettings();
+  EXPECT_EQ(app.Com, 3);
+  EXPECT_EQ(app.Latitudine, 51.5);
+  EXPECT_EQ(app.FileName, "Zürich \U0001F4E1.wav");
+
+  const std::string rewritten =
+      "REGEDIT4\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin]\r\n"
+      "\"Com\"=dword:00000003\r\n"
+      "\"Latitudine\"=\"51.500000\"\r\n"
+      "\"FileName\"=\"Zürich \U0001F4E1.wav\"\r\n"
+      "\"Path\"=hex(2):25,00,53,00,\\\r\n"
+      "  59,00,00,00\r\n"
+      "; kept as it is\r\n"
+      "\"ComSpeed\"=dword:00009600\r\n"
+      "\"AuxMhz\"=dword:00002880\r\n"
+      "\"Frequency\"=\"1296000000.000000\"\r\n"
+      "\"Longitudine\"=\"8.000000\"\r\n"
+      "\"MaxDopplerError\"=\"10.000000\"\r\n"
+      "\"NTPInterval\"=dword:0000003c\r\n"
+      "\"LastNTPUpdate\"=\"Never\"\r\n"
+      "\"NTPEnabled\"=\"NO\"\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"X\"=\"y\"\r\n";
+  EXPECT_EQ(FileText(), rewritten);
+  app.LoadSettings();
+  EXPECT_EQ(FileText(), rewritten);
+}
+
 // The store's text read by each operation, as it came from another tool.
 TEST(ReadSetting, ParsesStoredTextLikeTheRegistryReader) {
   FakeSettingsStore store;
@@ -328,7 +459,8 @@ TEST(ReadSetting, ParsesStoredTextLikeTheRegistryReader) {
       {Sz("5."), 5, 5.0},
       {Sz("-1.5e2 Hz"), -1, -150.0},
       {Sz("1e"), 1, 1.0},
-      {Sz("1,5"), 1, 1.0},
+      {Sz("1,5"), 1, 1.5},
+      {Sz("-7,25 E"), -7, -7.25},
       {Sz("0x1A"), 0, 0.0},
       {Sz("- 5"), 0, 0.0},
       {Sz("+-3"), 0, 0.0},
@@ -405,9 +537,9 @@ TEST_F(CommaLocale, RealsKeepTheirPoint) {
     store.values["MaxDopplerError"] = Sz("2,5");
     app.LoadSettings();
     EXPECT_EQ(app.Longitudine, -7.25);
-    EXPECT_EQ(app.MaxDopplerError, 2.0);
+    EXPECT_EQ(app.MaxDopplerError, 2.5);
     app.WriteRealSetting("Latitudine", 1234.5678916);
-    EXPECT_EQ(store.values["Latitudine"].text, "1234.567892");
+    EXPECT_EQ(store.values["Latitudine"].text, "1234.5678916");
   }
   if (tried == 0)
     GTEST_SKIP() << "no locale with a decimal comma is installed";

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,17 +43,22 @@ bool WriteMany(SettingsFileStore& store, int writer) {
 }
 
 // True when every line is the header, a blank, the key or a value of a known type.
-bool Understood(const RegFile& file) {
-  for (const RegLine& line : file.lines) {
+bool Understood(std::string_view text) {
+  RegLineReader reader(text);
+  for (RegLine line; reader.Next(line);) {
     const bool plain =
         line.kind == RegLine::Kind::kOther && (line.raw.empty() || line.raw == "REGEDIT4");
     const bool key = line.kind == RegLine::Kind::kSection && line.in_key;
-    const bool value =
-        line.kind == RegLine::Kind::kValue && line.in_key && line.value.type != ValueType::kOther;
+    const bool value = line.kind == RegLine::Kind::kValue && line.in_key &&
+                       ValueOf(line).type != ValueType::kOther;
     if (!plain && !key && !value)
       return false;
   }
   return true;
+}
+
+std::optional<StoredValue> Find(std::string_view text, std::string_view name) {
+  return FindSettings(text, std::span(&name, 1)).front();
 }
 
 pid_t ForkWriter(const std::filesystem::path& folder, int writer, int start_pipe) {
@@ -99,7 +106,7 @@ TEST_F(ConcurrentWriters, LoseNoValue) {
   ::close(start[1]);
   EXPECT_TRUE(threads_ok[0] && threads_ok[1]);
 
-  EXPECT_TRUE(Understood(ParseRegFile(FileText())));
+  EXPECT_TRUE(Understood(FileText()));
   for (int writer = 0; writer < 4; ++writer) {
     for (int slot = 0; slot < kNamesPerWriter; ++slot) {
       SCOPED_TRACE(NameOf(writer, slot));
@@ -163,19 +170,19 @@ TEST_F(KilledWriter, LeavesAFileThatParses) {
     std::uint32_t seen = 0;
     for (int reads = 0; (reads < 500 || seen < 20) && std::chrono::steady_clock::now() < give_up;
          ++reads) {
-      const RegFile file = ParseRegFile(FileText());
+      const std::string file = FileText();
       ASSERT_TRUE(Understood(file));
-      ASSERT_TRUE(FindSetting(file, "Com"));
-      if (const auto counter = FindSetting(file, "Counter"))
+      ASSERT_TRUE(Find(file, "Com"));
+      if (const auto counter = Find(file, "Counter"))
         seen = counter->dword;
     }
     guard.KillAndReap();
 
-    const RegFile file = ParseRegFile(FileText());
+    const std::string file = FileText();
     EXPECT_TRUE(Understood(file));
-    EXPECT_EQ(FindSetting(file, "Com")->dword, 3u);
-    EXPECT_EQ(FindSetting(file, "Latitudine")->text, "45.462500");
-    EXPECT_TRUE(FindSetting(file, "Counter"));
+    EXPECT_EQ(Find(file, "Com")->dword, 3u);
+    EXPECT_EQ(Find(file, "Latitudine")->text, "45.462500");
+    EXPECT_TRUE(Find(file, "Counter"));
     // The lock died with the child and a half-written new file does not get in the way.
     ASSERT_TRUE(store.WriteDword("Com", 3));
   }

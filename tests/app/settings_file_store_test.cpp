@@ -264,5 +264,125 @@ TEST_F(SettingsFileStoreTest, WriteProtectedFileDropsWrites) {
   EXPECT_EQ(store.Read("Com")->dword, 4u);
 }
 
+// Windows keeps the key elsewhere for a 32-bit program and for a user without write
+// rights to it, and an export made there names that place.
+TEST_F(SettingsFileStoreTest, KeyIsFoundWhereWindowsKeepsIt) {
+  const struct {
+    const char* section;
+    bool is_key;
+  } rows[] = {
+      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin", true},
+      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin", true},
+      {"hkey_local_machine\\software\\wow6432node\\Q7ZRV_ORVALIN", true},
+      {"HKEY_CURRENT_USER\\Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Q7zrv_Orvalin",
+       true},
+      {"HKEY_CURRENT_USER\\Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\"
+       "Q7zrv_Orvalin",
+       true},
+      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin\\Sub", false},
+      {"HKEY_CURRENT_USER\\Software\\Q7zrv_Orvalin", false},
+      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Other\\Q7zrv_Orvalin", false},
+      {"-HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.section);
+    const std::string original =
+        std::string("REGEDIT4\n\n[") + row.section + "]\n\"Com\"=dword:00000005\n";
+    PutFile(original);
+    SettingsFileStore store;
+    const auto com = store.Read("Com");
+    EXPECT_EQ(com.has_value(), row.is_key);
+    EXPECT_EQ(store.WriteDword("ComSpeed", 9600), row.is_key);
+    EXPECT_EQ(FileText(), row.is_key ? original + "\"ComSpeed\"=dword:00002580\n" : original);
+  }
+}
+
+// A dotfile manager keeps settings.reg as a link into its own folder: a write goes to the
+// file the links end in, and the link stays.
+TEST_F(SettingsFileStoreTest, LinkedFileIsWrittenThrough) {
+  const std::filesystem::path dotfiles = Home() / "dotfiles";
+  const std::filesystem::path target = dotfiles / "orvalin.reg";
+  const std::string keyed = std::string("REGEDIT4\n\n") + kSection + "\n";
+  const struct {
+    const char* name;
+    std::filesystem::path link_to;      // what settings.reg points to
+    std::filesystem::path second_link;  // if set, a link there to the target
+    bool target_exists;
+    bool folder_is_link;  // the settings folder itself a link to dotfiles/config
+  } rows[] = {
+      {"absolute link", target, {}, true, false},
+      {"relative link", "../dotfiles/orvalin.reg", {}, true, false},
+      {"chain of links", dotfiles / "current.reg", dotfiles / "current.reg", true, false},
+      {"link to a file still to be made", target, {}, false, false},
+      {"relative link in a linked folder", "../orvalin.reg", {}, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::remove_all(dotfiles);
+    std::filesystem::create_directories(dotfiles);
+    if (row.folder_is_link) {
+      std::filesystem::create_directories(dotfiles / "config");
+      std::filesystem::create_directory_symlink(dotfiles / "config", Folder());
+    } else {
+      std::filesystem::create_directories(Folder());
+    }
+    if (row.target_exists) {
+      std::ofstream(target, std::ios::binary) << keyed;
+      ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    }
+    if (!row.second_link.empty())
+      std::filesystem::create_symlink("orvalin.reg", row.second_link);
+    std::filesystem::create_symlink(row.link_to, File());
+
+    SettingsFileStore store;
+    ASSERT_TRUE(store.EnsureKey());
+    ASSERT_TRUE(store.WriteDword("Com", 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(FileText(), keyed + "\"Com\"=dword:00000002\n");
+    EXPECT_EQ(store.Read("Com")->dword, 2u);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, row.target_exists ? 0640u : 0600u);
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "settings.reg.new"));
+  }
+}
+
+// Whatever sits where the next version of the file is made gives way to it; a FIFO there
+// must not hang the writer.
+TEST_F(SettingsFileStoreTest, FifoInThePlaceOfTheNewFileGivesWay) {
+  SettingsFileStore store;
+  ASSERT_TRUE(store.EnsureKey());
+  ASSERT_EQ(::mkfifo((Folder() / "settings.reg.new").c_str(), 0600), 0);
+  EXPECT_TRUE(store.WriteDword("Com", 2));
+  EXPECT_EQ(store.Read("Com")->dword, 2u);
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "settings.reg.new"));
+}
+
+// 16 MiB is far beyond any real key: a bigger file is not read, not ours to rewrite, and
+// the operator is told why his settings do not apply.
+TEST_F(SettingsFileStoreTest, FileOverTheSizeLimitIsLeftAlone) {
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  std::string text = std::string("REGEDIT4\n\n") + kSection + "\n\"Com\"=dword:00000002\n";
+  text.resize(kLimit, '\n');
+  PutFile(text);
+  SettingsFileStore store;
+  EXPECT_EQ(store.Read("Com")->dword, 2u);
+
+  text.push_back('\n');
+  PutFile(text);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.Read("Com"));
+  EXPECT_FALSE(store.EnsureKey());
+  EXPECT_FALSE(store.WriteDword("Com", 3));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::file_size(File()), kLimit + 1);
+  // Once, and with the reason.
+  EXPECT_EQ(told, "orvalin: the settings file " + File().string() +
+                      " is larger than 16 MiB; it is left as it is, the defaults apply and no "
+                      "setting is saved\n");
+}
+
 }  // namespace
 }  // namespace orvalin

@@ -1,9 +1,13 @@
 // An ALSA configuration for tests, added to the system's through the user's configuration
-// file ($XDG_CONFIG_HOME/alsa/asoundrc). It defines two playback devices that the device
+// file ($XDG_CONFIG_HOME/alsa/asoundrc). It defines playback devices that the device
 // hints list:
-//   orvalin_cq_capture  writes every sample played to a file (slave "null", so no sound
-//                       card is needed and playing takes no real time);
-//   orvalin_no_card     a hardware device on a card that does not exist.
+//   orvalin_cq_capture   writes every sample played to a file (slave "null", so no sound
+//                        card is needed and playing takes no real time);
+//   orvalin_no_card      a hardware device on a card that does not exist;
+//   orvalin_fifo         writes into the FIFO StallFifo() beside the capture file: with a
+//                        reader that does not read, the writer blocks inside
+//                        snd_pcm_writei once the FIFO is full;
+//   orvalin_pipe_closes  writes into a program that exits after kPipeClosesAfter bytes.
 // Call before the process first uses ALSA.
 #pragma once
 
@@ -17,6 +21,13 @@ namespace orvalin::testing {
 
 inline constexpr const char* kCaptureDevice = "orvalin_cq_capture";
 inline constexpr const char* kNoCardDevice = "orvalin_no_card";
+inline constexpr const char* kFifoDevice = "orvalin_fifo";
+inline constexpr const char* kPipeClosesDevice = "orvalin_pipe_closes";
+inline constexpr int kPipeClosesAfter = 4000;
+
+inline std::filesystem::path StallFifo(const std::filesystem::path& capture_file) {
+  return capture_file.parent_path() / "stall.fifo";
+}
 
 inline void UseTestAlsaConfig(const std::filesystem::path& config_home,
                               const std::filesystem::path& capture_file) {
@@ -33,6 +44,20 @@ inline void UseTestAlsaConfig(const std::filesystem::path& config_home,
       << "  type hw\n"
       << "  card 31\n"
       << "  hint { show on; description \"Missing card\" }\n"
+      << "}\n"
+      << "pcm." << kFifoDevice << " {\n"
+      << "  type file\n"
+      << "  slave.pcm \"null\"\n"
+      << "  file \"" << StallFifo(capture_file).string() << "\"\n"
+      << "  format \"raw\"\n"
+      << "  hint { show on; description \"Test FIFO\" }\n"
+      << "}\n"
+      << "pcm." << kPipeClosesDevice << " {\n"
+      << "  type file\n"
+      << "  slave.pcm \"null\"\n"
+      << "  file \"|head -c " << kPipeClosesAfter << " >/dev/null\"\n"
+      << "  format \"raw\"\n"
+      << "  hint { show on; description \"Test pipe that closes\" }\n"
       << "}\n";
   ::setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ const std::string kUp(k3::kMenu53Up);
 const std::string kTx(k3::kKeyTransmitter);
 const std::string kRx(k3::kCqStop);
 const std::string kSwitch(k3::kStopSwitch);
+const std::string kGasp(k3::kReceive);
+
+// 100 frames at 8 kHz play in 12.5 ms, counted as 13; the margin comes on top.
+constexpr auto kDeadline = std::chrono::milliseconds(13) + kCqDeadlineMargin;
 
 struct Station {
   Station() {
@@ -33,6 +38,10 @@ struct Station {
     settings.FileName = "CQ.wav";
     settings.AudioDevice = 0;
     files.files["CQ.wav"].bytes = PcmWav({}, samples);
+    loop.SetTimerHandler([this](int id) {
+      if (id == kCqDeadlineTimerId)
+        player.OnDeadline();
+    });
   }
   Bytes samples = Pattern(200, 3);
   testing::FakeSerialPort port;
@@ -47,10 +56,13 @@ struct Station {
 enum class Step {
   kCqSsb,
   kStop,
-  kFinish,    // the recording has played to its end
-  kFail,      // the device fails while playing
-  kRunLoop,   // the user-interface thread handles what was posted
-  kShutdown,  // the main window closes
+  kFinish,          // the recording has played to its end
+  kFail,            // the device fails while playing
+  kRunLoop,         // the user-interface thread handles what was posted
+  kShutdown,        // the main window closes
+  kStall,           // the device's thread gets stuck in a write: it no longer answers Stop
+  kAlmostDeadline,  // the event loop's time reaches 1 ms short of the CQ's deadline
+  kLastMillisecond,
 };
 
 void Take(Station& s, Step step) {
@@ -72,6 +84,15 @@ void Take(Station& s, Step step) {
       break;
     case Step::kShutdown:
       s.player.Shutdown();
+      break;
+    case Step::kStall:
+      s.sound.stuck = true;
+      break;
+    case Step::kAlmostDeadline:
+      s.loop.Advance(kDeadline - std::chrono::milliseconds(1));
+      break;
+    case Step::kLastMillisecond:
+      s.loop.Advance(std::chrono::milliseconds(1));
       break;
   }
 }
@@ -101,10 +122,13 @@ TEST_P(CqPlayerCase, WritesAndTells) {
   EXPECT_EQ(s.port.writes, c.writes);
   EXPECT_EQ(s.messages.shown, c.messages);
   EXPECT_EQ(s.player.CqPlaying(), c.playing_at_end);
-  // Whatever happened, a CQ that is not playing holds no device.
+  // Whatever happened, a CQ that is not playing holds no device, no deadline, and leaves
+  // nothing for a crash to send; a playing one has both.
   if (!c.playing_at_end) {
     EXPECT_FALSE(s.sound.IsOpen());
   }
+  EXPECT_EQ(s.loop.TimerRunning(kCqDeadlineTimerId), c.playing_at_end);
+  EXPECT_EQ(s.port.dying_gasp, c.playing_at_end ? kGasp : "");
 }
 
 void Missing(Station& s) {
@@ -195,6 +219,45 @@ INSTANTIATE_TEST_SUITE_P(
              {kUp, kTx, kRx, kUp, kTx},
              {},
              true},
+        Case{"DeviceStallsUntilTheDeadline",
+             nullptr,
+             {Step::kCqSsb, Step::kStall, Step::kAlmostDeadline, Step::kLastMillisecond,
+              Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {"Sound output device 0 (default) did not finish playing CQ.wav within 2.0 s: the "
+              "transmitter was returned to receive; the device did not stop; it was "
+              "abandoned."}},
+        Case{"StalledDeviceKeyedUpToTheDeadline",
+             nullptr,
+             {Step::kCqSsb, Step::kStall, Step::kAlmostDeadline, Step::kRunLoop},
+             {kUp, kTx},
+             {},
+             true},
+        // The device answers Stop, but had not ended the playback by itself.
+        Case{"DeviceStillPlayingAtTheDeadline",
+             nullptr,
+             {Step::kCqSsb, Step::kAlmostDeadline, Step::kLastMillisecond, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {"Sound output device 0 (default) did not finish playing CQ.wav within 2.0 s: the "
+              "transmitter was returned to receive."}},
+        Case{"DeadlineOfACqThatHasEnded",
+             nullptr,
+             {Step::kCqSsb, Step::kFinish, Step::kRunLoop, Step::kAlmostDeadline,
+              Step::kLastMillisecond},
+             {kUp, kTx, kRx},
+             {}},
+        Case{"StopWhileTheDeviceStalls",
+             nullptr,
+             {Step::kCqSsb, Step::kStall, Step::kStop, Step::kRunLoop, Step::kAlmostDeadline,
+              Step::kLastMillisecond},
+             {kUp, kTx, kRx},
+             {"Sound output device 0 (default) stopped responding while playing CQ.wav: the "
+              "device did not stop; it was abandoned"}},
+        Case{"ShutdownWhileTheDeviceStalls",
+             nullptr,
+             {Step::kCqSsb, Step::kStall, Step::kShutdown, Step::kRunLoop},
+             {kUp, kTx, kRx},
+             {}},
         Case{"ShutdownWhenIdle", nullptr, {Step::kShutdown}, {}, {}},
         Case{"ShutdownDuringCq",
              nullptr,
@@ -233,6 +296,51 @@ TEST(CqPlayer, KeysAfterTheDeviceIsReadyAndUnkeysBeforeTheSoundIsCut) {
   s.player.OnStop();
   EXPECT_EQ(seen, (std::vector<std::string>{"Open after 0 writes", "Play after 2 writes",
                                             "Stop after 3 writes", "Close after 3 writes"}));
+}
+
+// Keys and unkeys, with what a crash would send at each write.
+class GaspWatchingPort : public testing::FakeSerialPort {
+ public:
+  bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
+    seen.push_back(std::string(bytes) + " with gasp " + dying_gasp);
+    return FakeSerialPort::Write(bytes, deadline);
+  }
+  std::vector<std::string> seen;
+};
+
+TEST(CqPlayer, ACrashWhileKeyedWouldSendReceive) {
+  Station s;
+  GaspWatchingPort port;
+  port.Open("pty", 38400);
+  CqPlayer player(port, s.sound, s.files, s.messages, s.loop, s.settings);
+  player.OnCqSsb();
+  player.OnStop();
+  EXPECT_EQ(port.seen, (std::vector<std::string>{kUp + " with gasp ", kTx + " with gasp " + kGasp,
+                                                 kRx + " with gasp " + kGasp}));
+  EXPECT_EQ(port.dying_gasp, "");
+}
+
+// A device thread that was given up still reads the recording it was given; the next CQ
+// reads the file afresh and plays on a device that answers.
+TEST(CqPlayer, AGivenUpDeviceKeepsItsRecordingAndTheNextCqPlays) {
+  Station s;
+  const Bytes first = Pattern(40, 1);
+  s.files.files["CQ.wav"].bytes = PcmWav({}, first);
+  s.player.OnCqSsb();
+  s.sound.stuck = true;
+  s.loop.Advance(kDeadline);
+  ASSERT_EQ(s.sound.given_up.size(), 1u);
+  ASSERT_FALSE(s.player.CqPlaying());
+
+  s.sound.stuck = false;
+  const Bytes second = Pattern(60, 2);
+  s.files.files["CQ.wav"].bytes = PcmWav({}, second);
+  s.player.OnCqSsb();
+  const auto* held = static_cast<const std::vector<std::uint8_t>*>(s.sound.given_up[0].get());
+  EXPECT_EQ(*held, PcmWav({}, first));
+  ASSERT_EQ(s.sound.played.size(), 2u);
+  EXPECT_EQ(s.sound.played[1], second);
+  EXPECT_TRUE(s.player.CqPlaying());
 }
 
 TEST(CqPlayer, TheSecondCqPlaysTheFileAsItIsThen) {

@@ -1,5 +1,6 @@
 #include "platform/alsa/sound_output_alsa.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,15 @@
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "audio/alsa_test_config.h"
+#include "audio/silent_reader.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
+#include "platform/posix/process_signals.h"
 
 namespace orvalin {
 namespace {
@@ -47,6 +52,17 @@ class Completion {
   int calls_ = 0;
   bool ok_ = false;
 };
+
+// Generous: the machine may be loaded.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 class AlsaSoundOutputTest : public ::testing::Test {
  protected:
@@ -89,7 +105,7 @@ TEST_F(AlsaSoundOutputTest, PlaysExactlyTheGivenSamplesThenCompletesOnce) {
   const Bytes samples = testing::Pattern(8000 * 4, 7);  // one second
   ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
   Completion done;
-  ASSERT_TRUE(sound_.Play(samples, done.Callback())) << sound_.LastError();
+  ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback())) << sound_.LastError();
   EXPECT_TRUE(done.WaitOk());
   // The samples are all out before the completion is told.
   EXPECT_EQ(Captured(), samples);
@@ -101,7 +117,7 @@ TEST_F(AlsaSoundOutputTest, StopEndsThePlaybackWithOneCompletion) {
   const Bytes samples = testing::Pattern(8000 * 4 * 20, 7);
   ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
   Completion done;
-  ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+  ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback()));
   sound_.Stop();
   sound_.Close();
   EXPECT_EQ(done.Calls(), 1);
@@ -114,7 +130,7 @@ TEST_F(AlsaSoundOutputTest, ReopensAndPlaysAgain) {
     const Bytes samples = testing::Pattern(400, seed);
     ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
     Completion done;
-    ASSERT_TRUE(sound_.Play(samples, done.Callback()));
+    ASSERT_TRUE(sound_.Play(samples, nullptr, done.Callback()));
     EXPECT_TRUE(done.WaitOk());
     sound_.Close();
     EXPECT_EQ(Captured(), samples);
@@ -144,10 +160,62 @@ TEST_F(AlsaSoundOutputTest, RefusesWithAReason) {
     EXPECT_FALSE(sound_.Open(c.number, c.format));
     EXPECT_FALSE(sound_.LastError().empty());
     Completion done;
-    EXPECT_FALSE(sound_.Play(testing::Pattern(8, 1), done.Callback()));
+    EXPECT_FALSE(sound_.Play(testing::Pattern(8, 1), nullptr, done.Callback()));
     sound_.Close();
     EXPECT_EQ(done.Calls(), 0);
   }
+}
+
+// A device stuck in a write holds neither Close nor the user-interface thread: Close gives
+// its writer up within the limit. Open refuses once kMaxStuckWriters are stuck. When the
+// stuck writes end, the writers let go of their samples and never call their `done`.
+TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
+  posix::IgnoreBrokenPipe();  // as main() does: the stuck writes end with EPIPE
+  testing::SilentReader reader(testing::StallFifo(dir_->path() / "capture.raw"));
+  ASSERT_TRUE(reader.Reading());
+  const int number = Number(testing::kFifoDevice);
+  const Bytes minute = testing::Pattern(8000 * 4 * 60, 7);  // far more than a FIFO holds
+  constexpr int kStuck = AlsaSoundOutput::kMaxStuckWriters;
+  std::vector<std::unique_ptr<Completion>> stuck_done;
+  std::vector<std::weak_ptr<const void>> held;
+  // The first writer fills the FIFO; the next ones block at once on the full FIFO, unless
+  // Stop reaches them before their first write, when Close simply ends them.
+  for (int attempt = 0; static_cast<int>(held.size()) < kStuck && attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(sound_.Open(number, kStereo16)) << sound_.LastError();
+    auto owner = std::make_shared<const Bytes>(minute);
+    std::weak_ptr<const void> weak = owner;
+    auto done = std::make_unique<Completion>();
+    ASSERT_TRUE(sound_.Play(*owner, owner, done->Callback()));
+    owner.reset();
+    if (held.empty())
+      ASSERT_TRUE(WaitUntil([&] { return reader.WriterBlocked(); }));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sound_.Stop();
+    const auto start = std::chrono::steady_clock::now();
+    const bool let_go = sound_.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * AlsaSoundOutput::kLetGoLimit);
+    if (let_go) {
+      EXPECT_EQ(done->Calls(), 1);
+      continue;
+    }
+    EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("abandoned"));
+    held.push_back(weak);
+    stuck_done.push_back(std::move(done));
+  }
+  ASSERT_EQ(static_cast<int>(held.size()), kStuck);
+  EXPECT_FALSE(sound_.Open(Number(testing::kCaptureDevice), kStereo16));
+  EXPECT_THAT(sound_.LastError(), ::testing::HasSubstr("stuck"));
+
+  reader.Leave();
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::all_of(held.begin(), held.end(), [](const auto& h) { return h.expired(); });
+  }));
+  for (const auto& done : stuck_done)
+    EXPECT_EQ(done->Calls(), 0);
+  EXPECT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
+  sound_.Close();
 }
 
 TEST_F(AlsaSoundOutputTest, StopAndCloseWithoutPlayingAreHarmless) {

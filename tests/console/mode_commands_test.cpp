@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "console/main_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_port.h"
 
 namespace orvalin {
 namespace {
+
+using main_dialog::kSpeedDisplay;
+using main_dialog::kSpeedSlider;
 
 using Lines = std::vector<std::string>;
 

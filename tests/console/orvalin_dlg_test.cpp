@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_clock_setter.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_dialog_runner.h"
 #include "fakes/fake_event_loop.h"
@@ -23,6 +24,7 @@
 #include "fakes/fake_sound_output.h"
 #include "fakes/fake_time_client.h"
 #include "fakes/fake_trace_file.h"
+#include "fakes/fake_udp_sockets.h"
 #include "fakes/watched_serial_port.h"
 
 namespace orvalin::testing {
@@ -53,11 +55,15 @@ struct MainWindow {
   FakeSoundOutput sound;
   FakeFileSystem files;  // no CQ recording
   FakeMessageBox messages;
+  NoUdpSockets sockets;  // unused: the window is given the time client below
+  FakeClockSetter clock_setter;
   NoTimeServer time_client;
   FakeSleeper sleeper;
   FakeControls controls;
-  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files,
-                                             messages, time_client, sleeper}};
+  COrvalinDlg dialog{app,
+                     OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
+                                     messages, sockets, clock_setter, sleeper},
+                     time_client};
 };
 
 TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {

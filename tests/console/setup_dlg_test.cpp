@@ -67,6 +67,7 @@ struct SetupBench {
   void Open() {
     EXPECT_TRUE(dialog.OnInitDialog(controls));
     store.write_order.clear();
+    store.batch_writes = 0;
   }
   void Type(int edit, const std::string& text) {
     controls.controls[edit].text = text;
@@ -158,6 +159,18 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("ComSpeed"), 9600); }},
+    {"EachSpeedButtonSetsItsOwnRate", Nothing,
+     [](SetupBench& b) {
+       const std::pair<int, std::int32_t> buttons[] = {{id::kSpeed4800, 4800},
+                                                       {id::kSpeed9600, 9600},
+                                                       {id::kSpeed19200, 19200},
+                                                       {id::kSpeed38400, 38400}};
+       for (const auto& [button, baud] : buttons) {
+         b.Click(button);
+         EXPECT_EQ(b.app.ComSpeed, baud) << button;
+       }
+     },
+     Nothing},
     {"SpeedOutsideTheFourChecksNoneAndIsKept",
      [](SetupBench& b) { b.StoreDword("ComSpeed", 57600); },
      [](SetupBench& b) {
@@ -427,11 +440,12 @@ const SetupCase kCases[] = {
      [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
      [](SetupBench& b) { b.Save(); },
      [](SetupBench& b) {
-       EXPECT_EQ(b.store.write_order,
-                 (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency",
-                                           "AudioDevice", "AuxMhz", "ComSpeed", "FileName",
-                                           "NTPInterval", "NTPEnabled", "TraceCat",
-                                           "PreciseEphemeris"}));
+       EXPECT_EQ(
+           b.store.write_order,
+           (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
+                                     "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
+                                     "TraceCat", "PreciseEphemeris"}));
+       EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
      }},

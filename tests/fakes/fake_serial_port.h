@@ -49,8 +49,10 @@ class FakeSerialPort : public SerialPort {
     woken_ = true;
     cv_.notify_all();
   }
+  void SetDyingGasp(std::string_view bytes) override { dying_gasp = bytes; }
   void Close() override {
     open_ = false;
+    dying_gasp.clear();
     ++close_count;
   }
 
@@ -78,6 +80,7 @@ class FakeSerialPort : public SerialPort {
   std::vector<std::string> writes;
   std::chrono::milliseconds last_deadline{0};
   int close_count = 0;
+  std::string dying_gasp;  // what a crash would write now
 
  private:
   bool open_ = false;

@@ -27,6 +27,7 @@ class WatchedSerialPort : public SerialPort {
     return result;
   }
   void Wake() override { real_.Wake(); }
+  void SetDyingGasp(std::string_view bytes) override { real_.SetDyingGasp(bytes); }
   void Close() override {
     if (reads_running.load() != 0)
       closed_during_read = true;

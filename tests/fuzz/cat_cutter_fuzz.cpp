@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_controls.h"
+#include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
 #include "radio/cat_dispatcher.h"
 #include "radio/response_cutter.h"
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
 
-  orvalin::testing::FakeControls controls;
+  orvalin::testing::FakeLinkView view;
   orvalin::testing::FakeSerialPort port;
   port.Open("Com1", 38400);
   IgnoredReports reports;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     response.copy(chunk.Data.data(), response.size());
     chunk.Count = static_cast<std::int32_t>(response.size());
     chunk.Data[chunk.Count] = ';';
-    orvalin::OnCatReceived(chunk, state, controls, port, reports);
+    orvalin::OnCatReceived(chunk, state, view, port, reports);
   }
   return 0;
 }

@@ -1,34 +1,55 @@
-// The settings file reader: any bytes parse, render back unchanged, and take a write.
+// The settings file reader: any bytes are read, UTF-16 exports through their UTF-8 text;
+// the lines cover the text whole, a change that sets nothing keeps every byte, and a
+// batch of writes gives what the same writes one by one give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/posix/regedit_file.h"
+#include "platform/posix/regedit_utf16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvalin;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  RegFile file = ParseRegFile(bytes);
-  // Whatever is not understood is still kept byte for byte.
-  if (RenderRegFile(file) != bytes)
-    std::abort();
-  (void)FindSetting(file, "Com");
+  const std::optional<std::string> converted = TextFromUtf16(bytes);
+  const std::string_view text = converted ? std::string_view(*converted) : bytes;
 
-  if (!HasSettingsKey(file))
-    AddSettingsKey(file);
-  const std::string text = "C:\\wav\\\"cq\".wav";
-  if (!SetSetting(file, "Com", StoredValue{ValueType::kDword, {}, 7}) ||
-      !SetSetting(file, "FileName", StoredValue{ValueType::kSz, text, 0})) {
-    std::abort();
+  std::string joined;
+  RegLineReader reader(text);
+  for (RegLine line; reader.Next(line);) {
+    joined.append(line.raw);
+    joined.append(line.end);
+    if (line.kind == RegLine::Kind::kValue)
+      (void)ValueOf(line);
   }
-  const RegFile again = ParseRegFile(RenderRegFile(file));
-  const auto com = FindSetting(again, "COM");
-  const auto name = FindSetting(again, "filename");
-  if (!com || com->type != ValueType::kDword || com->dword != 7)
+  if (joined != text)
     std::abort();
-  if (!name || name->type != ValueType::kSz || name->text != text)
+  if (WithSettings(text, {}).text != text)
+    std::abort();
+
+  const std::string keyed = HasSettingsKey(text) ? std::string(text) : WithSettingsKey(text);
+  if (!HasSettingsKey(keyed))
+    std::abort();
+  const std::string file_name = "C:\\wav\\\"cq\".wav";
+  const NamedValue values[] = {
+      {"Com", StoredValue{ValueType::kDword, {}, 7}},
+      {"FileName", StoredValue{ValueType::kSz, file_name, 0}},
+  };
+  const SettingsChange batch = WithSettings(keyed, values);
+  const SettingsChange first = WithSettings(keyed, std::span(values, 1));
+  const SettingsChange second = WithSettings(first.text, std::span(values + 1, 1));
+  if (!batch.all_taken || batch.text != second.text)
+    std::abort();
+
+  const std::string_view names[] = {"COM", "filename"};
+  const auto found = FindSettings(batch.text, names);
+  if (!found[0] || found[0]->type != ValueType::kDword || found[0]->dword != 7)
+    std::abort();
+  if (!found[1] || found[1]->type != ValueType::kSz || found[1]->text != file_name)
     std::abort();
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "allocation_counter.h"
 #include "fakes/fake_clock.h"
-#include "fakes/fake_controls.h"
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_mapper.h"
 #include "fakes/fake_serial_port.h"
@@ -25,7 +25,7 @@ namespace orvalin {
 namespace {
 
 using testing::FakeClock;
-using testing::FakeControls;
+using testing::FakeDopplerView;
 using testing::FakeEventLoop;
 using testing::FakeFileMapper;
 using testing::FakeSerialPort;
@@ -93,9 +93,9 @@ class DopplerTickTest : public ::testing::Test {
   SettingsRecord settings;
   FakeClock clock;
   RecordingLoop loop;
-  FakeControls controls;
+  FakeDopplerView view;
   FakeSerialPort port;
-  DopplerTracker tracker{state, link, settings, clock, loop, controls, port};
+  DopplerTracker tracker{state, link, settings, clock, loop, view, port};
 
  private:
   std::size_t seen_ = 0;
@@ -155,7 +155,7 @@ TEST_F(DopplerTickTest, DisplayShowsWholeHertz) {
       {107.1, " 107"}, {-1234.6, "-1235"}, {0.4, "   0"}, {12345.5, "12346"}};
   for (const auto& [doppler, text] : cases) {
     tracker.ApplyDoppler(doppler);
-    EXPECT_EQ(controls.GetText(kDopplerDisplay), text) << doppler;
+    EXPECT_EQ(view.figure, text) << doppler;
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   for (int i = 0; i < 107; ++i)
     run += "UP0;";
   EXPECT_EQ(writes[1], run);
-  EXPECT_EQ(controls.GetText(kDopplerDisplay), " 107");
+  EXPECT_EQ(view.figure, " 107");
   EXPECT_NEAR(tracker.Ephemeris().Azimuth, 186.116, 5e-4);
   EXPECT_NEAR(tracker.Ephemeris().Elevation, 30.060, 5e-4);
   EXPECT_EQ(tracker.Ephemeris().Doppler, want);
@@ -312,12 +312,12 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     DopplerState plain_state;
-    FakeControls plain_controls;
+    FakeDopplerView plain_view;
     SettingsRecord plain_settings;
     plain_settings.Frequency = kBand3cm;
     plain_settings.Latitudine = settings.Latitudine;
     plain_settings.Longitudine = settings.Longitudine;
-    DopplerTracker plain(plain_state, link, plain_settings, clock, loop, plain_controls, port);
+    DopplerTracker plain(plain_state, link, plain_settings, clock, loop, plain_view, port);
 
     settings.Frequency = kBand3cm;
     settings.PreciseEphemeris = 1;
@@ -329,7 +329,7 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
       tracker.OnTimer(kDopplerTimerId);
       plain.OnTimer(kDopplerTimerId);
       EXPECT_EQ(state.CurrentDoppler, plain_state.CurrentDoppler);
-      EXPECT_EQ(controls.GetText(kDopplerDisplay), plain_controls.GetText(kDopplerDisplay));
+      EXPECT_EQ(view.figure, plain_view.figure);
       EXPECT_EQ(tracker.Ephemeris().Azimuth, plain.Ephemeris().Azimuth);
       EXPECT_EQ(tracker.Ephemeris().Elevation, plain.Ephemeris().Elevation);
       EXPECT_EQ(tracker.PreciseStatusText(), PreciseFallbackText(c.status));
@@ -396,7 +396,7 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.PreciseEphemeris = c.precise;
     settings.DopplerSyncOn = false;
     state = DopplerState{};
-    DopplerTracker t(state, link, settings, clock, loop, controls, port);
+    DopplerTracker t(state, link, settings, clock, loop, view, port);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
     clock.now = UtcNow{SecondsFromUtc({2026, 1, 2, 12, 0, 0}), 0};
@@ -462,7 +462,7 @@ TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
     const double want = TwoWayDopplerHz(r.range_rate, kBand3cm);
     // The table's instants are whole milliseconds but one, 0.08 ms off (0.0001 Hz).
     EXPECT_NEAR(state.CurrentDoppler, want, 0.05);
-    EXPECT_LE(std::fabs(std::atof(controls.GetText(kDopplerDisplay).c_str()) - want), 1.0);
+    EXPECT_LE(std::fabs(std::atof(view.figure.c_str()) - want), 1.0);
     EXPECT_EQ(tracker.PreciseStatusText(), "Precise ephemeris: DE405, 1999\u20132040");
   }
 }
@@ -530,9 +530,9 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   FakeClock clock;
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // just before moonrise
   FakeEventLoop loop;
-  FakeControls controls;
+  FakeDopplerView view;
   StepCountingPort port;
-  DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
+  DopplerTracker tracker(state, link, settings, clock, loop, view, port);
   loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
   loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
 
@@ -555,26 +555,10 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   EXPECT_EQ(state.DopplerOwed, 0);
 }
 
-// The tick in steady state: nothing allocated (controls, loop and port that keep nothing).
-class SilentControls : public Controls {
+// The tick in steady state: nothing allocated (view, loop and port that keep nothing).
+class SilentView : public DopplerView {
  public:
-  void Enable(int, bool) override {}
-  bool IsEnabled(int) const override { return true; }
-  void SetText(int, std::string_view text) override { last_length = text.size(); }
-  std::string GetText(int) const override { return {}; }
-  void SetCheck(int, int) override {}
-  int GetCheck(int) const override { return 0; }
-  void SetSliderRange(int, int, int) override {}
-  void SetSliderPos(int, int) override {}
-  int GetSliderPos(int) const override { return 0; }
-  void AddListEntry(int, std::string_view) override {}
-  void SelectListEntry(int, int) override {}
-  int GetListSelection(int) const override { return -1; }
-  std::string GetListEntry(int, int) const override { return {}; }
-  int GetListCount(int) const override { return 0; }
-  void SetTitle(std::string_view) override {}
-  std::string GetTitle() const override { return {}; }
-  void EndDialog(int) override {}
+  void ShowDoppler(std::string_view figure) override { last_length = figure.size(); }
   std::size_t last_length = 0;
 };
 
@@ -611,10 +595,10 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     FakeClock clock;
     clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
     SilentLoop loop;
-    SilentControls controls;
+    SilentView view;
     StepCountingPort port;
     PosixFileMapper mapper;
-    DopplerTracker tracker(state, link, settings, clock, loop, controls, port);
+    DopplerTracker tracker(state, link, settings, clock, loop, view, port);
     if (c.file != nullptr)
       tracker.OpenPrecise(mapper, c.file, 300.0);
     tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow
@@ -628,7 +612,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     EXPECT_EQ(testing::StopCountingAllocations(), 0);
     EXPECT_NE(port.net, 0);
     EXPECT_EQ(state.DopplerOwed, 0);
-    EXPECT_EQ(controls.last_length, 5u);  // about 19600 Hz
+    EXPECT_EQ(view.last_length, 5u);  // about 19600 Hz
     EXPECT_EQ(tracker.PreciseStatusText().empty(), c.precise == 0);
   }
 }

@@ -227,12 +227,12 @@ class PreciseFileOnDiskTest : public ::testing::Test {
 // checks the file afresh.
 TEST_F(PreciseFileOnDiskTest, FileCutShortUnderneathChangesNothingUntilTheNextOpen) {
   ASSERT_EQ(moon_.Open(mapper_, path_), PreciseStatus::kReady);
-  const Outputs before = ComputeAll(moon_, 2026, 1, 3, 6.0, 8.0, 45.0);
+  const MoonSighting before = moon_.Compute(2026, 1, 3, 6.0, 8.0, 45.0);
   ASSERT_TRUE(std::isfinite(before.range_rate));
 
   std::filesystem::resize_file(path_, 4096);  // the header record and a little more
   EXPECT_EQ(moon_.Check(2026, 1, 3, 6.0), PreciseStatus::kReady);
-  const Outputs after = ComputeAll(moon_, 2026, 1, 3, 6.0, 8.0, 45.0);
+  const MoonSighting after = moon_.Compute(2026, 1, 3, 6.0, 8.0, 45.0);
   EXPECT_EQ(after.range_rate, before.range_rate);
   EXPECT_EQ(after.distance, before.distance);
   EXPECT_EQ(after.azimuth, before.azimuth);

@@ -55,7 +55,7 @@ TEST(ProbeArguments, EveryWrongLineIsAUsageErrorThatSaysWhy) {
   const BadLine cases[] = {
       {"unknown option", {"--no-such"}, "unrecognized option '--no-such'"},
       {"plain argument", {"shot.png"}, "unexpected argument 'shot.png'"},
-      {"single dash", {"-x"}, "unexpected argument '-x'"},
+      {"single dash", {"-x"}, "unrecognized option '-x'"},
       {"flag with a value", {"--startup-stats=1"}, "doesn't allow an argument"},
       {"missing file", {"--screenshot"}, "'--screenshot' requires an argument"},
       {"empty file", {"--screenshot="}, "invalid value '' for '--screenshot'"},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_controls.h"
+#include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
 
 namespace orvalin {
@@ -28,8 +28,7 @@ struct DispatchCase {
   int wanted_vox = 0;
   bool vox_asked = false;  // a set-up's "VX;" awaits its answer
   // Expected afterwards.
-  std::optional<std::string> speed_text;  // control 1006; nullopt: untouched
-  int slider = 0;                         // slider 1017 (starts at 8)
+  std::optional<std::string> speed_text;  // shown with CwSpeed; nullopt: no speed shown
   int cw_speed = 0;                       // CwSpeed (starts at 0)
   bool poll_pending = true;
   bool buttons_enabled = false;
@@ -43,11 +42,7 @@ class CatDispatcherTest : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(CatDispatcherTest, ActsOnResponse) {
   const DispatchCase& c = GetParam();
-  testing::FakeControls controls;
-  controls.SetSliderRange(kSpeedSlider, 8, 50);
-  controls.SetSliderPos(kSpeedSlider, 8);
-  for (int id : {kCwButton, kSsbButton, kWsjtButton})
-    controls.Enable(id, false);
+  testing::FakeLinkView view;
   testing::FakeSerialPort port;
   port.Open("Com1", 38400);
   RecordingReports reports;
@@ -61,19 +56,14 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   c.response.copy(chunk.Data.data(), c.response.size());
   chunk.Count = static_cast<std::int32_t>(c.response.size());
   chunk.Data[chunk.Count] = ';';
-  OnCatReceived(chunk, state, controls, port, reports);
+  OnCatReceived(chunk, state, view, port, reports);
 
-  if (c.speed_text) {
-    EXPECT_EQ(controls.GetText(kSpeedDisplay), *c.speed_text);
-  } else {
-    EXPECT_EQ(controls.controls.count(kSpeedDisplay), 0u);
-  }
-  EXPECT_EQ(controls.GetSliderPos(kSpeedSlider), c.slider);
+  EXPECT_EQ(view.speed_text, c.speed_text);
+  EXPECT_EQ(view.speed_reports, c.speed_text ? 1 : 0);
+  EXPECT_EQ(view.speed, c.cw_speed);
   EXPECT_EQ(state.CwSpeed, c.cw_speed);
   EXPECT_EQ(state.SpeedPollPending, c.poll_pending);
-  for (int id : {kCwButton, kSsbButton, kWsjtButton}) {
-    EXPECT_EQ(controls.IsEnabled(id), c.buttons_enabled) << id;
-  }
+  EXPECT_EQ(view.mode_button_enables, c.buttons_enabled ? 1 : 0);
   EXPECT_EQ(state.LastModeCommand, c.last_mode);
   EXPECT_EQ(port.Written(), c.written);
   EXPECT_EQ(state.VoxAnswerPending, c.vox_still_asked);
@@ -86,7 +76,6 @@ DispatchCase Ignored(const char* name, std::string response) {
   DispatchCase c;
   c.name = name;
   c.response = std::move(response);
-  c.slider = 8;
   return c;
 }
 
@@ -98,11 +87,9 @@ DispatchCase Acts(const char* name, std::string response,
   return c;
 }
 
-DispatchCase Speed(const char* name, std::string response, std::string shown, int slider,
-                   int speed) {
+DispatchCase Speed(const char* name, std::string response, std::string shown, int speed) {
   return Acts(name, std::move(response), [&](DispatchCase& c) {
     c.speed_text = shown;
-    c.slider = slider;
     c.cw_speed = speed;
     c.poll_pending = false;
     c.buttons_enabled = true;
@@ -127,13 +114,14 @@ DispatchCase UnaskedVox(const char* name, std::string response, int wanted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatDispatcherTest,
-    ::testing::Values(Speed("Speed20ShowsDigitsAsSent", "KS020", "020", 20, 20),
-                      Speed("Speed60KeepsSliderAtTop", "KS060", "060", 50, 60),
-                      Speed("SpeedWithoutDigitsIsZero", "KS", "", 8, 0),
+    ::testing::Values(Speed("Speed20ShowsDigitsAsSent", "KS020", "020", 20),
+                      // The window's slider stops at its top; the speed stays what was sent.
+                      Speed("Speed60IsShownAsSent", "KS060", "060", 60),
+                      Speed("SpeedWithoutDigitsIsZero", "KS", "", 0),
                       Speed("ZeroByteEndsTheText",
                             "KS0\0"s
                             "20",
-                            "0", 8, 0),
+                            "0", 0),
                       // The tests run in order on the text as the earlier ones left it.
                       Acts("SpeedLettersThenModeLetters", "KSMD3",
                            [](auto& c) {
@@ -178,7 +166,7 @@ CatChunk ChunkOf(std::string_view response) {
 // A K3 repeating its VOX report (a fast link, auto-information) gets VOX turned over once
 // per set-up that asked, however many reports follow.
 TEST(CatDispatcherVox, RepeatedReportsTurnVoxOverOncePerQuery) {
-  testing::FakeControls controls;
+  testing::FakeLinkView view;
   testing::FakeSerialPort port;
   port.Open("Com1", 38400);
   RecordingReports reports;
@@ -186,7 +174,7 @@ TEST(CatDispatcherVox, RepeatedReportsTurnVoxOverOncePerQuery) {
   const auto deliver = [&](int times, std::string_view response) {
     for (int i = 0; i < times; ++i) {
       CatChunk chunk = ChunkOf(response);
-      OnCatReceived(chunk, state, controls, port, reports);
+      OnCatReceived(chunk, state, view, port, reports);
     }
   };
 
@@ -205,7 +193,7 @@ TEST(CatDispatcherVox, RepeatedReportsTurnVoxOverOncePerQuery) {
 
 // Chunks come only from the cutter, but a Count outside Data must not write past it.
 TEST(CatDispatcherBadChunk, CountOutsideDataIsDropped) {
-  testing::FakeControls controls;
+  testing::FakeLinkView view;
   testing::FakeSerialPort port;
   RecordingReports reports;
   LinkState state;
@@ -213,9 +201,10 @@ TEST(CatDispatcherBadChunk, CountOutsideDataIsDropped) {
     CatChunk chunk;
     chunk.Data.fill('K');
     chunk.Count = count;
-    OnCatReceived(chunk, state, controls, port, reports);
+    OnCatReceived(chunk, state, view, port, reports);
   }
-  EXPECT_TRUE(controls.log.empty());
+  EXPECT_EQ(view.speed_reports, 0);
+  EXPECT_EQ(view.mode_button_enables, 0);
   EXPECT_TRUE(port.writes.empty());
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/posix/settings_folder.h"
+#include "platform/posix/settings_file_store.h"
 
 namespace orvalin::posix {
 namespace {
@@ -92,7 +92,7 @@ TEST_P(SettingsFolderTest, FollowsXdgThenHome) {
   const FolderCase& c = GetParam();
   ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
   ScopedEnv home("HOME", c.home);
-  EXPECT_EQ(SettingsFolder(), c.folder);
+  EXPECT_EQ(SettingsFolder().string(), c.folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,7 +15,7 @@
 
 #include "app/settings_record.h"
 #include "fakes/fake_clock.h"
-#include "fakes/fake_controls.h"
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
@@ -102,8 +102,8 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   FakeClock clock;
   clock.now = {rise, 0};
   FakeEventLoop loop;
-  FakeControls controls;
-  DopplerTracker tracker(doppler, link, settings, clock, loop, controls, port);
+  FakeDopplerView view;
+  DopplerTracker tracker(doppler, link, settings, clock, loop, view, port);
   loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
   loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
 

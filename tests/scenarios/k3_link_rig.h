@@ -1,6 +1,6 @@
 // The radio link as the program runs it, against the simulated K3 on a pseudo-terminal:
-// the port, the receive thread, the response queue, a manual user-interface loop and the
-// dispatcher.
+// the port, the receive thread, the response queue, a manual user-interface loop, and the
+// dispatcher showing the link in the main window's controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/main_dialog_template.h"
+#include "console/main_window_view.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/watched_serial_port.h"
@@ -45,7 +47,7 @@ struct K3LinkRig {
   bool Start() {
     if (!sim.Start() || !port.Open(sim.SlavePath(), 38400))
       return false;
-    controls.SetSliderRange(kSpeedSlider, 8, 50);
+    controls.SetSliderRange(main_dialog::kSpeedSlider, 8, 50);
     receiver.Start(port, [this](std::unique_ptr<CatChunk> chunk) {
       if (on_receive)
         on_receive(*chunk);
@@ -67,10 +69,11 @@ struct K3LinkRig {
   FakeEventLoop ui;
   ResponseQueue responses{ui, [this](CatChunk& chunk) {
                             ++handled;
-                            OnCatReceived(chunk, state, controls, port, *report_handler);
+                            OnCatReceived(chunk, state, view, port, *report_handler);
                           }};
   ReceiveThread receiver;
   FakeControls controls;
+  MainWindowView view{controls};
   LinkState state;
   RecordingReports reports;
   FrequencyReportHandler* report_handler = &reports;  // set before Start() to look closer

@@ -9,6 +9,7 @@
 
 #include "audio/temp_dir.h"
 #include "console/orvalin_dlg.h"
+#include "fakes/fake_clock_setter.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_dialog_runner.h"
 #include "fakes/fake_event_loop.h"
@@ -18,6 +19,7 @@
 #include "fakes/fake_sleeper.h"
 #include "fakes/fake_sound_output.h"
 #include "fakes/fake_time_client.h"
+#include "fakes/fake_udp_sockets.h"
 #include "k3sim/k3_simulator.h"
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/port_locator_posix.h"
@@ -46,11 +48,15 @@ struct Copy {
   FakeSoundOutput sound;
   FakeFileSystem files;
   FakeMessageBox messages;
+  NoUdpSockets sockets;  // unused: the window is given the time client below
+  FakeClockSetter clock_setter;
   NoTimeServer time_client;
   FakeSleeper sleeper;
   FakeControls controls;
-  COrvalinDlg dialog{app, MainWindowServices{loop, clock, port, ports, trace, runner, sound, files,
-                                             messages, time_client, sleeper}};
+  COrvalinDlg dialog{app,
+                     OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
+                                     messages, sockets, clock_setter, sleeper},
+                     time_client};
 };
 
 std::string Contents(const char* name) {

@@ -5,23 +5,25 @@
 namespace orvalin::testing {
 namespace {
 
+namespace md = main_dialog;
+
 TEST(SpeedPollBringsLinkUp, AnswerShowsSpeedAndEnablesModeButtons) {
   k3sim::Options options;
   options.initial.cw_speed = 27;
   K3LinkRig rig(options);
   ASSERT_TRUE(rig.Start());
-  for (int id : {kCwButton, kSsbButton, kWsjtButton})
+  for (int id : {md::kCw, md::kSsb, md::kWsjt})
     rig.controls.Enable(id, false);
   rig.state.SpeedPollPending = true;
 
   SendCat(rig.port, "KS;");
   ASSERT_TRUE(rig.HandleResponses(1));
 
-  EXPECT_EQ(rig.controls.GetText(kSpeedDisplay), "027");
-  EXPECT_EQ(rig.controls.GetSliderPos(kSpeedSlider), 27);
+  EXPECT_EQ(rig.controls.GetText(md::kSpeedDisplay), "027");
+  EXPECT_EQ(rig.controls.GetSliderPos(md::kSpeedSlider), 27);
   EXPECT_EQ(rig.state.CwSpeed, 27);
   EXPECT_FALSE(rig.state.SpeedPollPending);
-  for (int id : {kCwButton, kSsbButton, kWsjtButton})
+  for (int id : {md::kCw, md::kSsb, md::kWsjt})
     EXPECT_TRUE(rig.controls.IsEnabled(id));
 }
 

@@ -12,7 +12,7 @@
 
 #include "app/orvalin_app.h"
 #include "fakes/fake_clock.h"
-#include "fakes/fake_controls.h"
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "main_window_rig.h"
@@ -40,9 +40,9 @@ int WholeShift(SettingsStore& store, const Clock& clock) {
   DopplerState doppler;
   LinkState link;
   FakeEventLoop loop;
-  FakeControls controls;
+  FakeDopplerView view;
   FakeSerialPort port;
-  DopplerTracker tracker(doppler, link, app, clock, loop, controls, port);
+  DopplerTracker tracker(doppler, link, app, clock, loop, view, port);
   tracker.OnTimer(kDopplerTimerId);
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }

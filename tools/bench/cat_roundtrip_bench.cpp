@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/main_window_view.h"
 #include "fakes/fake_controls.h"
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
@@ -92,12 +93,13 @@ void BM_CatRoundTrip(benchmark::State& bench) {
     return;
   }
   testing::FakeControls controls;
+  MainWindowView view(controls);
   LinkState link;
   NoReports reports;
   std::atomic<int> handled{0};
   UiThreadStandIn ui;
   ResponseQueue responses(ui, [&](CatChunk& chunk) {
-    OnCatReceived(chunk, link, controls, port, reports);
+    OnCatReceived(chunk, link, view, port, reports);
     handled.fetch_add(1);
     handled.notify_one();
   });

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fakes/fake_clock.h"
-#include "fakes/fake_controls.h"
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "moon/doppler_tick.h"
@@ -31,16 +31,15 @@ void BM_DopplerTick(benchmark::State& state) {
   orvalin::testing::FakeClock clock;
   clock.now = {orvalin::SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
   orvalin::testing::FakeEventLoop loop;
-  orvalin::testing::FakeControls controls;
+  orvalin::testing::FakeDopplerView view;
   NullPort port;
-  orvalin::DopplerTracker tracker(doppler, link, settings, clock, loop, controls, port);
+  orvalin::DopplerTracker tracker(doppler, link, settings, clock, loop, view, port);
   tracker.OnTimer(orvalin::kDopplerTimerId);
   doppler.DopplerOwed = 0;  // steady state: only the drift of each half second
 
   for (auto _ : state) {
     clock.AdvanceMs(500);
     tracker.OnTimer(orvalin::kDopplerTimerId);
-    controls.log.clear();
   }
 }
 BENCHMARK(BM_DopplerTick);

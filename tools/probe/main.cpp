@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
       std::fputs(probe::Usage(program).c_str(), stdout);
       return 0;
     case probe::Action::kVersion:
-      std::printf("%s %s\n", program.data(), ORVALIN_VERSION);
+      std::printf("%s (Orvalin) %s\n", program.data(), ORVALIN_VERSION);
       return 0;
     case probe::Action::kUsageError:
       std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.data(),

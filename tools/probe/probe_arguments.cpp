@@ -57,14 +57,21 @@ bool Store(std::string_view name, std::string_view value, ProbeOptions& options)
 Arguments ParseArguments(std::span<const std::string_view> args) {
   Arguments result;
   bool delay_given = false;
+  // As with getopt, a stray argument is an error only when no --help or --version follows.
+  std::optional<std::string_view> stray;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h")
       return {Action::kHelp, {}, {}};
     if (arg == "--version")
       return {Action::kVersion, {}, {}};
+    if (!arg.starts_with("-") || arg == "-") {
+      if (!stray)
+        stray = arg;
+      continue;
+    }
     if (!arg.starts_with("--"))
-      return UsageError("unexpected argument '" + std::string(arg) + "'");
+      return UsageError("unrecognized option '" + std::string(arg) + "'");
     std::string_view name = arg.substr(2);
     std::optional<std::string_view> value;
     if (const auto equals = name.find('='); equals != std::string_view::npos) {
@@ -91,6 +98,8 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     }
     delay_given = delay_given || name == "screenshot-delay";
   }
+  if (stray)
+    return UsageError("unexpected argument '" + std::string(*stray) + "'");
   if (result.options.screenshot.empty() && (delay_given || !result.options.screenshot_open.empty()))
     return UsageError("'--screenshot-delay' and '--screenshot-open' need '--screenshot'");
   return result;

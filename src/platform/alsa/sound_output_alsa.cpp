@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -64,12 +67,174 @@ std::optional<snd_pcm_format_t> SampleFormatFor(const SoundFormat& format) {
 
 }  // namespace
 
-AlsaSoundOutput::AlsaSoundOutput() : wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+struct AlsaSoundOutput::ErrorText {
+  void Set(std::string text) {
+    std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+  }
+  std::string Get() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
+// Closed by whoever lets go of it last: the output, or a writer it gave up.
+struct AlsaSoundOutput::Device {
+  Device(snd_pcm_t* pcm_in, std::size_t frame_bytes_in, std::size_t period_frames_in,
+         std::chrono::microseconds buffer_time_in, std::shared_ptr<ErrorText> errors_in,
+         std::shared_ptr<std::atomic<int>> stuck_writers_in)
+      : pcm(pcm_in),
+        frame_bytes(frame_bytes_in),
+        period_frames(period_frames_in),
+        buffer_time(buffer_time_in),
+        wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        errors(std::move(errors_in)),
+        stuck_writers(std::move(stuck_writers_in)) {}
+  ~Device() {
+    snd_pcm_close(pcm);
+    if (wake_fd >= 0)
+      ::close(wake_fd);
+  }
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // Waits up to `limit` for the writer to finish. When it does not, it is given up: from
+  // then on it calls no `done` and counts itself out of `stuck_writers` when it returns.
+  bool WaitOrGiveUp(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    if (finished.wait_for(lock, limit, [&] { return !writing; }))
+      return true;
+    given_up = true;
+    ++*stuck_writers;
+    return false;
+  }
+
+  snd_pcm_t* const pcm;
+  const std::size_t frame_bytes;
+  const std::size_t period_frames;
+  const std::chrono::microseconds buffer_time;
+  const int wake_fd;  // eventfd: Stop() rouses a writer waiting on the device
+  const std::shared_ptr<ErrorText> errors;
+  const std::shared_ptr<std::atomic<int>> stuck_writers;
+  std::atomic<bool> stop{false};
+
+  std::mutex mutex;  // guards the two flags below
+  std::condition_variable finished;
+  bool writing = false;   // a writer thread is running
+  bool given_up = false;  // Close() stopped waiting for it
+};
+
+class AlsaSoundOutput::Writer {
+ public:
+  Writer(std::shared_ptr<Device> device, std::span<const std::uint8_t> samples,
+         std::shared_ptr<const void> owner, std::function<void(bool)> done)
+      : device_(std::move(device)),
+        samples_(samples),
+        owner_(std::move(owner)),
+        done_(std::move(done)) {}
+
+  void Run() {
+    const bool ok = WriteAll() && Drain();
+    if (device_->stop || !ok)
+      snd_pcm_drop(device_->pcm);
+    std::lock_guard lock(device_->mutex);
+    device_->writing = false;
+    if (device_->given_up) {
+      // Nobody waits for this playback any more: its notice would reach a finished CQ.
+      --*device_->stuck_writers;
+    } else {
+      if (!ok)
+        device_->errors->Set(error_);
+      done_(ok);
+    }
+    device_->finished.notify_all();
+  }
+
+ private:
+  bool Fail(std::string reason) {
+    error_ = std::move(reason);
+    return false;
+  }
+
+  bool WriteAll() {
+    Device& d = *device_;
+    const std::size_t total = samples_.size() / d.frame_bytes;
+    std::size_t sent = 0;
+    auto last_progress = SteadyClock::now();
+    while (sent < total && !d.stop) {
+      const auto count = std::min(d.period_frames, total - sent);
+      const snd_pcm_sframes_t n =
+          snd_pcm_writei(d.pcm, samples_.data() + sent * d.frame_bytes, count);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+        last_progress = SteadyClock::now();
+        continue;
+      }
+      if (n < 0 && n != -EAGAIN) {
+        // An underrun or a suspend is recovered from; anything else ends the playback.
+        const int err = snd_pcm_recover(d.pcm, static_cast<int>(n), 1);
+        if (err < 0)
+          return Fail(snd_strerror(err));
+      }
+      if (SteadyClock::now() - last_progress > kStallLimit)
+        return Fail("the device stopped taking sound");
+      WaitForDevice();
+    }
+    return true;
+  }
+
+  bool Drain() {
+    Device& d = *device_;
+    if (d.stop)
+      return true;
+    int err = snd_pcm_drain(d.pcm);
+    const auto deadline = SteadyClock::now() + d.buffer_time + kStallLimit;
+    // Non-blocking: the drain goes on in the device while this waits, watching for Stop.
+    while (err == -EAGAIN) {
+      if (d.stop)
+        return true;
+      if (SteadyClock::now() > deadline)
+        return Fail("the device did not finish playing");
+      WaitForDevice();
+      if (snd_pcm_state(d.pcm) != SND_PCM_STATE_DRAINING)
+        err = 0;
+    }
+    if (err < 0)
+      return Fail(snd_strerror(err));
+    return true;
+  }
+
+  void WaitForDevice() {
+    Device& d = *device_;
+    pollfd fds[16];
+    fds[0] = pollfd{d.wake_fd, POLLIN, 0};
+    int count = snd_pcm_poll_descriptors(d.pcm, fds + 1, std::size(fds) - 1);
+    if (count < 0)
+      count = 0;
+    if (::poll(fds, static_cast<nfds_t>(count) + 1, kPollSliceMilliseconds) > 0 && count > 0) {
+      // Plugins need their descriptors' events handed back before the next write.
+      unsigned short revents = 0;
+      snd_pcm_poll_descriptors_revents(d.pcm, fds + 1, static_cast<unsigned>(count), &revents);
+    }
+  }
+
+  const std::shared_ptr<Device> device_;
+  const std::span<const std::uint8_t> samples_;
+  const std::shared_ptr<const void> owner_;  // keeps samples_ valid
+  const std::function<void(bool)> done_;
+  std::string error_;
+};
+
+AlsaSoundOutput::AlsaSoundOutput()
+    : errors_(std::make_shared<ErrorText>()),
+      stuck_writers_(std::make_shared<std::atomic<int>>(0)) {}
 
 AlsaSoundOutput::~AlsaSoundOutput() {
   Close();
-  if (wake_fd_ >= 0)
-    ::close(wake_fd_);
 }
 
 std::vector<SoundDevice> AlsaSoundOutput::Devices() {
@@ -81,6 +246,11 @@ std::vector<SoundDevice> AlsaSoundOutput::Devices() {
 
 bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
   Close();
+  if (const int stuck = stuck_writers_->load(); stuck >= kMaxStuckWriters) {
+    return Fail(std::to_string(stuck) +
+                " earlier playbacks are still stuck in devices that stopped taking sound; "
+                "restart the program to free them");
+  }
   const auto names = PlaybackPcmNames();
   if (number < 0 || static_cast<std::size_t>(number) >= names.size()) {
     return Fail("there is no sound output device " + std::to_string(number));
@@ -109,129 +279,82 @@ bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
     snd_pcm_close(pcm);
     return Fail(snd_strerror(err));
   }
-  pcm_ = pcm;
-  frame_bytes_ = static_cast<std::size_t>(format.channels) * (format.bits_per_sample / 8);
-  period_frames_ = std::max<std::size_t>(period_frames, 1);
-  buffer_time_ = std::chrono::microseconds(static_cast<std::int64_t>(buffer_frames) * 1000000 /
-                                           format.samples_per_second);
+  device_ = std::make_shared<Device>(
+      pcm, static_cast<std::size_t>(format.channels) * (format.bits_per_sample / 8),
+      std::max<std::size_t>(period_frames, 1),
+      std::chrono::microseconds(static_cast<std::int64_t>(buffer_frames) * 1000000 /
+                                format.samples_per_second),
+      errors_, stuck_writers_);
+  if (device_->wake_fd < 0) {
+    device_.reset();
+    return Fail("no wake-up descriptor for the writer");
+  }
   return true;
 }
 
-bool AlsaSoundOutput::Play(std::span<const std::uint8_t> samples,
+bool AlsaSoundOutput::Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
                            std::function<void(bool ok)> done) {
-  if (pcm_ == nullptr)
+  if (!device_)
     return Fail("the device is not open");
-  if (writing_)
-    return Fail("the device is already playing");
+  {
+    std::lock_guard lock(device_->mutex);
+    if (device_->writing)
+      return Fail("the device is already playing");
+    device_->writing = true;
+  }
   if (writer_.joinable())
-    writer_.join();
-  stop_ = false;
+    writer_.join();  // the last playback's thread, past its `done`
+  device_->stop = false;
   std::uint64_t pending = 0;
-  if (wake_fd_ >= 0)
-    (void)!::read(wake_fd_, &pending, sizeof pending);
-  writing_ = true;
+  (void)!::read(device_->wake_fd, &pending, sizeof pending);
   try {
-    writer_ = std::thread(&AlsaSoundOutput::Write, this, samples, std::move(done));
+    writer_ = std::thread([writer = Writer(device_, samples, std::move(owner),
+                                           std::move(done))]() mutable { writer.Run(); });
   } catch (const std::system_error& e) {
-    writing_ = false;
+    std::lock_guard lock(device_->mutex);
+    device_->writing = false;
     return Fail(e.what());
   }
   return true;
 }
 
 void AlsaSoundOutput::Stop() {
-  stop_ = true;
+  if (!device_)
+    return;
+  device_->stop = true;
   const std::uint64_t one = 1;
-  if (wake_fd_ >= 0)
-    (void)!::write(wake_fd_, &one, sizeof one);
+  (void)!::write(device_->wake_fd, &one, sizeof one);
 }
 
-void AlsaSoundOutput::Close() {
+bool AlsaSoundOutput::Close() {
+  if (!device_)
+    return true;
   Stop();
-  if (writer_.joinable())
-    writer_.join();
-  if (pcm_ != nullptr)
-    snd_pcm_close(pcm_);
-  pcm_ = nullptr;
+  bool let_go = true;
+  if (writer_.joinable()) {
+    if (device_->WaitOrGiveUp(kLetGoLimit)) {
+      writer_.join();
+    } else {
+      writer_.detach();
+      let_go = false;
+      const std::string reason = "the device did not stop within " +
+                                 std::to_string(kLetGoLimit.count()) +
+                                 " ms; it was abandoned, still stuck in a write";
+      std::fprintf(stderr, "orvalin: sound output: %s\n", reason.c_str());
+      Fail(reason);
+    }
+  }
+  device_.reset();
+  return let_go;
 }
 
 std::string AlsaSoundOutput::LastError() const {
-  std::lock_guard lock(error_mutex_);
-  return last_error_;
+  return errors_->Get();
 }
 
-bool AlsaSoundOutput::Fail(const std::string& reason) {
-  std::lock_guard lock(error_mutex_);
-  last_error_ = reason;
+bool AlsaSoundOutput::Fail(std::string reason) {
+  errors_->Set(std::move(reason));
   return false;
-}
-
-void AlsaSoundOutput::Write(std::span<const std::uint8_t> samples,
-                            const std::function<void(bool)>& done) {
-  const bool ok = WriteAll(samples) && Drain();
-  if (stop_ || !ok)
-    snd_pcm_drop(pcm_);
-  writing_ = false;
-  done(ok);
-}
-
-bool AlsaSoundOutput::WriteAll(std::span<const std::uint8_t> samples) {
-  const std::size_t total = samples.size() / frame_bytes_;
-  std::size_t sent = 0;
-  auto last_progress = SteadyClock::now();
-  while (sent < total && !stop_) {
-    const auto count = std::min(period_frames_, total - sent);
-    const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples.data() + sent * frame_bytes_, count);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-      last_progress = SteadyClock::now();
-      continue;
-    }
-    if (n < 0 && n != -EAGAIN) {
-      // An underrun or a suspend is recovered from; anything else ends the playback.
-      const int err = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
-      if (err < 0)
-        return Fail(snd_strerror(err));
-    }
-    if (SteadyClock::now() - last_progress > kStallLimit) {
-      return Fail("the device stopped taking sound");
-    }
-    WaitForDevice();
-  }
-  return true;
-}
-
-bool AlsaSoundOutput::Drain() {
-  if (stop_)
-    return true;
-  int err = snd_pcm_drain(pcm_);
-  const auto deadline = SteadyClock::now() + buffer_time_ + kStallLimit;
-  // Non-blocking: the drain goes on in the device while this waits, watching for Stop.
-  while (err == -EAGAIN) {
-    if (stop_)
-      return true;
-    if (SteadyClock::now() > deadline)
-      return Fail("the device did not finish playing");
-    WaitForDevice();
-    if (snd_pcm_state(pcm_) != SND_PCM_STATE_DRAINING)
-      err = 0;
-  }
-  if (err < 0)
-    return Fail(snd_strerror(err));
-  return true;
-}
-
-void AlsaSoundOutput::WaitForDevice() {
-  pollfd fds[16];
-  fds[0] = pollfd{wake_fd_, POLLIN, 0};
-  int count = snd_pcm_poll_descriptors(pcm_, fds + 1, std::size(fds) - 1);
-  if (count < 0)
-    count = 0;
-  if (::poll(fds, static_cast<nfds_t>(count) + 1, kPollSliceMilliseconds) > 0 && count > 0) {
-    // Plugins need their descriptors' events handed back before the next write.
-    unsigned short revents = 0;
-    snd_pcm_poll_descriptors_revents(pcm_, fds + 1, static_cast<unsigned>(count), &revents);
-  }
 }
 
 }  // namespace orvalin

@@ -6,53 +6,56 @@
 // The PCM is opened non-blocking and only the writer thread touches it once Play has
 // started; Stop wakes that thread, which drops what is queued and calls `done`. A device
 // that takes no sound for kStallLimit ends the playback with `done(false)`.
+//
+// Some PCMs block inside snd_pcm_writei all the same (a `file` PCM writing into a pipe or
+// FIFO whose reader has stopped reading), where no wake-up reaches the writer. Close waits
+// kLetGoLimit for it and then gives it up: the thread keeps the PCM and the samples, which
+// it releases if the write ever returns, and never calls its `done`. While
+// kMaxStuckWriters such threads have not come back, Open refuses, so that stuck devices
+// cannot pile up recordings in memory.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <cstddef>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 #include "platform/sound_output.h"
-
-struct _snd_pcm;  // snd_pcm_t, kept out of this header
 
 namespace orvalin {
 
 class AlsaSoundOutput : public SoundOutput {
  public:
   static constexpr std::chrono::milliseconds kStallLimit{2000};
+  // A writer that is not stuck notices Stop within one poll slice (50 ms).
+  static constexpr std::chrono::milliseconds kLetGoLimit{500};
+  static constexpr int kMaxStuckWriters = 2;
 
   AlsaSoundOutput();
   AlsaSoundOutput(const AlsaSoundOutput&) = delete;
   AlsaSoundOutput& operator=(const AlsaSoundOutput&) = delete;
-  ~AlsaSoundOutput() override;
+  ~AlsaSoundOutput() override;  // Close()
 
   std::vector<SoundDevice> Devices() override;
   bool Open(int number, const SoundFormat& format) override;
-  bool Play(std::span<const std::uint8_t> samples, std::function<void(bool ok)> done) override;
+  bool Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
+            std::function<void(bool ok)> done) override;
   void Stop() override;
-  void Close() override;
+  bool Close() override;
   std::string LastError() const override;
 
  private:
-  void Write(std::span<const std::uint8_t> samples, const std::function<void(bool)>& done);
-  bool WriteAll(std::span<const std::uint8_t> samples);
-  bool Drain();
-  void WaitForDevice();
-  bool Fail(const std::string& reason);
+  struct ErrorText;  // LastError(), shared with the writers, which may outlive the output
+  struct Device;     // the open PCM and everything its writer thread uses
+  class Writer;      // the writer thread's work
 
-  _snd_pcm* pcm_ = nullptr;
-  std::size_t frame_bytes_ = 0;
-  std::size_t period_frames_ = 0;
-  std::chrono::microseconds buffer_time_{0};
+  bool Fail(std::string reason);
+
+  std::shared_ptr<ErrorText> errors_;
+  // Writers given up in stuck devices that have not come back yet.
+  std::shared_ptr<std::atomic<int>> stuck_writers_;
+  std::shared_ptr<Device> device_;  // null while closed
   std::thread writer_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> writing_{false};  // a writer thread is running
-  int wake_fd_ = -1;                  // eventfd: Stop() rouses a writer waiting on the device
-  mutable std::mutex error_mutex_;
-  std::string last_error_;
 };
 
 }  // namespace orvalin

@@ -1,7 +1,6 @@
 #include "platform/posix/regedit_file.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -10,6 +9,17 @@ namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Where Windows keeps the key besides its own place: a 32-bit program on 64-bit Windows
+// reads and writes SOFTWARE\WOW6432Node, and a user without write rights to the machine's
+// key gets a copy in his VirtualStore.
+constexpr std::string_view kSettingsKeyPlaces[] = {
+    kSettingsKeyPath,
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Q7zrv_Orvalin",
+    "HKEY_CURRENT_USER\\Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Q7zrv_Orvalin",
+    "HKEY_CURRENT_USER\\Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\"
+    "Q7zrv_Orvalin",
+};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -51,65 +61,61 @@ int HexDigit(char c) {
   return -1;
 }
 
+// A physical line of `text` as offsets: its content is [begin, stop), its line end
+// [stop, next), and the next line starts at next.
 struct PhysicalLine {
-  std::string_view content;
-  std::string_view end;  // "\r\n", "\n" or empty
+  std::size_t begin = 0;
+  std::size_t stop = 0;
+  std::size_t next = 0;
 };
 
-// Cuts the physical line that starts at `pos` and moves `pos` past it.
-PhysicalLine NextLine(std::string_view bytes, std::size_t& pos) {
-  PhysicalLine line;
-  const std::size_t newline = bytes.find('\n', pos);
-  if (newline == std::string_view::npos) {
-    line.content = bytes.substr(pos);
-    pos = bytes.size();
-    return line;
-  }
-  std::size_t stop = newline;
-  if (stop > pos && bytes[stop - 1] == '\r')
-    --stop;
-  line.content = bytes.substr(pos, stop - pos);
-  line.end = bytes.substr(stop, newline + 1 - stop);
-  pos = newline + 1;
-  return line;
+PhysicalLine LineAt(std::string_view text, std::size_t begin) {
+  // A plain loop: most lines are short, where a call to memchr costs more than it saves.
+  std::size_t newline = begin;
+  while (newline < text.size() && text[newline] != '\n')
+    ++newline;
+  if (newline == text.size())
+    return PhysicalLine{begin, text.size(), text.size()};
+  const bool cr = newline > begin && text[newline - 1] == '\r';
+  return PhysicalLine{begin, newline - (cr ? 1 : 0), newline + 1};
 }
 
-// A quoted string at the start of `text`, with \\ and \" unescaped; `text` is left just
-// after the closing quote. Any other backslash is taken literally, as a hand-written
-// Windows path would need.
-std::optional<std::string> TakeQuoted(std::string_view& text) {
+// Length of the quoted string at the start of `text`, both quotes included; 0 when it is
+// not closed. \\ and \" are escapes; any other backslash stands for itself, as a
+// hand-written Windows path would need, and still takes the character after it along.
+std::size_t QuotedLength(std::string_view text) {
   if (text.empty() || text.front() != '"')
-    return std::nullopt;
-  std::string out;
+    return 0;
   for (std::size_t i = 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      text.remove_prefix(i + 1);
-      return out;
-    }
-    if (c == '\\') {
-      if (i + 1 == text.size())
-        return std::nullopt;
-      const char next = text[++i];
-      if (next != '\\' && next != '"')
-        out.push_back('\\');
-      out.push_back(next);
-      continue;
-    }
-    out.push_back(c);
+    if (text[i] == '"')
+      return i + 1;
+    if (text[i] == '\\' && ++i == text.size())
+      return 0;
   }
-  return std::nullopt;
+  return 0;
 }
 
-// "text" as REG_SZ, dword:1 to 8 hex digits as REG_DWORD; anything else (hex:, hex(2):,
-// a deletion "-", a malformed value) is of another type.
+// Calls `put` with each character of a quoted string's inside, its escapes undone.
+template <typename Put>
+void Unescape(std::string_view inside, Put put) {
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    char c = inside[i];
+    if (c == '\\' && i + 1 < inside.size()) {
+      const char next = inside[++i];
+      if (next != '\\' && next != '"')
+        put('\\');
+      c = next;
+    }
+    put(c);
+  }
+}
+
 StoredValue ParseData(std::string_view data) {
   StoredValue value;
-  std::string_view rest = data;
-  if (std::optional<std::string> text = TakeQuoted(rest)) {
-    if (TrimRight(rest).empty()) {
+  if (const std::size_t quoted = QuotedLength(data)) {
+    if (TrimRight(data.substr(quoted)).empty()) {
       value.type = ValueType::kSz;
-      value.text = std::move(*text);
+      Unescape(data.substr(1, quoted - 2), [&](char c) { value.text.push_back(c); });
     }
     return value;
   }
@@ -131,19 +137,18 @@ StoredValue ParseData(std::string_view data) {
   return value;
 }
 
-// A line `"Name"=data`: fills the name and value of `line` and gives the data part.
-std::optional<std::string_view> ParseValueLine(std::string_view text, RegLine& line) {
-  std::optional<std::string> name = TakeQuoted(text);
-  if (!name)
-    return std::nullopt;
-  text = TrimLeft(text);
-  if (text.empty() || text.front() != '=')
-    return std::nullopt;
-  const std::string_view data = TrimLeft(text.substr(1));
+// A line `"Name"=data`: fills the name and data of `line`.
+bool ParseValueLine(std::string_view text, RegLine& line) {
+  const std::size_t quoted = QuotedLength(text);
+  if (quoted == 0)
+    return false;
+  const std::string_view rest = TrimLeft(text.substr(quoted));
+  if (rest.empty() || rest.front() != '=')
+    return false;
   line.kind = RegLine::Kind::kValue;
-  line.name = std::move(*name);
-  line.value = ParseData(data);
-  return data;
+  line.name = text.substr(1, quoted - 2);
+  line.data = TrimLeft(rest.substr(1));
+  return true;
 }
 
 // Binary data is wrapped over several lines, each but the last ending in a backslash and
@@ -155,20 +160,6 @@ bool ContinuesBelow(std::string_view content) {
 
 bool IsBlankLine(const RegLine& line) {
   return line.kind == RegLine::Kind::kOther && TrimLeft(line.raw).empty();
-}
-
-RegLine OtherLine(std::string_view raw, std::string_view end) {
-  RegLine line;
-  line.raw.assign(raw);
-  line.end.assign(end);
-  return line;
-}
-
-RegLine SectionLine(std::string_view end) {
-  RegLine line = OtherLine("[" + std::string(kSettingsKeyPath) + "]", end);
-  line.kind = RegLine::Kind::kSection;
-  line.in_key = true;
-  return line;
 }
 
 std::string Escape(std::string_view text) {
@@ -187,6 +178,13 @@ bool FitsOnLine(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+bool Settable(const NamedValue& named) {
+  const StoredValue& value = named.value;
+  if (value.type == ValueType::kOther || !FitsOnLine(named.name))
+    return false;
+  return value.type != ValueType::kSz || FitsOnLine(value.text);
+}
+
 std::string RenderValue(std::string_view name, const StoredValue& value) {
   std::string line = "\"" + Escape(name) + "\"=";
   if (value.type == ValueType::kSz) {
@@ -200,136 +198,221 @@ std::string RenderValue(std::string_view name, const StoredValue& value) {
   return line;
 }
 
-}  // namespace
-
-RegFile ParseRegFile(std::string_view bytes) {
-  RegFile file;
-  bool end_known = false;
-  bool in_key = false;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    PhysicalLine physical = NextLine(bytes, pos);
-    if (!end_known && !physical.end.empty()) {
-      file.line_end.assign(physical.end);
-      end_known = true;
-    }
-    RegLine line = OtherLine(physical.content, {});
-    std::string_view text = physical.content;
-    if (file.lines.empty() && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-      text.remove_prefix(kUtf8Bom.size());
-    }
-    text = TrimLeft(text);
-    if (!text.empty() && text.front() == '[') {
-      // Every bracketed line ends the section before it, so that nothing below a
-      // malformed header is taken for a setting.
-      const std::string_view header = TrimRight(text);
-      in_key = header.size() >= 2 && header.back() == ']' &&
-               EqualsNoCase(header.substr(1, header.size() - 2), kSettingsKeyPath);
-      line.kind = RegLine::Kind::kSection;
-      line.in_key = in_key;
-    } else if (std::optional<std::string_view> data = ParseValueLine(text, line)) {
-      line.in_key = in_key;
-      if (StartsWithNoCase(*data, "hex")) {
-        while (ContinuesBelow(physical.content) && pos < bytes.size()) {
-          std::size_t peek = pos;
-          const PhysicalLine next = NextLine(bytes, peek);
-          if (next.content.empty() || !IsBlank(next.content.front()))
-            break;
-          line.raw.append(physical.end);
-          line.raw.append(next.content);
-          physical = next;
-          pos = peek;
-        }
-      }
-    }
-    line.end.assign(physical.end);
-    file.lines.push_back(std::move(line));
-  }
-  return file;
+std::size_t OffsetIn(std::string_view text, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - text.data());
 }
 
-std::string RenderRegFile(const RegFile& file) {
-  std::string out;
-  for (const RegLine& line : file.lines) {
-    out += line.raw;
-    out += line.end;
+// The values of one name in a batch: the first says where a new line goes among the
+// others, the last what it holds.
+struct NameGroup {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::optional<std::string_view> line;  // the last line of that name in the key
+};
+
+}  // namespace
+
+bool IsSettingsKeyName(std::string_view name) {
+  return std::any_of(std::begin(kSettingsKeyPlaces), std::end(kSettingsKeyPlaces),
+                     [&](std::string_view place) { return EqualsNoCase(name, place); });
+}
+
+bool RegLineReader::Next(RegLine& line) {
+  if (pos_ >= text_.size())
+    return false;
+  PhysicalLine physical = LineAt(text_, pos_);
+  const std::size_t begin = pos_;
+  line = RegLine{};
+  std::string_view text = text_.substr(begin, physical.stop - begin);
+  if (begin == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+    text.remove_prefix(kUtf8Bom.size());
+  text = TrimLeft(text);
+  if (!text.empty() && text.front() == '[') {
+    // Every bracketed line ends the section before it, so that nothing below a malformed
+    // header is taken for a setting.
+    const std::string_view header = TrimRight(text);
+    in_key_ = header.size() >= 2 && header.back() == ']' &&
+              IsSettingsKeyName(header.substr(1, header.size() - 2));
+    line.kind = RegLine::Kind::kSection;
+    line.in_key = in_key_;
+  } else if (!text.empty() && ParseValueLine(text, line)) {
+    line.in_key = in_key_;
+    if (StartsWithNoCase(line.data, "hex")) {
+      while (physical.next < text_.size() &&
+             ContinuesBelow(text_.substr(physical.begin, physical.stop - physical.begin))) {
+        const PhysicalLine below = LineAt(text_, physical.next);
+        if (below.stop == below.begin || !IsBlank(text_[below.begin]))
+          break;
+        physical = below;
+      }
+    }
   }
+  line.raw = text_.substr(begin, physical.stop - begin);
+  line.end = text_.substr(physical.stop, physical.next - physical.stop);
+  pos_ = physical.next;
+  return true;
+}
+
+StoredValue ValueOf(const RegLine& line) {
+  return ParseData(line.data);
+}
+
+bool NameIs(const RegLine& line, std::string_view name) {
+  // An escape takes two characters for one, so a shorter name cannot match.
+  if (line.name.size() < name.size())
+    return false;
+  std::size_t at = 0;
+  bool same = true;
+  Unescape(line.name, [&](char c) {
+    same = same && at < name.size() && Lower(c) == Lower(name[at]);
+    ++at;
+  });
+  return same && at == name.size();
+}
+
+std::string_view LineEndOf(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
+    return "\r\n";
+  return "\n";
+}
+
+bool HasSettingsKey(std::string_view text) {
+  RegLineReader reader(text);
+  RegLine line;
+  while (reader.Next(line)) {
+    if (line.kind == RegLine::Kind::kSection && line.in_key)
+      return true;
+  }
+  return false;
+}
+
+std::string WithSettingsKey(std::string_view text) {
+  const std::string_view end = LineEndOf(text);
+  const std::string section = "[" + std::string(kSettingsKeyPath) + "]";
+  bool all_blank = true;
+  RegLine last;
+  RegLineReader reader(text);
+  for (RegLine line; reader.Next(line);) {
+    all_blank = all_blank && IsBlankLine(line);
+    last = line;
+  }
+  if (all_blank)
+    return std::string(kHeader) + std::string(end) + std::string(end) + section + std::string(end);
+  std::string out(text);
+  if (last.end.empty())
+    out += end;
+  if (!IsBlankLine(last))
+    out += end;
+  out += section;
+  out += end;
   return out;
 }
 
-bool HasSettingsKey(const RegFile& file) {
-  return std::any_of(file.lines.begin(), file.lines.end(), [](const RegLine& line) {
-    return line.kind == RegLine::Kind::kSection && line.in_key;
-  });
-}
-
-void AddSettingsKey(RegFile& file) {
-  if (std::all_of(file.lines.begin(), file.lines.end(), IsBlankLine)) {
-    file.lines.clear();
-    file.lines.push_back(OtherLine(kHeader, file.line_end));
-    file.lines.push_back(OtherLine({}, file.line_end));
-    file.lines.push_back(SectionLine(file.line_end));
-    return;
-  }
-  RegLine& last = file.lines.back();
-  if (last.end.empty())
-    last.end = file.line_end;
-  if (!IsBlankLine(last))
-    file.lines.push_back(OtherLine({}, file.line_end));
-  file.lines.push_back(SectionLine(file.line_end));
-}
-
-std::optional<StoredValue> FindSetting(const RegFile& file, std::string_view name) {
-  // Later lines win, as when the file is imported.
-  for (auto it = file.lines.rbegin(); it != file.lines.rend(); ++it) {
-    if (it->kind == RegLine::Kind::kValue && it->in_key && EqualsNoCase(it->name, name)) {
-      return it->value;
+std::vector<std::optional<StoredValue>> FindSettings(std::string_view text,
+                                                     std::span<const std::string_view> names) {
+  std::vector<std::optional<std::string_view>> data(names.size());
+  RegLineReader reader(text);
+  for (RegLine line; reader.Next(line);) {
+    if (line.kind != RegLine::Kind::kValue || !line.in_key)
+      continue;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (NameIs(line, names[i]))
+        data[i] = line.data;
     }
   }
-  return std::nullopt;
+  std::vector<std::optional<StoredValue>> found(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (data[i])
+      found[i] = ParseData(*data[i]);
+  }
+  return found;
 }
 
-bool SetSetting(RegFile& file, std::string_view name, const StoredValue& value) {
-  if (value.type == ValueType::kOther || !FitsOnLine(name))
-    return false;
-  if (value.type == ValueType::kSz && !FitsOnLine(value.text))
-    return false;
-
-  const auto is_key_section = [](const RegLine& line) {
-    return line.kind == RegLine::Kind::kSection && line.in_key;
-  };
-  const auto last_section = std::find_if(file.lines.rbegin(), file.lines.rend(), is_key_section);
-  if (last_section == file.lines.rend())
-    return false;
-
-  RegLine line;
-  line.kind = RegLine::Kind::kValue;
-  line.in_key = true;
-  line.name.assign(name);
-  line.value = value;
-  line.raw = RenderValue(name, value);
-
-  for (auto it = file.lines.rbegin(); it != file.lines.rend(); ++it) {
-    if (it->kind == RegLine::Kind::kValue && it->in_key && EqualsNoCase(it->name, name)) {
-      line.end = std::move(it->end);
-      *it = std::move(line);
-      return true;
+SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> values) {
+  SettingsChange change;
+  std::vector<NameGroup> groups;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!Settable(values[i])) {
+      change.all_taken = false;
+      continue;
+    }
+    const auto same = std::find_if(groups.begin(), groups.end(), [&](const NameGroup& group) {
+      return EqualsNoCase(values[group.first].name, values[i].name);
+    });
+    if (same == groups.end()) {
+      groups.push_back(NameGroup{i, i, std::nullopt});
+    } else {
+      same->last = i;
     }
   }
 
   // A new value goes after the last non-blank line of the key's last section.
-  const std::size_t section = static_cast<std::size_t>(file.lines.rend() - last_section) - 1;
-  std::size_t stop = section + 1;
-  while (stop < file.lines.size() && file.lines[stop].kind != RegLine::Kind::kSection)
-    ++stop;
-  std::size_t at = stop;
-  while (at > section + 1 && IsBlankLine(file.lines[at - 1]))
-    --at;
-  if (file.lines[at - 1].end.empty())
-    file.lines[at - 1].end = file.line_end;
-  line.end = file.line_end;
-  file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-  return true;
+  bool has_key = false;
+  std::size_t insert_at = 0;
+  bool insert_after_unended = false;
+  bool in_last_key = false;
+  RegLineReader reader(text);
+  for (RegLine line; reader.Next(line);) {
+    if (line.kind == RegLine::Kind::kSection)
+      in_last_key = line.in_key;
+    if (line.kind == RegLine::Kind::kSection && line.in_key)
+      has_key = true;
+    if (in_last_key && !IsBlankLine(line)) {
+      insert_at = OffsetIn(text, line.end) + line.end.size();
+      insert_after_unended = line.end.empty();
+    }
+    if (line.kind != RegLine::Kind::kValue || !line.in_key)
+      continue;
+    for (NameGroup& group : groups) {
+      if (NameIs(line, values[group.first].name))
+        group.line = line.raw;
+    }
+  }
+  if (!has_key) {
+    change.text.assign(text);
+    change.all_taken = change.all_taken && groups.empty();
+    return change;
+  }
+
+  struct Splice {
+    std::size_t at;
+    std::size_t removed;
+    std::string put;
+  };
+  std::vector<Splice> splices;
+  std::string added;
+  for (const NameGroup& group : groups) {
+    const NamedValue& named = values[group.last];
+    std::string rendered = RenderValue(named.name, named.value);
+    if (group.line) {
+      splices.push_back(
+          Splice{OffsetIn(text, *group.line), group.line->size(), std::move(rendered)});
+    } else {
+      added += rendered;
+      added += LineEndOf(text);
+    }
+  }
+  if (!added.empty()) {
+    if (insert_after_unended)
+      added.insert(0, LineEndOf(text));
+    splices.push_back(Splice{insert_at, 0, std::move(added)});
+  }
+  std::sort(splices.begin(), splices.end(),
+            [](const Splice& a, const Splice& b) { return a.at < b.at; });
+
+  std::size_t grown = 0;
+  for (const Splice& splice : splices)
+    grown += splice.put.size();
+  change.text.reserve(text.size() + grown);
+  std::size_t copied = 0;
+  for (const Splice& splice : splices) {
+    change.text.append(text.substr(copied, splice.at - copied));
+    change.text.append(splice.put);
+    copied = splice.at + splice.removed;
+  }
+  change.text.append(text.substr(copied));
+  return change;
 }
 
 }  // namespace orvalin

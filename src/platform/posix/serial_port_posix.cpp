@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "platform/posix/process_signals.h"
+
 namespace orvalin::posix {
 
 std::optional<unsigned> BaudCode(int baud) {
@@ -71,6 +73,22 @@ bool SerialPortPosix::Open(const std::string& device, int baud) {
   (void)ioctl(fd, TIOCMBIC, &lines);
   io_.Attach(fd);
   return true;
+}
+
+void SerialPortPosix::SetDyingGasp(std::string_view bytes) {
+  const int fd = io_.Descriptor();
+  if (fd < 0)
+    return;  // a closed port has nothing to write to
+  if (bytes.empty())
+    DisarmDyingGasp(fd);
+  else
+    ArmDyingGasp(fd, bytes);
+}
+
+void SerialPortPosix::Close() {
+  // Before the descriptor's number can be given to another file.
+  DisarmDyingGasp(io_.Descriptor());
+  io_.Close();
 }
 
 }  // namespace orvalin::posix

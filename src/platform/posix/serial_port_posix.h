@@ -16,6 +16,11 @@ std::optional<unsigned> BaudCode(int baud);
 
 class SerialPortPosix : public SerialPort {
  public:
+  SerialPortPosix() = default;
+  ~SerialPortPosix() override { Close(); }
+  SerialPortPosix(const SerialPortPosix&) = delete;
+  SerialPortPosix& operator=(const SerialPortPosix&) = delete;
+
   // Fails when `device` is missing, is not a terminal, is locked by another open, or
   // `baud` has no termios speed.
   bool Open(const std::string& device, int baud) override;
@@ -26,7 +31,10 @@ class SerialPortPosix : public SerialPort {
   }
   ReadResult Read(std::span<char> buffer) override { return io_.Read(buffer); }
   void Wake() override { io_.Wake(); }
-  void Close() override { io_.Close(); }
+  // Armed with process_signals.h: only a program that called SendDyingGaspOnFatalSignals
+  // writes it.
+  void SetDyingGasp(std::string_view bytes) override;
+  void Close() override;
 
  private:
   WakeableDescriptor io_;

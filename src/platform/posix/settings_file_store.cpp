@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/posix/regedit_file.h"
+#include "platform/posix/regedit_utf16.h"
 
 namespace orvalin {
 namespace {
@@ -22,9 +26,11 @@ namespace {
 constexpr const char* kFolderName = "Q7zrv_Orvalin";
 constexpr const char* kFileName = "settings.reg";
 constexpr const char* kLockName = "settings.reg.lock";
-constexpr const char* kNewName = "settings.reg.new";
+constexpr const char* kNewSuffix = ".new";
 // No real key comes near this; a bigger file is not ours to rewrite.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+// As many links as the kernel follows in one path before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
 
 class Fd {
  public:
@@ -46,29 +52,53 @@ class Fd {
 
 enum class Load { kOk, kAbsent, kFailed };
 
+std::string ErrnoText() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
 // The whole file and its permission bits. Anything but a regular file is unreadable.
-Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mode) {
+// kFailed says why in `problem`.
+Load LoadFile(const std::filesystem::path& file, std::string& bytes, mode_t& mode,
+              std::string& problem) {
   // Non-blocking so that a FIFO put in its place cannot hang the open.
   const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid())
-    return errno == ENOENT ? Load::kAbsent : Load::kFailed;
+  if (!fd.valid() && errno == ENOENT)
+    return Load::kAbsent;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    problem = file.string() + " cannot be opened: " + ErrnoText();
     return Load::kFailed;
-  bytes.clear();
-  char chunk[16384];
+  }
+  if (!S_ISREG(info.st_mode)) {
+    problem = file.string() + " is not a regular file";
+    return Load::kFailed;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+    problem = file.string() + " is larger than 16 MiB";
+    return Load::kFailed;
+  }
+  // Sized once; the loop still stops at the limit if the file grows meanwhile.
+  bytes.assign(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    if (have == bytes.size())
+      bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
+    const ssize_t got = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR)
       continue;
-    if (got < 0)
+    if (got < 0) {
+      problem = file.string() + " cannot be read: " + ErrnoText();
       return Load::kFailed;
+    }
     if (got == 0)
       break;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxFileBytes)
+    have += static_cast<std::size_t>(got);
+    if (have > kMaxFileBytes) {
+      problem = file.string() + " is larger than 16 MiB";
       return Load::kFailed;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    }
   }
+  bytes.resize(have);
   mode = info.st_mode & 07777;
   return Load::kOk;
 }
@@ -93,14 +123,31 @@ void SyncFolder(const std::filesystem::path& folder) {
     (void)::fsync(fd.get());
 }
 
+// The file a chain of symbolic links at `file` ends in (`file` itself when it is none),
+// whether or not that file exists yet.
+std::filesystem::path FinalTarget(std::filesystem::path file) {
+  for (int links = 0; links < kMaxLinks; ++links) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error)
+      return file;
+    // Not normalised: ".." after a linked folder is the kernel's to resolve.
+    file = file.parent_path() / target;
+  }
+  return file;
+}
+
 // Writes `bytes` beside `file` and renames it over `file`. A new file is private (0600);
 // an existing one keeps its permission bits.
-bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::path& file,
-                 std::string_view bytes, std::optional<mode_t> keep_mode) {
-  const std::filesystem::path fresh = folder / kNewName;
-  // The writers' lock is held, so the fixed name is ours; one left by a killed writer is
-  // simply truncated.
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
+                 std::optional<mode_t> keep_mode) {
+  std::filesystem::path fresh = file;
+  fresh += kNewSuffix;
+  // The writers' lock is held, so the fixed name is ours: whatever a killed writer (or
+  // anyone) left there goes, and the file is made afresh, so that it is a regular file
+  // and no FIFO of that name can hang the open.
+  ::unlink(fresh.c_str());
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     return false;
   bool ok =
@@ -110,7 +157,7 @@ bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::pat
     ::unlink(fresh.c_str());
     return false;
   }
-  SyncFolder(folder);
+  SyncFolder(file.parent_path());
   return true;
 }
 
@@ -118,7 +165,7 @@ bool ReplaceFile(const std::filesystem::path& folder, const std::filesystem::pat
 // descriptor, so flock keeps threads of one process apart as well as processes.
 Fd LockWriters(const std::filesystem::path& folder) {
   const std::filesystem::path lock = folder / kLockName;
-  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
   if (!fd.valid())
     return fd;
   while (::flock(fd.get(), LOCK_EX) != 0) {
@@ -128,11 +175,20 @@ Fd LockWriters(const std::filesystem::path& folder) {
   return fd;
 }
 
+// The file's text: its bytes, or their UTF-8 form for a UTF-16 export.
+struct DecodedText {
+  std::optional<std::string> converted;
+  std::string_view Of(const std::string& bytes) const { return converted ? *converted : bytes; }
+};
+
 // Reads the file, applies `change` and puts the result in place, all under the writers'
-// lock. `change` gives false to drop the write. With `create`, an absent folder or file
-// is made; without it, an absent file drops the write.
+// lock. `change(text, after)` writes the new text to `after` and gives false when it
+// dropped any part of the write. The file is rewritten when the new text differs from
+// its bytes; a converted UTF-16 file always does. With `create`, an absent folder or file
+// is made; without it, an absent file drops the write. A file that cannot be read says
+// why in `problem`.
 template <typename Change>
-bool Update(const std::filesystem::path& folder, bool create, Change change) {
+bool Update(const std::filesystem::path& folder, bool create, std::string& problem, Change change) {
   if (folder.empty())
     return false;
   if (create) {
@@ -149,7 +205,7 @@ bool Update(const std::filesystem::path& folder, bool create, Change change) {
   std::string before;
   mode_t mode = 0;
   std::optional<mode_t> keep_mode;
-  switch (LoadFile(file, before, mode)) {
+  switch (LoadFile(file, before, mode, problem)) {
     case Load::kFailed:
       return false;
     case Load::kAbsent:
@@ -164,13 +220,12 @@ bool Update(const std::filesystem::path& folder, bool create, Change change) {
       break;
   }
 
-  RegFile reg = ParseRegFile(before);
-  if (!change(reg))
-    return false;
-  const std::string after = RenderRegFile(reg);
+  const DecodedText text{TextFromUtf16(before)};
+  std::string after;
+  const bool taken = change(text.Of(before), after);
   if (keep_mode && after == before)
-    return true;
-  return ReplaceFile(folder, file, after, keep_mode);
+    return taken;
+  return ReplaceFile(FinalTarget(file), after, keep_mode) && taken;
 }
 
 std::filesystem::path HomeFolder() {
@@ -212,33 +267,60 @@ std::filesystem::path SettingsFileStore::FilePath() const {
 }
 
 bool SettingsFileStore::EnsureKey() {
-  return Update(folder_, true, [](RegFile& reg) {
-    if (!HasSettingsKey(reg))
-      AddSettingsKey(reg);
+  std::string problem;
+  const bool done = Update(folder_, true, problem, [](std::string_view text, std::string& after) {
+    after = HasSettingsKey(text) ? std::string(text) : WithSettingsKey(text);
     return true;
   });
+  TellOnce(problem);
+  return done;
 }
 
 std::optional<StoredValue> SettingsFileStore::Read(std::string_view name) {
-  if (folder_.empty())
-    return std::nullopt;
+  return ReadValues(std::span(&name, 1)).front();
+}
+
+std::vector<std::optional<StoredValue>> SettingsFileStore::ReadValues(
+    std::span<const std::string_view> names) {
   std::string bytes;
   mode_t mode = 0;
-  if (LoadFile(FilePath(), bytes, mode) != Load::kOk)
-    return std::nullopt;
-  return FindSetting(ParseRegFile(bytes), name);
+  std::string problem;
+  if (folder_.empty() || LoadFile(FilePath(), bytes, mode, problem) != Load::kOk) {
+    TellOnce(problem);
+    return std::vector<std::optional<StoredValue>>(names.size());
+  }
+  const DecodedText text{TextFromUtf16(bytes)};
+  return FindSettings(text.Of(bytes), names);
 }
 
 bool SettingsFileStore::WriteText(std::string_view name, std::string_view text) {
-  return Write(name, StoredValue{ValueType::kSz, std::string(text), 0});
+  const NamedValue value{name, StoredValue{ValueType::kSz, std::string(text), 0}};
+  return WriteValues(std::span(&value, 1));
 }
 
 bool SettingsFileStore::WriteDword(std::string_view name, std::uint32_t value) {
-  return Write(name, StoredValue{ValueType::kDword, {}, value});
+  const NamedValue named{name, StoredValue{ValueType::kDword, {}, value}};
+  return WriteValues(std::span(&named, 1));
 }
 
-bool SettingsFileStore::Write(std::string_view name, const StoredValue& value) {
-  return Update(folder_, false, [&](RegFile& reg) { return SetSetting(reg, name, value); });
+bool SettingsFileStore::WriteValues(std::span<const NamedValue> values) {
+  std::string problem;
+  const bool done = Update(folder_, false, problem, [&](std::string_view text, std::string& after) {
+    SettingsChange change = WithSettings(text, values);
+    after = std::move(change.text);
+    return change.all_taken;
+  });
+  TellOnce(problem);
+  return done;
+}
+
+void SettingsFileStore::TellOnce(const std::string& problem) {
+  if (!problem.empty() && !told_.exchange(true)) {
+    std::fprintf(stderr,
+                 "orvalin: the settings file %s; it is left as it is, the defaults apply and "
+                 "no setting is saved\n",
+                 problem.c_str());
+  }
 }
 
 }  // namespace orvalin

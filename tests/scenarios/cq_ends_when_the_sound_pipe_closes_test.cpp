@@ -1,0 +1,74 @@
+// A CQ played into an ALSA `file` PCM that feeds a program, which exits part way through
+// the recording: the write fails with a broken pipe. The process lives on (it ignores
+// SIGPIPE, as main() sets it up), the K3 is unkeyed and the operator is told why.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/settings_record.h"
+#include "audio/alsa_test_config.h"
+#include "audio/cq_player.h"
+#include "audio/temp_dir.h"
+#include "audio/wav_builder.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_serial_port.h"
+#include "platform/alsa/sound_output_alsa.h"
+#include "platform/posix/file_system_posix.h"
+#include "platform/posix/process_signals.h"
+#include "radio/k3_commands.h"
+
+namespace orvalin {
+namespace {
+
+TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
+  posix::IgnoreBrokenPipe();
+  testing::TempDir dir;
+  testing::UseTestAlsaConfig(dir.path() / "config", dir.path() / "capture.raw");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  // Ten seconds, 8 kHz mono 16-bit: more than the program takes before it exits and than
+  // the pipe holds after that, so a write finds the reader gone.
+  const testing::Bytes wav = testing::PcmWav({}, testing::Pattern(160000, 5));
+  std::ofstream("CQ.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+
+  testing::FakeSerialPort port;
+  port.Open("pty", 38400);
+  AlsaSoundOutput sound;
+  PosixFileSystem files;
+  testing::FakeMessageBox messages;
+  testing::FakeEventLoop loop;
+  SettingsRecord settings;
+  settings.FileName = "CQ.wav";
+  const auto devices = sound.Devices();
+  const auto it = std::find_if(devices.begin(), devices.end(), [](const SoundDevice& d) {
+    return d.name == testing::kPipeClosesDevice;
+  });
+  ASSERT_NE(it, devices.end());
+  settings.AudioDevice = static_cast<std::int32_t>(it - devices.begin());
+  CqPlayer player(port, sound, files, messages, loop, settings);
+
+  player.OnCqSsb();
+  ASSERT_TRUE(player.CqPlaying());
+  // Generous: the device takes no real time, but the machine may be loaded.
+  EXPECT_TRUE(loop.RunUntil([&] { return !player.CqPlaying(); }, std::chrono::seconds(30)));
+
+  EXPECT_EQ(port.writes,
+            (std::vector<std::string>{std::string(k3::kMenu53Up), std::string(k3::kKeyTransmitter),
+                                      std::string(k3::kCqStop)}));
+  EXPECT_EQ(port.dying_gasp, "");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_THAT(messages.shown[0],
+              ::testing::StartsWith("Sound output device " + std::to_string(settings.AudioDevice) +
+                                    " (orvalin_pipe_closes) failed while playing CQ.wav: "));
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace
+}  // namespace orvalin
