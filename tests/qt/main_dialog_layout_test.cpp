@@ -87,11 +87,15 @@ TEST_F(MainDialogLayout, TabOrderFollowsTheTemplate) {
 TEST_F(MainDialogLayout, ScreenReadersHearCaptionsAndWhatDisplaysShow) {
   EXPECT_EQ(dialog.Control(1013)->accessibleName(), "Setup");
   EXPECT_EQ(dialog.Control(1037)->accessibleName(), "Doppler Sync");
-  EXPECT_EQ(dialog.Control(1009)->accessibleName(), "Static");
+  EXPECT_EQ(dialog.Control(1009)->accessibleName(), "Doppler") << "its label";
   dialog.SetText(1009, " 107");
-  EXPECT_EQ(dialog.Control(1009)->accessibleName(), " 107");
+  EXPECT_EQ(dialog.Control(1009)->accessibleName(), "Doppler");
+  EXPECT_EQ(dialog.Control(1009)->accessibleDescription(), " 107") << "what it shows";
+  dialog.SetText(1006, " 20");
+  EXPECT_EQ(dialog.Control(1006)->accessibleName(), "CW Speed WPM") << "its frame";
+  EXPECT_EQ(dialog.Control(1006)->accessibleDescription(), " 20");
   dialog.SetText(1017, "CWSetSpeed");
-  EXPECT_EQ(dialog.Control(1017)->accessibleName(), "CWSetSpeed");
+  EXPECT_EQ(dialog.Control(1017)->accessibleName(), "CW Speed WPM") << "not its hidden text";
   EXPECT_EQ(dialog.GetText(1017), "CWSetSpeed");
   EXPECT_EQ(dialog.ControlAt(15)->accessibleName(), "K3 transceiver");
   EXPECT_FALSE(qobject_cast<QLabel*>(dialog.ControlAt(15))->pixmap().isNull());

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/resources.h"
 
 namespace orvalin::qt {
@@ -115,10 +116,8 @@ QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits unit
   widget->setGeometry(rect);
   if (entry.kind == ControlKind::kStaticText)
     FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
-  if (entry.kind != ControlKind::kPicture && entry.kind != ControlKind::kEdit &&
-      entry.kind != ControlKind::kListBox) {
+  if (entry.kind != ControlKind::kPicture && !NamedByLabel(entry))
     widget->setAccessibleName(Caption(entry));
-  }
   if (entry.kind == ControlKind::kGroupBox)
     widget->lower();
   return widget;

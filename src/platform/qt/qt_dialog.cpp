@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/control_factory.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_font.h"
@@ -39,8 +41,13 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
     QWidget* widget = CreateControl(entry, *this, units);
     widgets_.push_back(widget);
     if (entry.id != -1)
-      controls_[entry.id] =
-          Entry{widget, entry.kind, entry.sorted, ToPixels(0, 0, entry.width, 0, units).width()};
+      controls_[entry.id] = Entry{widget,
+                                  entry.kind,
+                                  entry.sorted,
+                                  ToPixels(0, 0, entry.width, 0, units).width(),
+                                  NamedByLabel(entry),
+                                  {}};
+    NameForScreenReaders(dialog, widgets_.size() - 1, widget);
     Route(entry, widget);
 
     if (entry.group_start)
@@ -76,9 +83,16 @@ void QtDialog::Route(const ControlSpec& entry, QWidget* widget) {
         sink_.OnControlEvent(id, ControlEvent::kClicked);
       }
     });
-  } else if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
-    connect(check, &QAbstractButton::clicked, this,
-            [this, id] { sink_.OnControlEvent(id, ControlEvent::kClicked); });
+  } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    RouteCheckable(id, check);
+    connect(check, &QCheckBox::stateChanged, this, [this, id] { OnStateChanged(id); });
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    RouteCheckable(id, radio);
+    // Only the button that became checked reports, as a click reports only the button clicked.
+    connect(radio, &QAbstractButton::toggled, this, [this, id](bool checked) {
+      if (checked)
+        OnStateChanged(id);
+    });
   } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
     // Every move by the operator, and the end of a drag (which finds no new position).
     const auto scrolled = [this, id] { sink_.OnControlEvent(id, ControlEvent::kHScroll); };
@@ -91,6 +105,40 @@ void QtDialog::Route(const ControlSpec& entry, QWidget* widget) {
     connect(edit, &QLineEdit::textEdited, this,
             [this, id] { sink_.OnControlEvent(id, ControlEvent::kEditChange); });
   }
+}
+
+// A click changes the state and then reports `clicked`, in one call; a screen reader's
+// Toggle changes the state alone. So a change of state waits for the next turn of the event
+// loop and reports only if no click has reported it by then: every change the operator makes
+// reaches the logic exactly once, and a click on a radio button already checked still
+// reports, as the logic expects. SetCheck blocks the signals and reports nothing.
+void QtDialog::RouteCheckable(int id, QAbstractButton* button) {
+  connect(button, &QAbstractButton::clicked, this, [this, id] {
+    unreported_changes_.erase(id);
+    sink_.OnControlEvent(id, ControlEvent::kClicked);
+  });
+}
+
+void QtDialog::OnStateChanged(int id) {
+  unreported_changes_.insert(id);
+  QMetaObject::invokeMethod(
+      this,
+      [this, id] {
+        if (unreported_changes_.erase(id) != 0)
+          sink_.OnControlEvent(id, ControlEvent::kClicked);
+      },
+      Qt::QueuedConnection);
+}
+
+void QtDialog::NameForScreenReaders(const DialogTemplate& dialog, std::size_t index,
+                                    QWidget* widget) {
+  const ControlSpec& entry = dialog.controls[index];
+  if (!NamedByLabel(entry))
+    return;
+  widget->setAccessibleName(FromView(LabelOf(dialog, index)));
+  // A display with a label is read as "label, value"; one without is read by its text.
+  if (ShowsValue(entry) && !widget->accessibleName().isEmpty())
+    widget->setAccessibleDescription(FromView(entry.caption));
 }
 
 void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {

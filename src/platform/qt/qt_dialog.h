@@ -6,11 +6,17 @@
 // Enter calls OnOK, or clicks the default push button when the template has one; with a
 // push button focused, Enter clicks that button. Clicking a push button numbered kIdOk or
 // kIdCancel calls OnOK or OnCancel. Nothing ends the dialog but Controls::EndDialog.
+//
+// Screen readers: a screen reader's Press, Toggle and SetFocus act as the mouse and the
+// keyboard do. A check box or radio button changed other than by a click (a screen reader's
+// Toggle) reports kClicked once, on the next turn of the event loop; a click reports at once.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 
+class QAbstractButton;
 class QPushButton;
 
 namespace orvalin::qt {
@@ -62,11 +69,16 @@ class QtDialog final : public QDialog, public Controls {
   struct Entry {
     QWidget* widget;
     ControlKind kind;
-    bool sorted;         // list box keeps its entries in order
-    int template_width;  // pixels, as the template gives it
+    bool sorted;          // list box keeps its entries in order
+    int template_width;   // pixels, as the template gives it
+    bool named_by_label;  // a screen reader calls it by its label, not by its text
+    QString text;         // a slider's text: kept for GetText, never shown
   };
   void Route(const ControlSpec& entry, QWidget* widget);
+  void RouteCheckable(int id, QAbstractButton* button);
+  void OnStateChanged(int id);
   void ApplyDisplayFont(const DialogTemplate& dialog);
+  void NameForScreenReaders(const DialogTemplate& dialog, std::size_t index, QWidget* widget);
   template <typename T>
   T* Find(int id) const;
 
@@ -75,6 +87,7 @@ class QtDialog final : public QDialog, public Controls {
   std::vector<QWidget*> widgets_;  // template order
   std::vector<QWidget*> tab_order_;
   QPushButton* default_button_ = nullptr;
+  std::set<int> unreported_changes_;  // check boxes and radio buttons changed, not yet reported
   bool ended_ = false;
 };
 

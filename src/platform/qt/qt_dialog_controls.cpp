@@ -50,28 +50,37 @@ void QtDialog::SetText(int id, std::string_view text) {
   const auto it = controls_.find(id);
   if (it == controls_.end() || it->second.kind == ControlKind::kPicture)
     return;
-  QWidget* widget = it->second.widget;
+  Entry& control = it->second;
+  QWidget* widget = control.widget;
   const QString value = FromView(text);
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(value);
-    if (it->second.kind == ControlKind::kStaticText)
-      FitStaticText(*label, it->second.template_width);
+    if (control.kind == ControlKind::kStaticText)
+      FitStaticText(*label, control.template_width);
   } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
     box->setTitle(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);
     return;  // an edit box's name is its label's, not its contents
   }
-  // What a display shows is what a screen reader should say; a slider's text is its name.
-  widget->setAccessibleName(value);
+  if (!control.named_by_label) {
+    widget->setAccessibleName(value);  // a new caption
+  } else if (control.kind == ControlKind::kSlider) {
+    control.text = value;
+  } else if (!widget->accessibleName().isEmpty() && widget->accessibleDescription() != value) {
+    // The value after the display's name. Set only when it changes: the Doppler figure is
+    // written twice a second, and each change is an event to the screen reader.
+    widget->setAccessibleDescription(value);
+  }
 }
 
 std::string QtDialog::GetText(int id) const {
-  const QWidget* widget = Control(id);
-  if (!widget)
+  const auto it = controls_.find(id);
+  if (it == controls_.end())
     return {};
+  const QWidget* widget = it->second.widget;
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
     return ToStd(button->text());
   }
@@ -81,7 +90,7 @@ std::string QtDialog::GetText(int id) const {
     return ToStd(box->title());
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
     return ToStd(edit->text());
-  return ToStd(widget->accessibleName());
+  return ToStd(it->second.text);
 }
 
 void QtDialog::SetCheck(int id, int state) {
