@@ -62,13 +62,12 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
 }
 
 void COrvalinDlg::StartUp() {
-  TitleText = kStartTitle;
   DisableOperatingControls();
   app_.LoadSettings();
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
-  TitleText += BandSuffix(app_.settings.Frequency);
+  TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(TitleText);
   if (OpenPort())
     link_.SpeedPollPending = true;
@@ -186,9 +185,9 @@ void COrvalinDlg::OnSetup() {
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   // The dialog reloaded the settings: the ephemeris file or the height may be new.
   OpenPreciseEphemeris();
-  std::string title(kSetupTitle);
-  title += BandSuffix(app_.settings.Frequency);
-  controls_->SetTitle(title);
+  // The mode buttons' base title follows the band too: they keep the start title's call.
+  TitleText = MainTitle(app_.settings.Frequency);
+  controls_->SetTitle(SetupTitle(app_.settings.Frequency));
 }
 
 void COrvalinDlg::OnDopplerSync() {

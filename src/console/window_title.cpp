@@ -12,4 +12,12 @@ std::string BandSuffix(double frequency) {
   return {};
 }
 
+std::string MainTitle(double frequency) {
+  return std::string(kStartTitle) + BandSuffix(frequency);
+}
+
+std::string SetupTitle(double frequency) {
+  return std::string(kSetupTitle) + BandSuffix(frequency);
+}
+
 }  // namespace orvalin

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,23 +153,65 @@ TEST(MainWindowSetup, RunsTheSetupDialogModally) {
   EXPECT_EQ(w.runner.runs, std::vector<int>{129});
 }
 
-TEST(MainWindowSetup, RetitlesWithTheBandNowSetAndKeepsTheStartTitleForModes) {
+// One click of a sequence: Setup closing on `frequency` (as the setup dialog leaves it), or
+// a mode button; then the title the window shows.
+struct TitleStep {
+  int control;
+  double frequency;  // for Setup only
+  const char* title;
+};
+constexpr double k23cm = 1296000000.0;
+constexpr double k70cm = 432000000.0;
+constexpr double kAux = 2304000000.0;
+constexpr int kSetupButton = 1013;
+constexpr int kCwButton = 1023;
+constexpr int kSsbButton = 1024;
+constexpr int kWsjtButton = 1025;
+
+// Whatever the order of Setup and the mode buttons, the title names the band in use (the
+// one the Doppler is computed for). Setup's title has no call; the mode buttons' titles
+// have the start title's call.
+TEST(MainWindowTitle, NamesTheBandInUseAfterAnySequenceOfSetupAndModes) {
   const struct {
-    double frequency;
-    const char* title;
+    const char* name;
+    const char* start_frequency;
+    std::vector<TitleStep> steps;
   } cases[] = {
-      {432000000.0, "Orvalin   70 cm"},
-      {1296000000.0, "Orvalin   23 cm"},
-      {2304000000.0, "Orvalin"},
+      {"mode after a band change",
+       "432000000.000000",
+       {{kSetupButton, k23cm, "Orvalin   23 cm"}, {kCwButton, 0, "Q7ZRV - Orvalin   23 cm CW"}}},
+      {"each band in Setup, then a mode",
+       "1296000000.000000",
+       {{kSetupButton, k70cm, "Orvalin   70 cm"},
+        {kSsbButton, 0, "Q7ZRV - Orvalin   70 cm SSB"},
+        {kSetupButton, kAux, "Orvalin"},
+        {kWsjtButton, 0, "Q7ZRV - Orvalin WSJT"},
+        {kSetupButton, k23cm, "Orvalin   23 cm"},
+        {kCwButton, 0, "Q7ZRV - Orvalin   23 cm CW"}}},
+      {"Setup with no change keeps the band",
+       "432000000.000000",
+       {{kCwButton, 0, "Q7ZRV - Orvalin   70 cm CW"},
+        {kSetupButton, k70cm, "Orvalin   70 cm"},
+        {kSsbButton, 0, "Q7ZRV - Orvalin   70 cm SSB"}}},
+      {"modes in a row, then a band change in the middle",
+       "10368000000.000000",
+       {{kWsjtButton, 0, "Q7ZRV - Orvalin WSJT"},
+        {kCwButton, 0, "Q7ZRV - Orvalin CW"},
+        {kSetupButton, k70cm, "Orvalin   70 cm"},
+        {kSetupButton, k23cm, "Orvalin   23 cm"},
+        {kWsjtButton, 0, "Q7ZRV - Orvalin   23 cm WSJT"},
+        {kSsbButton, 0, "Q7ZRV - Orvalin   23 cm SSB"}}},
   };
   for (const auto& c : cases) {
-    MainWindow w;
+    MainWindow w(c.start_frequency);
     w.Start();
-    w.app.settings.Frequency = c.frequency;  // as the setup dialog leaves it
-    w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
-    EXPECT_EQ(w.controls.title, c.title);
-    w.dialog.OnControlEvent(1023, ControlEvent::kClicked);
-    EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   23 cm CW");
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const TitleStep& step = c.steps[i];
+      if (step.control == kSetupButton)
+        w.app.settings.Frequency = step.frequency;
+      w.dialog.OnControlEvent(step.control, ControlEvent::kClicked);
+      EXPECT_EQ(w.controls.title, step.title) << c.name << ", step " << i + 1;
+    }
   }
 }
 

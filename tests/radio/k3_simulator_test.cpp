@@ -105,6 +105,49 @@ TEST_F(K3SimulatorTest, LinkPointsAtSlaveWhileItRuns) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(options.link_path)));
 }
 
+// As on a fresh account, where the settings folder the link goes in is not made yet.
+TEST_F(K3SimulatorTest, LinkMakesTheMissingFoldersAboveIt) {
+  const fs::path config = folder_ / ".config";
+  Options options;
+  options.link_path = config / "Q7zrv_Orvalin" / "Com1";
+  {
+    K3Simulator sim(options);
+    ASSERT_TRUE(sim.Ok()) << sim.Error();
+    EXPECT_EQ(sim.Error(), "");
+    EXPECT_EQ(fs::read_symlink(options.link_path), sim.SlavePath());
+    for (const fs::path& made : {config, config / "Q7zrv_Orvalin"}) {
+      const fs::perms perms = fs::status(made).permissions();
+      EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << made;
+      EXPECT_EQ(perms & fs::perms::owner_all, fs::perms::owner_all) << made;
+    }
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(options.link_path)));
+  EXPECT_TRUE(fs::is_directory(config / "Q7zrv_Orvalin")) << "the folders stay for the program";
+}
+
+TEST_F(K3SimulatorTest, LinkThatCannotBeMadeSaysWhy) {
+  std::ofstream(folder_ / "file") << "not a folder";
+  std::ofstream(folder_ / "Com2") << "not a link";
+  const struct {
+    const char* name;
+    fs::path link;
+    std::string error;
+  } cases[] = {
+      {"a file where a folder should be", folder_ / "file" / "deeper" / "Com1",
+       "the folder " + (folder_ / "file").string() + " of the link is a file, not a folder"},
+      {"a file that is not a link", folder_ / "Com2",
+       (folder_ / "Com2").string() + " is there and is not a link: left alone"},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    options.link_path = c.link;
+    const K3Simulator sim(options);
+    EXPECT_FALSE(sim.Ok()) << c.name;
+    EXPECT_EQ(sim.Error(), c.error) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "file" / "deeper"));
+}
+
 TEST_F(K3SimulatorTest, RepliesComeInPiecesWithNoiseBetween) {
   Options options;
   options.chunk_bytes = 1;

@@ -1,10 +1,14 @@
 #include "k3sim/k3_simulator.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "k3sim/k3_facts.h"
 
@@ -27,24 +31,60 @@ std::string TimeStamp() {
   return text;
 }
 
-// Replaces an old link of ours; never a file that is not a link.
-bool MakeLink(const std::string& link, const std::string& target) {
+// Makes the missing folders above `link`, top down, each 0700 (less the umask): the
+// settings folder the link usually goes in exists only once the program has run. Empty
+// when the folders are there; otherwise why not, naming the folder.
+std::string MakeParentFolders(const std::filesystem::path& link) {
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path folder = link.parent_path(); !folder.empty();
+       folder = folder.parent_path()) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(status))
+      break;
+    if (std::filesystem::exists(status))
+      return "the folder " + folder.string() + " of the link is a file, not a folder";
+    missing.push_back(folder);
+    if (folder == folder.parent_path())
+      break;
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    // EEXIST: made meanwhile by someone else; the link itself then says if it is no folder.
+    if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+      return "cannot make the folder " + folder->string() +
+             " for the link: " + std::error_code(errno, std::generic_category()).message();
+    }
+  }
+  return {};
+}
+
+// Replaces an old link of ours; never a file that is not a link. Empty when the link is
+// made; otherwise why not.
+std::string MakeLink(const std::string& link, const std::string& target) {
   std::error_code error;
   const auto status = std::filesystem::symlink_status(link, error);
   if (std::filesystem::exists(status)) {
     if (!std::filesystem::is_symlink(status))
-      return false;
+      return link + " is there and is not a link: left alone";
     std::filesystem::remove(link, error);
+  } else if (std::string problem = MakeParentFolders(link); !problem.empty()) {
+    return problem;
   }
   std::filesystem::create_symlink(target, link, error);
-  return !error;
+  if (error)
+    return "cannot make the link " + link + ": " + error.message();
+  return {};
 }
 
 }  // namespace
 
 K3Simulator::K3Simulator(Options options)
     : options_(std::move(options)), model_(options_.initial), noise_(options_.noise_seed) {
-  ok_ = pty_.Open() && (options_.link_path.empty() || MakeLink(options_.link_path, SlavePath()));
+  if (!pty_.Open())
+    error_ = "cannot make the pseudo-terminal";
+  else if (!options_.link_path.empty())
+    error_ = MakeLink(options_.link_path, SlavePath());
+  ok_ = error_.empty();
   if (options_.timing)
     pacer_ = std::make_unique<CommandPacer>(kInputBufferBytes);
 }

@@ -33,18 +33,22 @@ struct Options {
   bool timing = false;
   std::string log_path;    // every command with a time stamp and its reply
   std::string state_path;  // the state as JSON, rewritten after each burst of commands
-  std::string link_path;   // a symbolic link to the slave, e.g. ".../Com1"
+  // A symbolic link to the slave, e.g. ".../Com1"; missing folders above it are made
+  // (mode 0700) and stay.
+  std::string link_path;
 };
 
 class K3Simulator {
  public:
-  // Makes the pseudo-terminal (and the link). Ok() says whether that worked.
+  // Makes the pseudo-terminal (and the link). Ok() says whether that worked; Error() says
+  // why not, naming the link or the folder that could not be made.
   explicit K3Simulator(Options options);
   ~K3Simulator();
   K3Simulator(const K3Simulator&) = delete;
   K3Simulator& operator=(const K3Simulator&) = delete;
 
   bool Ok() const { return ok_; }
+  const std::string& Error() const { return error_; }
   // The device to open, e.g. "/dev/pts/3"; empty when !Ok().
   std::string SlavePath() const { return pty_.SlavePath(); }
 
@@ -84,6 +88,7 @@ class K3Simulator {
   Options options_;
   posix::PseudoTerminal pty_;
   bool ok_ = false;
+  std::string error_;  // empty when ok_
 
   mutable std::mutex state_mutex_;
   K3Model model_;

@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
   const std::string link = parsed.options.link_path;
   K3Simulator simulator(std::move(parsed.options));
   if (!simulator.Ok()) {
-    std::fprintf(stderr, "%s: cannot make the pseudo-terminal%s\n", program.data(),
-                 link.empty() ? "" : " or its link");
+    std::fprintf(stderr, "%s: %s\n", program.data(), simulator.Error().c_str());
     return 1;
   }
   if (!simulator.Start()) {

@@ -163,7 +163,8 @@ Prints the device to open (the slave side) and answers CAT commands until
 interrupted (SIGINT or SIGTERM).
 
   --link=PATH        make PATH a symbolic link to the device (e.g. the Com1 link
-                     in the settings folder); removed again on exit
+                     in the settings folder), and any missing folder above it
+                     (mode 0700); the link is removed again on exit
   --delay=MS         wait MS milliseconds before each reply (default 0)
   --chunk=N          write replies N bytes at a time (default 0: whole)
   --chunk-gap=MS     pause between those pieces (default 2)
