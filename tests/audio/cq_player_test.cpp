@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_builder.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_sound_output.h"
 #include "radio/k3_commands.h"
+#include "wav_builder.h"
 
 namespace orvalin {
 namespace {

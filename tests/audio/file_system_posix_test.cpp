@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "audio/temp_dir.h"
+#include "temp_dir.h"
 
 namespace orvalin {
 namespace {

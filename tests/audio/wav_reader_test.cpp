@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "audio/wav_builder.h"
+#include "wav_builder.h"
 
 namespace orvalin {
 namespace {

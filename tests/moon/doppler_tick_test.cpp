@@ -15,11 +15,11 @@
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_mapper.h"
 #include "fakes/fake_serial_port.h"
-#include "moon/jpl_test_file.h"
-#include "moon/precise_moon_reference.h"
+#include "jpl_test_file.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
 #include "platform/posix/mapped_file_posix.h"
+#include "precise_moon_reference.h"
 
 namespace orvalin {
 namespace {

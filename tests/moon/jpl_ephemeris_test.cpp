@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "moon/jpl_test_file.h"
+#include "jpl_test_file.h"
 #include "platform/posix/mapped_file_posix.h"
 
 namespace orvalin {

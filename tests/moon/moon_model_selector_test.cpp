@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fakes/fake_file_mapper.h"
-#include "moon/jpl_test_file.h"
+#include "jpl_test_file.h"
 
 namespace orvalin {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "allocation_counter.h"
 #include "fakes/fake_file_mapper.h"
-#include "moon/jpl_test_file.h"
-#include "moon/precise_moon_reference.h"
+#include "jpl_test_file.h"
 #include "platform/posix/mapped_file_posix.h"
+#include "precise_moon_reference.h"
 
 namespace orvalin {
 namespace {

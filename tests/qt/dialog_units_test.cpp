@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt/test_application.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/qt/display_font.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/resources.h"
-#include "qt/recording_sink.h"
-#include "qt/test_application.h"
+#include "recording_sink.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_dialog.h"
-#include "qt/recording_sink.h"
-#include "qt/test_application.h"
+#include "recording_sink.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "qt/test_application.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "qt/test_application.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {

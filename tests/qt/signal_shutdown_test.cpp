@@ -9,8 +9,8 @@
 #include <array>
 
 #include "platform/qt/qt_dialog_runner.h"
-#include "qt/recording_sink.h"
-#include "qt/test_application.h"
+#include "recording_sink.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {
