@@ -15,8 +15,8 @@
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "platform/qt/qt_dialog.h"
-#include "qt/recording_sink.h"
-#include "qt/test_application.h"
+#include "recording_sink.h"
+#include "test_application.h"
 
 namespace orvalin::qt {
 namespace {
