@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -122,6 +123,87 @@ TEST_F(K3SimulatorTest, RepliesComeInPiecesWithNoiseBetween) {
   EXPECT_EQ(reply, "KS020;");
 }
 
+// Log lines without their time stamps.
+std::vector<std::string> LogLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream log(text);
+  for (std::string line; std::getline(log, line);)
+    lines.push_back(line.substr(line.find(' ') + 1));
+  return lines;
+}
+
+TEST_F(K3SimulatorTest, FrontPanelReportsOnTheLineAndInTheLog) {
+  Options options;
+  options.initial.ai_mode = 2;
+  options.log_path = folder_ / "k3.log";
+  K3Simulator sim(options);
+  ASSERT_TRUE(sim.Start());
+  posix::SerialPortPosix port;
+  ASSERT_TRUE(port.Open(sim.SlavePath(), 38400));
+  ASSERT_TRUE(sim.TurnVfoA(25));
+  EXPECT_EQ(ReadBytes(port, 14), "FA00144100025;");
+  ASSERT_TRUE(sim.PressRev());
+  EXPECT_EQ(ReadBytes(port, 4), "?;?;");
+  ASSERT_TRUE(port.Write("KS;", std::chrono::seconds(1)));
+  EXPECT_EQ(ReadBytes(port, 2), "?;");
+  ASSERT_TRUE(sim.ReleaseRev());
+  ASSERT_TRUE(sim.KeyPtt(true));
+  ASSERT_TRUE(sim.KeyPtt(false));
+  sim.Stop();
+  EXPECT_EQ(sim.Snapshot().refused, 1);
+  EXPECT_EQ(LogLines(Slurp(options.log_path)),
+            (std::vector<std::string>{
+                "panel: vfo-a +25 -> FA00144100025;", "panel: rev press -> ?;?;", "KS; -> ?;",
+                "panel: rev release -> FR0;FT0;FA00144100025;FB00144100000;FR0;FT0;",
+                "panel: ptt on -> IF00144100025     +000000 0013000001 ;",
+                "panel: ptt off -> IF00144100025     +000000 0003000001 ;"}));
+}
+
+// With the timing model a band change holds the query behind it for about half a second,
+// and the log says how long it waited.
+TEST_F(K3SimulatorTest, TimingModelHoldsCommandsBehindABandChange) {
+  Options options;
+  options.timing = true;
+  options.log_path = folder_ / "k3.log";
+  K3Simulator sim(options);
+  ASSERT_TRUE(sim.Start());
+  posix::SerialPortPosix port;
+  ASSERT_TRUE(port.Open(sim.SlavePath(), 38400));
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(port.Write("FA01296000000;FA;", std::chrono::seconds(1)));
+  EXPECT_EQ(ReadBytes(port, 14), "FA01296000000;");
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(400));
+  sim.Stop();
+  EXPECT_EQ(sim.Snapshot().queued, 1);
+  const auto lines = LogLines(Slurp(options.log_path));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "FA01296000000;");
+  const std::regex waited(R"(FA; -> FA01296000000; \(waited (\d+) ms\))");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[1], match, waited)) << lines[1];
+  EXPECT_GE(std::stoi(match[1]), 400);
+  EXPECT_LE(std::stoi(match[1]), 500);
+}
+
+TEST_F(K3SimulatorTest, TimingModelLogsLostBytes) {
+  Options options;
+  options.timing = true;
+  options.log_path = folder_ / "k3.log";
+  K3Simulator sim(options);
+  ASSERT_TRUE(sim.Start());
+  posix::SerialPortPosix port;
+  ASSERT_TRUE(port.Open(sim.SlavePath(), 38400));
+  std::string queries;
+  for (int i = 0; i < 30; ++i)
+    queries += "KS;";
+  ASSERT_TRUE(port.Write("FA01296000000;" + queries, std::chrono::seconds(1)));
+  EXPECT_EQ(ReadBytes(port, 26 * 6).size(), 26u * 6);
+  sim.Stop();
+  EXPECT_EQ(sim.Snapshot().lost_bytes, 10);
+  const auto lines = LogLines(Slurp(options.log_path));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "lost: ;KS;KS;KS;"), lines.end());
+}
+
 TEST_F(K3SimulatorTest, UnplugMakesThePortGoAway) {
   K3Simulator sim(Options{});
   ASSERT_TRUE(sim.Start());
@@ -178,6 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(o.initial.cw_speed, 60);
                             EXPECT_TRUE(o.initial.vox);
                           }},
+                      ArgumentCase{"ModelOptions",
+                                   {"--timing", "--fine-off", "--ai", "2", "--panel=/tmp/panel"},
+                                   Action::kRun,
+                                   [](const Options& o) {
+                                     EXPECT_TRUE(o.timing);
+                                     EXPECT_FALSE(o.initial.fine);
+                                     EXPECT_EQ(o.initial.ai_mode, 2);
+                                   }},
+                      ArgumentCase{"FineAndNoTimingByDefault",
+                                   {},
+                                   Action::kRun,
+                                   [](const Options& o) {
+                                     EXPECT_FALSE(o.timing);
+                                     EXPECT_TRUE(o.initial.fine);
+                                     EXPECT_EQ(o.initial.ai_mode, 0);
+                                   }},
+                      ArgumentCase{"FlagWithValue", {"--timing=1"}, Action::kUsageError},
+                      ArgumentCase{"AutoInfoFour", {"--ai=4"}, Action::kUsageError},
+                      ArgumentCase{"EmptyPanel", {"--panel="}, Action::kUsageError},
                       ArgumentCase{"Help", {"--delay=5", "--help"}, Action::kHelp},
                       ArgumentCase{"Version", {"-V"}, Action::kVersion},
                       ArgumentCase{"UnknownOption", {"--bogus"}, Action::kUsageError},

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "k3sim/k3_facts.h"
+
 namespace orvalin::k3sim {
 
 namespace {
@@ -43,6 +45,8 @@ bool MakeLink(const std::string& link, const std::string& target) {
 K3Simulator::K3Simulator(Options options)
     : options_(std::move(options)), model_(options_.initial), noise_(options_.noise_seed) {
   ok_ = pty_.Open() && (options_.link_path.empty() || MakeLink(options_.link_path, SlavePath()));
+  if (options_.timing)
+    pacer_ = std::make_unique<CommandPacer>(kInputBufferBytes);
 }
 
 K3Simulator::~K3Simulator() {
@@ -60,17 +64,25 @@ bool K3Simulator::Start() {
   if (!ok_)
     return false;
   Stop();
-  if (!options_.log_path.empty() && !log_.is_open()) {
-    log_.open(options_.log_path, std::ios::out | std::ios::trunc);
-    if (!log_)
-      return false;
+  {
+    std::lock_guard lock(record_mutex_);
+    if (!options_.log_path.empty() && !log_.is_open()) {
+      log_.open(options_.log_path, std::ios::out | std::ios::trunc);
+      if (!log_)
+        return false;
+    }
   }
   {
     std::lock_guard lock(stop_mutex_);
     stopping_ = false;
   }
-  WriteStateFile(Snapshot());
+  {
+    std::lock_guard lock(record_mutex_);
+    WriteStateFile(Snapshot());
+  }
   thread_ = std::thread([this] { Run(); });
+  if (pacer_)
+    alarm_ = std::thread([this] { RunAlarm(); });
   return true;
 }
 
@@ -84,6 +96,8 @@ void K3Simulator::Stop() {
     pty_.Wake();
     thread_.join();
   }
+  if (alarm_.joinable())
+    alarm_.join();
 }
 
 void K3Simulator::Unplug() {
@@ -102,6 +116,18 @@ bool K3Simulator::Inject(std::string_view bytes) {
   return pty_.Write(bytes, kWriteDeadline);
 }
 
+bool K3Simulator::Operate(const PanelAction& action) {
+  std::string report;
+  K3State after;
+  {
+    std::lock_guard lock(state_mutex_);
+    report = model_.Operate(action);
+    after = model_.State();
+  }
+  Record("panel: " + Describe(action) + (report.empty() ? "" : " -> " + report), after);
+  return report.empty() || WriteReplies(std::move(report));
+}
+
 bool K3Simulator::Pause(std::chrono::milliseconds span) {
   std::unique_lock lock(stop_mutex_);
   return !stop_cv_.wait_for(lock, span, [&] { return stopping_; });
@@ -118,35 +144,87 @@ void K3Simulator::Run() {
     const ReadResult result = pty_.Read(buffer);
     if (result.status == ReadStatus::kGone)
       return;
-    if (result.status != ReadStatus::kData)
-      continue;
-    std::vector<Exchange> exchanges;
-    K3State after;
-    {
-      std::lock_guard lock(state_mutex_);
-      exchanges = model_.Receive(std::string_view(buffer.data(), result.count));
-      after = model_.State();
+    // A wake-up without bytes may be the alarm: commands in the input buffer are due.
+    Process(result.status == ReadStatus::kData ? std::string_view(buffer.data(), result.count)
+                                               : std::string_view());
+  }
+}
+
+void K3Simulator::Process(std::string_view bytes) {
+  std::vector<Exchange> exchanges;
+  std::string lost;
+  K3State after;
+  {
+    std::lock_guard lock(state_mutex_);
+    if (pacer_) {
+      const auto now = CommandPacer::Clock::now();
+      auto result =
+          bytes.empty() ? pacer_->Advance(model_, now) : pacer_->Receive(model_, bytes, now);
+      exchanges = std::move(result.exchanges);
+      lost = std::move(result.lost);
+      WakeAt(pacer_->Due());
+    } else if (!bytes.empty()) {
+      exchanges = model_.Receive(bytes);
     }
-    if (!exchanges.empty())
-      Answer(exchanges, after);
+    after = model_.State();
+  }
+  if (!lost.empty())
+    Record("lost: " + lost, after);
+  if (!exchanges.empty())
+    Answer(exchanges, after);
+}
+
+void K3Simulator::WakeAt(std::optional<CommandPacer::Clock::time_point> due) {
+  {
+    std::lock_guard lock(stop_mutex_);
+    alarm_at_ = due;
+  }
+  stop_cv_.notify_all();
+}
+
+// Wakes the reader when commands held in the input buffer are due.
+void K3Simulator::RunAlarm() {
+  std::unique_lock lock(stop_mutex_);
+  while (!stopping_) {
+    if (!alarm_at_) {
+      stop_cv_.wait(lock);
+      continue;
+    }
+    const auto due = *alarm_at_;
+    if (CommandPacer::Clock::now() < due) {
+      stop_cv_.wait_until(lock, due);
+      continue;
+    }
+    alarm_at_.reset();
+    lock.unlock();
+    pty_.Wake();
+    lock.lock();
   }
 }
 
 void K3Simulator::Answer(const std::vector<Exchange>& exchanges, const K3State& after) {
   std::string replies;
-  for (const auto& exchange : exchanges) {
-    if (log_.is_open()) {
-      log_ << TimeStamp() << ' ' << exchange.command << ';';
-      if (!exchange.reply.empty())
-        log_ << " -> " << exchange.reply;
-      log_ << '\n';
+  {
+    std::lock_guard lock(record_mutex_);
+    for (const auto& exchange : exchanges) {
+      if (log_.is_open()) {
+        log_ << TimeStamp() << ' ' << exchange.command << ';';
+        if (!exchange.reply.empty())
+          log_ << " -> " << exchange.reply;
+        if (!exchange.report.empty())
+          log_ << " auto-info " << exchange.report;
+        if (exchange.held.count() > 0)
+          log_ << " (waited " << exchange.held.count() << " ms)";
+        log_ << '\n';
+      }
+      replies += exchange.reply;
+      replies += exchange.report;
     }
-    replies += exchange.reply;
+    if (log_.is_open())
+      log_.flush();
+    // One rewrite per burst: the file shows the state after its last command.
+    WriteStateFile(after);
   }
-  if (log_.is_open())
-    log_.flush();
-  // One rewrite per burst: the file shows the state after its last command.
-  WriteStateFile(after);
   if (replies.empty())
     return;
   if (options_.reply_delay.count() > 0 && !Pause(options_.reply_delay))
@@ -154,7 +232,17 @@ void K3Simulator::Answer(const std::vector<Exchange>& exchanges, const K3State& 
   WriteReplies(std::move(replies));
 }
 
-void K3Simulator::WriteReplies(std::string replies) {
+void K3Simulator::Record(const std::string& line, const K3State& after) {
+  std::lock_guard lock(record_mutex_);
+  if (log_.is_open()) {
+    log_ << TimeStamp() << ' ' << line << '\n';
+    log_.flush();
+  }
+  WriteStateFile(after);
+}
+
+bool K3Simulator::WriteReplies(std::string replies) {
+  std::lock_guard send(send_mutex_);
   if (options_.noise_rate > 0.0) {
     std::bernoulli_distribution hit(options_.noise_rate);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -169,13 +257,15 @@ void K3Simulator::WriteReplies(std::string replies) {
   const std::size_t piece = options_.chunk_bytes == 0 ? replies.size() : options_.chunk_bytes;
   for (std::size_t at = 0; at < replies.size(); at += piece) {
     if (at > 0 && !Pause(options_.chunk_gap))
-      return;
+      return false;
     std::lock_guard lock(write_mutex_);
     if (!pty_.Write(std::string_view(replies).substr(at, piece), kWriteDeadline))
-      return;
+      return false;
   }
+  return true;
 }
 
+// Called with record_mutex_ held.
 void K3Simulator::WriteStateFile(const K3State& state) {
   if (options_.state_path.empty())
     return;

@@ -69,8 +69,23 @@ std::string ToJson(const K3State& state) {
     AppendQuoted(switches, s);
   }
   Field(out, "switches", switches + "]");
+  Field(out, "fine", Bool(state.fine));
+  Field(out, "ai_mode", std::to_string(state.ai_mode));
+  Field(out, "k2_mode", std::to_string(state.k2_mode));
+  Field(out, "k3_mode", std::to_string(state.k3_mode));
+  Field(out, "receive_vfo", std::to_string(state.receive_vfo));
+  Field(out, "bandwidth_a", std::to_string(state.bandwidth_a));
+  Field(out, "bandwidth_b", std::to_string(state.bandwidth_b));
+  Field(out, "data_sub_mode", std::to_string(state.data_sub_mode));
+  std::string keyed;
+  AppendQuoted(keyed, state.keyed_text);
+  Field(out, "keyed_text", keyed);
+  Field(out, "rev_held", Bool(state.rev_held));
   Field(out, "commands", std::to_string(state.commands));
   Field(out, "unknown", std::to_string(state.unknown));
+  Field(out, "refused", std::to_string(state.refused));
+  Field(out, "queued", std::to_string(state.queued));
+  Field(out, "lost_bytes", std::to_string(state.lost_bytes));
   std::string last;
   AppendQuoted(last, state.last_command);
   out += "  \"last_command\": " + last + "\n}\n";

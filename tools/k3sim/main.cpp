@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "k3sim/k3_simulator.h"
+#include "k3sim/panel_fifo.h"
 #include "k3sim/sim_arguments.h"
 
 #ifndef ORVALIN_VERSION
@@ -50,6 +51,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot open the log\n", program.data());
     return 1;
   }
+  PanelFifo panel;
+  if (!parsed.panel_path.empty()) {
+    std::string error;
+    if (!panel.Start(parsed.panel_path, simulator, error)) {
+      std::fprintf(stderr, "%s: cannot make the panel FIFO %s: %s\n", program.data(),
+                   parsed.panel_path.c_str(), error.c_str());
+      return 1;
+    }
+  }
   std::printf("%s\n", simulator.SlavePath().c_str());
   if (!link.empty())
     std::printf("%s -> %s\n", link.c_str(), simulator.SlavePath().c_str());
@@ -57,6 +67,7 @@ int main(int argc, char** argv) {
 
   int received = 0;
   sigwait(&stop_signals, &received);
+  panel.Stop();
   simulator.Stop();
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "k3sim/k3_facts.h"
+
 namespace orvalin::k3sim {
 
 namespace {
@@ -32,21 +34,21 @@ std::optional<double> ParseRate(std::string_view text) {
 }
 
 // Each option that takes a value: how to store it. False when the value is bad.
-using Setter = std::function<bool(Options&, std::string_view)>;
+using Setter = std::function<bool(Arguments&, std::string_view)>;
 
 template <typename Number, typename Store>
 Setter Numeric(Number low, Number high, Store store) {
-  return [=](Options& o, std::string_view text) {
+  return [=](Arguments& a, std::string_view text) {
     const auto value = ParseNumber<Number>(text, low, high);
     if (value)
-      store(o, *value);
+      store(a.options, *value);
     return value.has_value();
   };
 }
 
 Setter Text(std::string Options::*field) {
-  return [=](Options& o, std::string_view text) {
-    o.*field = std::string(text);
+  return [=](Arguments& a, std::string_view text) {
+    a.options.*field = std::string(text);
     return !text.empty();
   };
 }
@@ -58,10 +60,10 @@ const std::map<std::string_view, Setter>& Setters() {
       {"chunk", Numeric<long>(0, 4096, [](Options& o, long v) { o.chunk_bytes = v; })},
       {"chunk-gap", Numeric<long>(0, 60'000, [](Options& o, long v) { o.chunk_gap = ms(v); })},
       {"noise",
-       [](Options& o, std::string_view t) {
+       [](Arguments& a, std::string_view t) {
          const auto rate = ParseRate(t);
          if (rate)
-           o.noise_rate = *rate;
+           a.options.noise_rate = *rate;
          return rate.has_value();
        }},
       {"seed", Numeric<std::uint32_t>(0, UINT32_MAX,
@@ -77,8 +79,23 @@ const std::map<std::string_view, Setter>& Setters() {
       {"mode",
        Numeric<int>(1, 9, [](Options& o, int v) { o.initial.mode_a = o.initial.mode_b = v; })},
       {"vox", Numeric<int>(0, 1, [](Options& o, int v) { o.initial.vox = v == 1; })},
+      {"ai", Numeric<int>(0, kMaxAiMode, [](Options& o, int v) { o.initial.ai_mode = v; })},
+      {"panel",
+       [](Arguments& a, std::string_view t) {
+         a.panel_path = std::string(t);
+         return !t.empty();
+       }},
   };
   return kSetters;
+}
+
+// Options without a value.
+const std::map<std::string_view, std::function<void(Options&)>>& Flags() {
+  static const std::map<std::string_view, std::function<void(Options&)>> kFlags = {
+      {"timing", [](Options& o) { o.timing = true; }},
+      {"fine-off", [](Options& o) { o.initial.fine = false; }},
+  };
+  return kFlags;
 }
 
 Arguments UsageError(std::string message) {
@@ -97,9 +114,9 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h")
-      return {Action::kHelp, {}, {}};
+      return {Action::kHelp, {}, {}, {}};
     if (arg == "--version" || arg == "-V")
-      return {Action::kVersion, {}, {}};
+      return {Action::kVersion, {}, {}, {}};
     if (!arg.starts_with("-") || arg == "-") {
       if (!stray)
         stray = arg;
@@ -113,6 +130,12 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
+    if (const auto flag = Flags().find(name); flag != Flags().end()) {
+      if (value)
+        return UsageError("option '--" + std::string(name) + "' doesn't allow an argument");
+      flag->second(result.options);
+      continue;
+    }
     const auto setter = Setters().find(name);
     if (setter == Setters().end()) {
       return UsageError("unrecognized option '--" + std::string(name) + "'");
@@ -123,7 +146,7 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
       }
       value = args[++i];
     }
-    if (!setter->second(result.options, *value)) {
+    if (!setter->second(result, *value)) {
       return UsageError("invalid value '" + std::string(*value) + "' for '--" + std::string(name) +
                         "'");
     }
@@ -155,11 +178,21 @@ interrupted (SIGINT or SIGTERM).
   --mode=N           mode digit of both VFOs at start (default 3, CW)
   --speed=WPM        CW speed at start (default 20)
   --vox=0|1          VOX at start (default 0)
+  --ai=N             auto-info mode at start, 0 to 3 (default 0), as the
+                     radio's CONFIG:AUTOINF menu sets it
+  --fine-off         start with FINE off, as a K3 fresh from the factory: the
+                     hertz digit of FA/FB is then dropped (SWT49 turns FINE over)
+  --timing           model the K3's processing time: a band change holds every
+                     command for 0.5 s, a switch press for 30 ms; what comes
+                     meanwhile waits in an 80-byte input buffer, the rest is lost
+  --panel=FIFO       make FIFO a named pipe that takes front-panel actions, one
+                     per line: "vfo-a +25", "vfo-b -10", "rev press",
+                     "rev release", "ptt on", "ptt off"; removed again on exit
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
-Exit status: 0 after an interrupt, 1 when the pseudo-terminal, the link or the
-log cannot be made, 2 on a usage error.
+Exit status: 0 after an interrupt, 1 when the pseudo-terminal, the link, the
+log or the panel FIFO cannot be made, 2 on a usage error.
 )";
 }
 

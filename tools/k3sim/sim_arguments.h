@@ -14,7 +14,8 @@ enum class Action { kRun, kHelp, kVersion, kUsageError };
 struct Arguments {
   Action action = Action::kRun;
   Options options;
-  std::string error;  // for kUsageError: what was wrong
+  std::string panel_path;  // --panel: the FIFO that takes front-panel lines
+  std::string error;       // for kUsageError: what was wrong
 };
 
 // `args` without the program name.
