@@ -90,7 +90,9 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& 
     reports.OnFrequencyB(text, received);
     view.EnableModeButtons();
   }
-  if (BeginsWith(text, "MD")) {
+  // "MD$n" is VFO B's mode (auto-information reports it too): neither VFO A's mode nor
+  // the answer to "MD;".
+  if (BeginsWith(text, "MD") && !BeginsWith(text, "MD$")) {
     state.LastModeCommand = text.substr(0, 2) + "$" + text.substr(2) + ";";
     reports.OnMode(text, received);
   }

@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                c.last_mode = "MD$;";
                c.modes = {"MD"};
              }),
+        Ignored("VfoBModeIsNotVfoAMode", "MD$3"),
         Vox("VoxOffWantedOnTurnsItOver", "VX0", 1, "SWH09;"),
         Vox("VoxOnWantedOnIsLeft", "VX1", 1, ""),
         Vox("VoxOnWantedOffTurnsItOver", "VX1", 0, "SWH09;"),
