@@ -7,7 +7,6 @@
 
 #include "console/main_dialog_template.h"
 #include "radio/k3_commands.h"
-#include "radio/send_cat.h"
 
 namespace orvalin {
 namespace {
@@ -65,9 +64,9 @@ constexpr ModeSetUp kSetUps[] = {
 
 }  // namespace
 
-ModeCommands::ModeCommands(LinkState& link, Controls& controls, SerialPort& port,
+ModeCommands::ModeCommands(LinkState& link, Controls& controls, CatPacer& pacer, const Clock& clock,
                            const std::string& title_text)
-    : link_(link), controls_(controls), port_(port), title_text_(title_text) {}
+    : link_(link), controls_(controls), pacer_(pacer), clock_(clock), title_text_(title_text) {}
 
 void ModeCommands::OnCw() {
   SetUp(kCw);
@@ -82,8 +81,8 @@ void ModeCommands::OnWsjt() {
 void ModeCommands::SetUp(Mode mode) {
   const ModeSetUp& set_up = kSetUps[mode];
   for (const std::string_view command : set_up.commands)
-    SendCat(port_, command);
-  AskForVox(link_, port_, set_up.wanted_vox);
+    pacer_.Send(command);
+  AskForVox(link_, pacer_, clock_, set_up.wanted_vox);
 
   const std::span<const EnablingRow> rows(kEnabling);
   const auto before_title = set_up.sync_box_after_title ? rows.first(rows.size() - 1) : rows;
@@ -109,7 +108,7 @@ void ModeCommands::OnCwMessage4() {
 }
 
 void ModeCommands::SendCwMessage(int number) {
-  SendCat(port_, k3::kCwMessage[number - 1]);
+  pacer_.Send(k3::kCwMessage[number - 1]);
 }
 
 void ModeCommands::OnHScroll() {
@@ -122,7 +121,7 @@ void ModeCommands::OnHScroll() {
   std::snprintf(text, sizeof text, kSpeedDisplayFormat, position);
   controls_.SetText(md::kSpeedDisplay, text);
   std::snprintf(text, sizeof text, kSpeedCommandFormat, position);
-  SendCat(port_, text);
+  pacer_.Send(text);
 }
 
 }  // namespace orvalin

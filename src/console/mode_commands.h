@@ -1,22 +1,25 @@
 // The CW, SSB and WSJT set-ups, the four stored CW messages and the CW speed slider.
-// Each handler writes its fixed commands through SendCat; a failed write is ignored and
-// the handler goes on with its enabling and title. A set-up ends by asking for its VOX
-// state (AskForVox): the K3's answer to that "VX;" turns VOX over once if it differs.
+// Each handler hands its fixed commands to the CatPacer, which gives the K3 its time
+// after the switch taps; a failed write is ignored and the handler goes on with its
+// enabling and title. A set-up ends by asking for its VOX state (AskForVox): the K3's
+// answer to that "VX;" turns VOX over once if it differs.
 #pragma once
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/cat_pacer.h"
+#include "radio/link_state.h"
 
 namespace orvalin {
 
 class ModeCommands {
  public:
-  // All four are the main window's and must outlive this object. `title_text` is read at
+  // All are the main window's and must outlive this object. `title_text` is read at
   // each mode click, so a later change of the base title is picked up.
-  ModeCommands(LinkState& link, Controls& controls, SerialPort& port,
+  ModeCommands(LinkState& link, Controls& controls, CatPacer& pacer, const Clock& clock,
                const std::string& title_text);
 
   void OnCw();    // 1023
@@ -39,7 +42,8 @@ class ModeCommands {
 
   LinkState& link_;
   Controls& controls_;
-  SerialPort& port_;
+  CatPacer& pacer_;
+  const Clock& clock_;
   const std::string& title_text_;
 };
 

@@ -29,7 +29,8 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       time_client_(time_client),
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
-      split_(doppler_, link_, port_),
+      pacer_(port_, services.loop, link_),
+      split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
       cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
       responses_(services.loop, [this](CatChunk& chunk) {
         // A response still queued when the window closed is dropped, as its messages were.
@@ -42,7 +43,7 @@ COrvalinDlg::~COrvalinDlg() = default;
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   view_.emplace(controls);
-  modes_.emplace(link_, controls, port_, TitleText);
+  modes_.emplace(link_, controls, pacer_, services_.clock, TitleText);
   // The window icon and the display font come with the template.
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
@@ -95,7 +96,7 @@ void COrvalinDlg::DisableOperatingControls() {
 bool COrvalinDlg::OpenPort() {
   if (!port_.Open(services_.ports.DevicePath(app_.settings.Com), app_.settings.ComSpeed))
     return false;
-  receive_.Start(port_, [this](std::unique_ptr<CatChunk> chunk) {
+  receive_.Start(port_, services_.clock, [this](std::unique_ptr<CatChunk> chunk) {
     TraceResponse(cat_trace_, *chunk);
     if (!responses_.TryPush(chunk))
       TraceDroppedResponse(cat_trace_, *chunk);
@@ -144,6 +145,9 @@ void COrvalinDlg::OnDestroy() {
   destroyed_ = true;
   // A CQ still playing is stopped while the port can still unkey the transmitter.
   cq_.Shutdown();
+  // Commands still waiting for the K3's time are not sent any more.
+  pacer_.Drop();
+  services_.loop.KillTimer(kSplitAnswerTimerId);
   // The reader is joined before the port closes, so it never reads a closed descriptor.
   receive_.Stop();
   port_.Close();
@@ -163,12 +167,20 @@ void COrvalinDlg::OnDestroy() {
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
-  orvalin::OnCatReceived(chunk, link_, *view_, port_, split_);
+  orvalin::OnCatReceived(chunk, link_, *view_, pacer_, split_);
 }
 
 void COrvalinDlg::OnTimer(int id) {
   if (id == kCqDeadlineTimerId) {
     cq_.OnDeadline();
+    return;
+  }
+  if (id == kCatPacerTimerId) {
+    pacer_.OnTimer();
+    return;
+  }
+  if (id == kSplitAnswerTimerId) {
+    split_.OnTimer();
     return;
   }
   // "Trace CAT" acts at once, also while the setup dialog is open.

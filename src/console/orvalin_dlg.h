@@ -18,7 +18,9 @@
 #include "platform/orvalin_platform.h"
 #include "radio/cat_chunk.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/cat_pacer.h"
 #include "radio/cat_trace.h"
+#include "radio/link_state.h"
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
@@ -75,6 +77,7 @@ class COrvalinDlg final : public DialogSink {
   CatTrace cat_trace_;
   TracingSerialPort port_;
   LinkState link_;
+  CatPacer pacer_;  // the buttons' and set-ups' commands, with the K3's time after switches
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;

@@ -14,6 +14,9 @@ struct DopplerState {
   // Whole hertz of Doppler Sync steps not sent yet: one tick sends at most 249 steps,
   // the rest go with the following ticks. Positive means "UP0;" still owed.
   std::int64_t DopplerOwed = 0;
+  // A split or resync is setting VFO A and reading it back: Doppler Sync keeps its steps
+  // owed meanwhile, so that the read-back sees the set alone and no step is overwritten.
+  bool StepsHeld = false;
 };
 
 }  // namespace orvalin

@@ -156,6 +156,8 @@ void DopplerTracker::SyncStep() {
 }
 
 void DopplerTracker::SendOwedSteps() {
+  if (state_.StepsHeld)
+    return;  // owed still, for the first tick after the split or resync has ended
   const std::int64_t count =
       std::clamp<std::int64_t>(state_.DopplerOwed, -kMaxStepsPerTick, kMaxStepsPerTick);
   const std::string_view step = count > 0 ? k3::kStepUp : k3::kStepDown;

@@ -6,7 +6,9 @@
 // changes (the frequency or band, the station's position or height, the Moon model in
 // use), the shift jumps without the echo having moved: the tick then re-bases, counting
 // later steps from the new shift and dropping steps still owed and the carried fraction,
-// whatever made the change (the setup dialog or any later source).
+// whatever made the change (the setup dialog or any later source). While a split or
+// resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
+// and go out with the first tick after it.
 //
 // The Moon comes from the analytic theory, or from the precise ephemeris while the
 // PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the

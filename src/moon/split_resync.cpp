@@ -1,20 +1,38 @@
 #include "moon/split_resync.h"
 
 #include <cmath>
-#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
-#include <string>
 
 #include "radio/k3_commands.h"
-#include "radio/send_cat.h"
+#include "radio/k3_reports.h"
 
 namespace orvalin {
+
+struct SplitResync::Operation {
+  std::string_view name;   // as on its button, for the notes
+  std::string_view query;  // what it asks
+  bool mode_first;         // the query's first answer is the mode report
+  Vfo reported;            // the VFO whose report it acts on
+  Vfo set;                 // the VFO it sets
+  int shift_sign;          // set = reported + shift_sign * D
+  bool split;              // split prefix before the set, the reported mode after it
+};
+
 namespace {
 
-// The K3 reports and sets a VFO as its two letters, then eleven digits of hertz.
-constexpr std::string_view kVfoA = "FA";
-constexpr std::string_view kVfoB = "FB";
+using Vfo = SplitResync::Vfo;
+
+// Split TX: VFO B on f - D, so that the station's own echo returns on f. Split RX: VFO A
+// on f + D, the echo of the transmit frequency. Resync RX: VFO A on the echo of VFO B.
+constexpr SplitResync::Operation kSplitTx{
+    "Split TX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kB, -1, true};
+constexpr SplitResync::Operation kSplitRx{
+    "Split RX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kA, +1, true};
+constexpr SplitResync::Operation kResyncRx{"Resync RX", k3::kVfoBQuery, false, Vfo::kB, Vfo::kA,
+                                           +1,          false};
+
 constexpr std::size_t kFrequencyDigits = 11;
 constexpr std::int64_t kMaxFrequency = 99'999'999'999;
 
@@ -24,18 +42,23 @@ constexpr std::size_t kCommandBuffer = 100;
 constexpr std::size_t kSplitWithoutMode = k3::kSplitPrefix.size() + 2 + kFrequencyDigits + 1;
 constexpr std::size_t kMaxModeCommand = kCommandBuffer - 1 - kSplitWithoutMode;
 
-// The frequency of a report that is exactly two letters and eleven digits. Anything else
-// is noise or a cut-off reply, and no frequency is guessed from it.
-std::optional<std::int64_t> ReportedFrequency(std::string_view response) {
-  if (response.size() != 2 + kFrequencyDigits)
-    return std::nullopt;
-  std::int64_t hz = 0;
-  for (const char c : response.substr(2)) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    hz = hz * 10 + (c - '0');
-  }
-  return hz;
+std::string_view Letters(Vfo vfo) {
+  return vfo == Vfo::kA ? "FA" : "FB";
+}
+std::string_view ReadBackQuery(Vfo vfo) {
+  return vfo == Vfo::kA ? k3::kVfoAQuery : k3::kVfoBQuery;
+}
+std::string_view StepOfOneHertz(Vfo vfo, bool up) {
+  if (vfo == Vfo::kA)
+    return up ? k3::kStepUp : k3::kStepDown;
+  return up ? k3::kStepUpB : k3::kStepDownB;
+}
+std::string VfoName(Vfo vfo) {
+  return vfo == Vfo::kA ? "VFO A" : "VFO B";
+}
+
+std::string Hertz(std::int64_t hz) {
+  return std::to_string(hz) + " Hz";
 }
 
 // The shift cut toward zero to whole hertz (-0.9 gives 0), when it is a 32-bit number.
@@ -51,24 +74,24 @@ std::optional<std::int64_t> WholeHertz(double doppler) {
 
 // "FA"/"FB", eleven digits with leading zeros, ";". Below 10 GHz the first digit is the
 // K3's leading 0. Nothing for a frequency the eleven digits cannot carry.
-std::optional<std::string> VfoCommand(std::string_view vfo, std::int64_t hz) {
+std::optional<std::string> VfoCommand(Vfo vfo, std::int64_t hz) {
   if (hz < 0 || hz > kMaxFrequency)
     return std::nullopt;
   std::string digits(kFrequencyDigits, '0');
   for (auto digit = digits.rbegin(); hz > 0; ++digit, hz /= 10) {
     *digit = static_cast<char>('0' + hz % 10);
   }
-  return std::string(vfo) + digits + ";";
+  return std::string(Letters(vfo)) + digits + ";";
 }
 
 }  // namespace
 
-SplitResync::SplitResync(DopplerState& doppler, const LinkState& link, SerialPort& port)
-    : doppler_(doppler), link_(link), port_(port) {}
+SplitResync::SplitResync(DopplerState& doppler, const LinkState& link, CatPacer& pacer,
+                         EventLoop& loop, const Clock& clock, CatTrace& trace)
+    : doppler_(doppler), link_(link), pacer_(pacer), loop_(loop), clock_(clock), trace_(trace) {}
 
 void SplitResync::OnSplitTx() {
-  split_direction_ = SplitSide::SplitTx;
-  SendCat(port_, k3::kModeAndVfoAQuery);
+  Begin(kSplitTx);
   // Doppler Sync counts its later steps from the shift at this press; steps still owed
   // from before it would move the receive frequency off the echo of the new split.
   doppler_.AppliedDoppler = doppler_.CurrentDoppler;
@@ -76,45 +99,178 @@ void SplitResync::OnSplitTx() {
 }
 
 void SplitResync::OnSplitRx() {
-  split_direction_ = SplitSide::SplitRx;
-  SendCat(port_, k3::kModeAndVfoAQuery);
-}
-
-void SplitResync::OnReset() {
-  SendCat(port_, k3::kSplitReset);
+  Begin(kSplitRx);
 }
 
 void SplitResync::OnResyncRx() {
-  SendCat(port_, k3::kVfoBQuery);
+  Begin(kResyncRx);
 }
 
-void SplitResync::OnFrequencyA(std::string_view response) {
-  if (split_direction_ == SplitSide::None)
+void SplitResync::OnReset() {
+  if (Busy())
+    Finish(SplitOutcome::kAbandoned, "abandoned for Reset");
+  pacer_.Send(k3::kSplitReset);
+}
+
+void SplitResync::Begin(const Operation& operation) {
+  if (Busy())
+    Finish(SplitOutcome::kAbandoned, "abandoned for " + std::string(operation.name));
+  operation_ = &operation;
+  refusals_ = 0;
+  last_read_hz_ = -1;
+  SendAndAwait(std::string(operation.query),
+               operation.mode_first ? Stage::kAwaitingMode : Stage::kAwaitingReport);
+}
+
+void SplitResync::SendAndAwait(const std::string& commands, Stage next) {
+  stage_ = next;
+  answer_.Clear();
+  // Restarted once these commands go out: they may wait behind a switch's gap.
+  loop_.KillTimer(kSplitAnswerTimerId);
+  const std::uint64_t generation = ++generation_;
+  const bool queued = pacer_.Send(commands, [this, generation] {
+    if (generation != generation_)
+      return;  // that operation has ended
+    answer_.Start(clock_.NowUtc());
+    loop_.SetTimer(kSplitAnswerTimerId, k3::kAnswerWindow);
+  });
+  if (!queued)
+    Finish(SplitOutcome::kNoAnswer, "not sent: too many commands wait for the K3");
+}
+
+void SplitResync::OnMode(std::string_view /*response*/, UtcNow received) {
+  // LastModeCommand has taken the report; the VFO A report that answers next uses it.
+  if (stage_ == Stage::kAwaitingMode && answer_.Open(received))
+    stage_ = Stage::kAwaitingReport;
+}
+
+void SplitResync::OnRefusal(UtcNow received) {
+  if (Busy() && answer_.Open(received))
+    ++refusals_;
+}
+
+void SplitResync::OnFrequencyA(std::string_view response, UtcNow received) {
+  OnVfoReport(Vfo::kA, response, received);
+}
+
+void SplitResync::OnFrequencyB(std::string_view response, UtcNow received) {
+  OnVfoReport(Vfo::kB, response, received);
+}
+
+void SplitResync::OnVfoReport(Vfo vfo, std::string_view response, UtcNow received) {
+  if (!Busy() || !answer_.Open(received))
     return;
-  const auto f = ReportedFrequency(response);
-  const auto w = WholeHertz(doppler_.CurrentDoppler);
-  if (!f || !w)
+  const auto hz = VfoFrequency(response);
+  if (!hz)
+    return;  // noise is no answer; the real one may still come
+  switch (stage_) {
+    case Stage::kAwaitingReport:
+      if (vfo == operation_->reported)
+        Act(*hz);
+      return;
+    case Stage::kAwaitingReadBack:
+      if (vfo == operation_->set)
+        Correct(*hz);
+      return;
+    case Stage::kAwaitingConfirm:
+      if (vfo == operation_->set)
+        Confirm(*hz);
+      return;
+    case Stage::kIdle:
+    case Stage::kAwaitingMode:  // a VFO report ahead of the mode answer was not asked for
+      return;
+  }
+}
+
+void SplitResync::Act(std::int64_t reported_hz) {
+  const Operation& op = *operation_;
+  const auto shift = WholeHertz(doppler_.CurrentDoppler);
+  if (!shift) {
+    Finish(SplitOutcome::kNoCommand, "no command: the Doppler shift is no 32-bit number of hertz");
     return;
-  // Split TX moves VFO B to f - w, so that the station's own echo returns on f; Split RX
-  // moves VFO A to f + w, the echo of the transmit frequency.
-  const auto vfo = split_direction_ == SplitSide::SplitTx ? VfoCommand(kVfoB, *f - *w)
-                                                          : VfoCommand(kVfoA, *f + *w);
-  if (!vfo)
+  }
+  const std::int64_t target = reported_hz + op.shift_sign * *shift;
+  const auto set = VfoCommand(op.set, target);
+  if (!set) {
+    Finish(SplitOutcome::kNoCommand,
+           "no command: " + Hertz(target) + " is outside what eleven digits carry");
     return;
-  std::string command = std::string(k3::kSplitPrefix) + *vfo;
+  }
+  std::string command = op.split ? std::string(k3::kSplitPrefix) : std::string();
+  command += *set;
   // The mode command gives VFO B the mode reported just before this report.
-  if (link_.LastModeCommand.size() <= kMaxModeCommand)
+  if (op.split && link_.LastModeCommand.size() <= kMaxModeCommand)
     command += link_.LastModeCommand;
-  SendCat(port_, command);
+  command += ReadBackQuery(op.set);
+  target_hz_ = target;
+  if (op.set == Vfo::kA)
+    doppler_.StepsHeld = true;
+  SendAndAwait(command, Stage::kAwaitingReadBack);
 }
 
-void SplitResync::OnFrequencyB(std::string_view response) {
-  const auto f = ReportedFrequency(response);
-  const auto w = WholeHertz(doppler_.CurrentDoppler);
-  if (!f || !w)
+void SplitResync::Correct(std::int64_t read_hz) {
+  const Vfo vfo = operation_->set;
+  last_read_hz_ = read_hz;
+  const std::int64_t residual = target_hz_ - read_hz;
+  if (residual == 0) {
+    Finish(SplitOutcome::kSet, VfoName(vfo) + " set to " + Hertz(target_hz_));
     return;
-  if (const auto vfo = VfoCommand(kVfoA, *f + *w))
-    SendCat(port_, *vfo);
+  }
+  // More than the ignored digit explains: the K3 did not take the set (busy, refused, a
+  // band it cannot reach), or the operator has tuned since. Not stepped after.
+  if (std::llabs(residual) > k3::kIgnoredHertz) {
+    Finish(SplitOutcome::kNotTaken,
+           VfoName(vfo) + " reads " + Hertz(read_hz) + ", not the " + Hertz(target_hz_) + " set");
+    return;
+  }
+  const std::string_view step = StepOfOneHertz(vfo, residual > 0);
+  std::string steps;
+  for (std::int64_t i = 0; i < std::llabs(residual); ++i)
+    steps += step;
+  steps += ReadBackQuery(vfo);
+  SendAndAwait(steps, Stage::kAwaitingConfirm);
+}
+
+void SplitResync::Confirm(std::int64_t read_hz) {
+  last_read_hz_ = read_hz;
+  // Anything else may be a report of one of the steps (auto-information): the answer to
+  // the read-back comes after them, within the window.
+  if (read_hz == target_hz_) {
+    Finish(SplitOutcome::kSet,
+           VfoName(operation_->set) + " set to " + Hertz(target_hz_) + " with 1-Hz steps");
+  }
+}
+
+void SplitResync::OnTimer() {
+  loop_.KillTimer(kSplitAnswerTimerId);
+  if (!Busy())
+    return;
+  const Vfo vfo = operation_->set;
+  if (stage_ == Stage::kAwaitingConfirm && last_read_hz_ >= 0) {
+    Finish(SplitOutcome::kNotTaken, VfoName(vfo) + " reads " + Hertz(last_read_hz_) +
+                                        " after 1-Hz steps, not the " + Hertz(target_hz_) + " set");
+    return;
+  }
+  const bool query = stage_ == Stage::kAwaitingMode || stage_ == Stage::kAwaitingReport;
+  std::string words = "no answer to \"" +
+                      std::string(query ? operation_->query : ReadBackQuery(vfo)) + "\" within " +
+                      std::to_string(k3::kAnswerWindow.count()) + " ms";
+  if (refusals_ > 0)
+    words += "; the K3 refused " + std::to_string(refusals_) + " command(s) meanwhile (\"?;\")";
+  if (!query)
+    words += "; " + VfoName(vfo) + " not confirmed at " + Hertz(target_hz_);
+  Finish(SplitOutcome::kNoAnswer, words);
+}
+
+void SplitResync::Finish(SplitOutcome outcome, const std::string& words) {
+  trace_.Record(TraceDirection::kNote, std::string(operation_->name) + ": " + words);
+  outcome_ = outcome;
+  stage_ = Stage::kIdle;
+  operation_ = nullptr;
+  answer_.Clear();
+  ++generation_;
+  doppler_.StepsHeld = false;
+  loop_.KillTimer(kSplitAnswerTimerId);
 }
 
 }  // namespace orvalin

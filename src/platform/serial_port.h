@@ -49,6 +49,11 @@ class SerialPort {
   // at most 32 bytes. Ports that cannot do this ignore it.
   virtual void SetDyingGasp(std::string_view /*bytes*/) {}
 
+  // What the platform found out about the line at the last successful Open, in words for
+  // the CAT trace (such as whether the driver took a request for low latency); empty
+  // when there is nothing to say.
+  virtual std::string OpenNote() const { return {}; }
+
   virtual void Close() = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "radio/k3_commands.h"
-#include "radio/send_cat.h"
+#include "radio/k3_reports.h"
 
 namespace orvalin {
 
@@ -48,14 +48,14 @@ bool IsVoxState(int vox) {
 
 }  // namespace
 
-void AskForVox(LinkState& state, SerialPort& port, int wanted) {
-  // Set before the query goes out, so that its answer finds them.
+void AskForVox(LinkState& state, CatPacer& pacer, const Clock& clock, int wanted) {
   state.WantedVox = wanted;
-  state.VoxAnswerPending = true;
-  SendCat(port, k3::kVoxQuery);
+  // Started just before the query is written (it may wait behind a set-up's switches), so
+  // that its answer finds it.
+  pacer.Send(k3::kVoxQuery, [&state, &clock] { state.VoxAnswer.Start(clock.NowUtc()); });
 }
 
-void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort& port,
+void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& pacer,
                    FrequencyReportHandler& reports) {
   // A chunk not made by the cutter could carry any Count: such a chunk is dropped.
   if (chunk.Count < 0 || static_cast<std::size_t>(chunk.Count) >= chunk.Data.size())
@@ -64,6 +64,12 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort
   // A zero byte inside the response ends the text early.
   std::string text(chunk.Data.data(), std::strlen(chunk.Data.data()));
 
+  const UtcNow received = chunk.Received;
+
+  if (IsRefusal(text)) {
+    reports.OnRefusal(received);
+    return;
+  }
   if (BeginsWith(text, "KS")) {
     text.erase(0, 2);
     state.CwSpeed = LeadingNumber(text);
@@ -72,24 +78,36 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort
     view.EnableModeButtons();
   }
   if (BeginsWith(text, "FA")) {
-    reports.OnFrequencyA(text);
+    if (const auto hz = VfoFrequency(text))
+      state.VfoAHz = *hz;
+    reports.OnFrequencyA(text, received);
     view.EnableModeButtons();
     return;
   }
   if (BeginsWith(text, "FB")) {
-    reports.OnFrequencyB(text);
+    if (const auto hz = VfoFrequency(text))
+      state.VfoBHz = *hz;
+    reports.OnFrequencyB(text, received);
     view.EnableModeButtons();
   }
-  if (BeginsWith(text, "MD")) {
+  // "MD$n" is VFO B's mode (auto-information reports it too): neither VFO A's mode nor
+  // the answer to "MD;".
+  if (BeginsWith(text, "MD") && !BeginsWith(text, "MD$")) {
     state.LastModeCommand = text.substr(0, 2) + "$" + text.substr(2) + ";";
+    reports.OnMode(text, received);
   }
-  if (BeginsWith(text, "VX") && state.VoxAnswerPending) {
+  if (BeginsWith(text, "VX") && state.VoxAnswer.Awaited()) {
     text.erase(0, 2);
     const int vox = LeadingNumber(text);
-    if (IsVoxState(vox)) {
-      state.VoxAnswerPending = false;
+    if (!state.VoxAnswer.Open(received)) {
+      // Earlier than the query (unasked) or too late: not its answer. A late one ends the
+      // wait; an early one leaves it, as the answer may still come.
+      if (state.VoxAnswer.Late(received))
+        state.VoxAnswer.Clear();
+    } else if (IsVoxState(vox)) {
+      state.VoxAnswer.Clear();
       if (vox != state.WantedVox)
-        SendCat(port, k3::kVoxToggle);
+        pacer.Send(k3::kVoxToggle);
     }
   }
 }

@@ -1,39 +1,44 @@
 // OnCatReceived: recognises the K3's responses by prefix and acts on them.
+//
+// Every VFO and mode report, asked or not, updates what the program knows of the radio
+// (LinkState). Commands in reply come only from the answer to a query of the program,
+// received within the answer window after it (k3::kAnswerWindow): the VOX state after a
+// set-up's "VX;" here, the split and resync answers in the FrequencyReportHandler. A
+// refusal ("?;") is never read as data; it goes to the handler, which may be awaiting
+// an answer.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/serial_port.h"
+#include "platform/clock.h"
 #include "radio/cat_chunk.h"
+#include "radio/cat_pacer.h"
+#include "radio/link_state.h"
 #include "radio/link_view.h"
 
 namespace orvalin {
 
-// Main-window state the dispatcher reads and writes.
-struct LinkState {
-  int CwSpeed = 0;
-  bool SpeedPollPending = false;
-  int WantedVox = 0;
-  // A set-up asked for WantedVox and its "VX;" is not answered yet. Only that answer may
-  // turn VOX over: a repeated or unasked report is the K3's state, not an order.
-  bool VoxAnswerPending = false;
-  std::string LastModeCommand;  // e.g. "MD$3;" after the response "MD3"
-};
-
-// The split and resync handling of the VFO reports. `response` is the text T without ";".
+// The split and resync handling of the K3's reports. `response` is the text T without
+// ";", `received` when its last byte was read.
 class FrequencyReportHandler {
  public:
   virtual ~FrequencyReportHandler() = default;
-  virtual void OnFrequencyA(std::string_view response) = 0;
-  virtual void OnFrequencyB(std::string_view response) = 0;
+  virtual void OnFrequencyA(std::string_view response, UtcNow received) = 0;
+  virtual void OnFrequencyB(std::string_view response, UtcNow received) = 0;
+  // The mode report, after LinkState::LastModeCommand has taken it.
+  virtual void OnMode(std::string_view response, UtcNow received) = 0;
+  // The K3 refused a command, which one it does not say.
+  virtual void OnRefusal(UtcNow received) = 0;
 };
 
-// Asks the K3 for its VOX state; the answer turns VOX over once if it is not `wanted`.
-// A failed write is ignored, as for every set-up command.
-void AskForVox(LinkState& state, SerialPort& port, int wanted);
+// Asks the K3 for its VOX state through `pacer`; the answer turns VOX over once if it is
+// not `wanted`. The answer is awaited from just before the query is written (read from
+// `clock`, which must outlive the pacer's queue). A failed write is ignored, as for every
+// set-up command; no answer leaves VOX as it is.
+void AskForVox(LinkState& state, CatPacer& pacer, const Clock& clock, int wanted);
 
-void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, SerialPort& port,
+void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& pacer,
                    FrequencyReportHandler& reports);
 
 }  // namespace orvalin

@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "radio/k3_reports.h"
+
 namespace orvalin {
 namespace {
 
@@ -54,6 +56,7 @@ void CatTrace::Start(TraceSink& sink) {
     stopping_ = false;
   }
   full_.store(false);
+  refusals_.store(0);
   writer_ = std::thread([this, &sink] { WriterLoop(sink); });
 }
 
@@ -72,7 +75,17 @@ void CatTrace::Record(TraceDirection direction, std::string_view bytes) {
   if (!enabled_.load() || full_.load())
     return;
   // Formatted before the lock, so producers hold it only to move a string in.
-  std::string line = FormatTraceLine(clock_.NowUtc(), direction, bytes);
+  Enqueue(FormatTraceLine(clock_.NowUtc(), direction, bytes));
+}
+
+void CatTrace::RecordRefusal(std::string_view bytes) {
+  const std::uint64_t count = ++refusals_;
+  if (!enabled_.load() || full_.load())
+    return;
+  Enqueue(FormatRefusalLine(clock_.NowUtc(), bytes, count));
+}
+
+void CatTrace::Enqueue(std::string line) {
   {
     std::lock_guard lock(mutex_);
     if (!accepting_)
@@ -126,7 +139,12 @@ std::string_view ResponseBytes(const CatChunk& chunk) {
 }  // namespace
 
 void TraceResponse(CatTrace& trace, const CatChunk& chunk) {
-  trace.Record(TraceDirection::kReceived, ResponseBytes(chunk));
+  const std::string_view bytes = ResponseBytes(chunk);
+  if (IsRefusal(bytes.substr(0, bytes.size() - 1))) {
+    trace.RecordRefusal(bytes);
+  } else {
+    trace.Record(TraceDirection::kReceived, bytes);
+  }
 }
 
 void TraceDroppedResponse(CatTrace& trace, const CatChunk& chunk) {

@@ -58,6 +58,11 @@ class CatTrace {
   // Any thread. Never waits for the sink: queues one line, or counts it as dropped when
   // the queue is full. Nothing while disabled or not started.
   void Record(TraceDirection direction, std::string_view bytes);
+  // Any thread: a refusal of the K3 ("?;" in `bytes`), counted whether or not the trace
+  // is on, and recorded as Record does with the count so far (FormatRefusalLine).
+  void RecordRefusal(std::string_view bytes);
+  // The refusals counted since Start (any thread).
+  std::uint64_t Refusals() const { return refusals_.load(); }
 
  private:
   struct Entry {
@@ -66,11 +71,13 @@ class CatTrace {
   };
 
   void WriterLoop(TraceSink& sink);
+  void Enqueue(std::string line);
 
   const Clock& clock_;
   const std::uint64_t byte_limit_;
   std::atomic<bool> enabled_{false};
   std::atomic<bool> full_{false};  // the sink took its byte limit since Start
+  std::atomic<std::uint64_t> refusals_{0};
 
   std::mutex mutex_;  // guards everything below but the thread
   std::condition_variable wake_;
@@ -84,7 +91,8 @@ class CatTrace {
   std::thread writer_;
 };
 
-// The receive thread's hook: traces the response of `chunk` with its ";".
+// The receive thread's hook: traces the response of `chunk` with its ";", a refusal as
+// such (RecordRefusal).
 void TraceResponse(CatTrace& trace, const CatChunk& chunk);
 // The receive thread's hook when the window cannot take the response of `chunk`: traces
 // it again as dropped.

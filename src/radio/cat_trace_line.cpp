@@ -19,6 +19,10 @@ std::string_view DirectionMark(TraceDirection direction) {
       return "<";
     case TraceDirection::kDropped:
       return "<!";
+    case TraceDirection::kRefused:
+      return "<?";
+    case TraceDirection::kNote:
+      return "#";
   }
   return "?";
 }
@@ -80,6 +84,12 @@ std::string FormatTraceLine(UtcNow when, TraceDirection direction, std::string_v
   line += EscapeCatBytes(bytes);
   line += '\n';
   return line;
+}
+
+std::string FormatRefusalLine(UtcNow when, std::string_view bytes, std::uint64_t count) {
+  std::string line = FormatTraceLine(when, TraceDirection::kRefused, bytes);
+  line.pop_back();
+  return line + " busy or refused, " + std::to_string(count) + " so far\n";
 }
 
 std::string FormatDroppedLine(std::uint64_t dropped) {

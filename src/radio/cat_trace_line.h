@@ -14,6 +14,8 @@ enum class TraceDirection {
   kWriteFailed,  // ">!" the write of these bytes just before did not complete
   kReceived,     // "<"  one response, its ";" included
   kDropped,      // "<!" the response just before was not handled: the window was too far behind
+  kRefused,      // "<?" the K3's "?;": busy, or a command it does not know; never data
+  kNote,         // "#"  what an operation of the program came to, in words
 };
 
 // The bytes as text: "\r", "\n", "\t", "\\" and "\xNN" (two upper-case hex digits) for
@@ -23,6 +25,10 @@ std::string EscapeCatBytes(std::string_view bytes);
 // UTC time stamp to the millisecond, the direction and the escaped bytes, ended by "\n".
 // Milliseconds outside 0..999 are clamped.
 std::string FormatTraceLine(UtcNow when, TraceDirection direction, std::string_view bytes);
+
+// A refusal's line: as FormatTraceLine with kRefused, then how many refusals came since
+// the trace started: "2026-12-16T02:40:22.123Z <? ?; busy or refused, 3 so far\n".
+std::string FormatRefusalLine(UtcNow when, std::string_view bytes, std::uint64_t count);
 
 // "... 17 lines dropped\n" (or "1 line").
 std::string FormatDroppedLine(std::uint64_t dropped);

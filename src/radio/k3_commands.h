@@ -2,6 +2,8 @@
 // ASCII, ended by ";", never followed by CR or LF.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string_view>
 
 namespace orvalin::k3 {
@@ -9,15 +11,28 @@ namespace orvalin::k3 {
 // Queries (answers: "KS" + 3 digits, "MD" + 1 digit, "FA"/"FB" + 11 digits, "VX" + 0|1).
 inline constexpr std::string_view kSpeedQuery = "KS;";
 inline constexpr std::string_view kModeAndVfoAQuery = "MD;FA;";
+inline constexpr std::string_view kVfoAQuery = "FA;";
 inline constexpr std::string_view kVfoBQuery = "FB;";
 inline constexpr std::string_view kVoxQuery = "VX;";
 
-// Doppler Sync: one hertz up / down of the receive VFO.
+// The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
+// in it says which command it refused.
+inline constexpr std::string_view kRefusal = "?";
+
+// One hertz up / down: "UPn;"/"DNn;" move VFO A and "UPBn;"/"DNBn;" VFO B by the step n
+// stands for (0 = 1 Hz, 1 = 10 Hz, 2 = 20 Hz, 3 = 50 Hz, 4 = 1 kHz, 5 = 2 kHz, 6 = 3 kHz,
+// 7 = 5 kHz, 8 = 100 Hz, 9 = 200 Hz), whether or not FINE is on. Doppler Sync steps VFO A.
 inline constexpr std::string_view kStepUp = "UP0;";
 inline constexpr std::string_view kStepDown = "DN0;";
+inline constexpr std::string_view kStepUpB = "UPB0;";
+inline constexpr std::string_view kStepDownB = "DNB0;";
+
+// "FA"/"FB" with eleven digits set a VFO, but unless FINE (1-Hz tuning) is on the K3
+// ignores the last digit: a VFO set that way can land up to this many hertz off.
+inline constexpr int kIgnoredHertz = 9;
 
 // Split and resync.
-inline constexpr std::string_view kSplitReset = "RT0;XT0;FT0;";  // RIT, XIT off; TX on VFO A
+inline constexpr std::string_view kSplitReset = "RT0;XT0;FT0;";       // RIT, XIT off; TX on VFO A
 inline constexpr std::string_view kSplitPrefix = "SWT13;SWH13;FT1;";  // switch 13 tap+hold, split
 
 // Operating set-ups.
@@ -28,7 +43,7 @@ inline constexpr std::string_view kAgcFast = "GT002;";
 inline constexpr std::string_view kAgcSlow = "GT004;";
 inline constexpr std::string_view kMenu53Down = "MN053;DN;DN;MN255;";  // menu 53 two steps down
 inline constexpr std::string_view kMenu53Up = "MN053;UP;UP;MN255;";    // menu 53 two steps up
-inline constexpr std::string_view kVoxToggle = "SWH09;";               // switch 9 hold turns VOX over
+inline constexpr std::string_view kVoxToggle = "SWH09;";  // switch 9 hold turns VOX over
 
 // Stored CW messages 1..4 (switch taps).
 inline constexpr std::string_view kCwMessage[4] = {"SWT21;", "SWT31;", "SWT35;", "SWT39;"};
@@ -43,5 +58,22 @@ inline constexpr std::string_view kReceive = "RX;";
 // Write deadline: 10 ms per byte plus 100 ms.
 inline constexpr int kWriteMsPerByte = 10;
 inline constexpr int kWriteMsConstant = 100;
+
+// How long after a query went out its answer is awaited. The K3 answers a query within
+// tens of milliseconds, and after a band change within about half a second; a report
+// later than this is not taken as the answer (auto-information sends reports at any time).
+inline constexpr std::chrono::milliseconds kAnswerWindow{1000};
+
+// Time the K3 is left before the next command after one that keeps it busy. A switch tap
+// or hold (SWT/SWH) runs the front panel's action, which takes the K3 tens of
+// milliseconds; a command arriving meanwhile may be refused ("?;") or lost.
+inline constexpr std::chrono::milliseconds kSwitchGap{100};
+// A VFO set that changes band: the K3 reports band changes taking typically 0.5 s, with
+// all command handling deferred until done.
+inline constexpr std::chrono::milliseconds kBandChangeGap{700};
+// A VFO set taken as a possible band change: no VFO the K3 reported is within this of
+// the new frequency. The K3's bands are far wider; an EME split or resync moves a VFO
+// by the Doppler shift, under 100 kHz even at 24 GHz.
+inline constexpr std::int64_t kSameBandHz = 200'000;
 
 }  // namespace orvalin::k3

@@ -12,12 +12,12 @@ namespace {
 constexpr std::size_t kReadBytes = 512;
 }  // namespace
 
-void ReceiveThread::Start(SerialPort& port, Deliver deliver) {
+void ReceiveThread::Start(SerialPort& port, const Clock& clock, Deliver deliver) {
   Stop();
   port_ = &port;
   ReceiveRunning.store(1);
-  thread_ =
-      std::thread([this, &port, deliver = std::move(deliver)] { ReceiveLoop(port, deliver); });
+  thread_ = std::thread(
+      [this, &port, &clock, deliver = std::move(deliver)] { ReceiveLoop(port, clock, deliver); });
 }
 
 void ReceiveThread::Stop() {
@@ -29,15 +29,26 @@ void ReceiveThread::Stop() {
   port_ = nullptr;
 }
 
-void ReceiveThread::ReceiveLoop(SerialPort& port, const Deliver& deliver) {
+void ReceiveThread::ReceiveLoop(SerialPort& port, const Clock& clock, const Deliver& deliver) {
   ResponseCutter cutter;
   std::array<char, kReadBytes> buffer;
+  UtcNow read_at{0, 0};
+  // Read once per read, and only when a response ends in it: a flood costs one clock
+  // reading per read, not per response.
+  bool stamped = false;
+  const ResponseCutter::Emit stamp = [&](std::unique_ptr<CatChunk> chunk) {
+    if (!std::exchange(stamped, true))
+      read_at = clock.NowUtc();
+    chunk->Received = read_at;
+    deliver(std::move(chunk));
+  };
   while (ReceiveRunning.load() != 0) {
     const ReadResult result = port.Read(buffer);
     if (result.status == ReadStatus::kGone)
       break;  // nothing more will come: do not spin
     if (result.status == ReadStatus::kData) {
-      cutter.Feed(std::span<const char>(buffer.data(), result.count), deliver);
+      stamped = false;
+      cutter.Feed(std::span<const char>(buffer.data(), result.count), stamp);
     }
   }
   // A response cut short by the end is never delivered.

@@ -1,5 +1,6 @@
-// The receive thread: reads the port, cuts the stream into responses at ";" and hands
-// each one over. It owns only the cutter and the read side of the port.
+// The receive thread: reads the port, cuts the stream into responses at ";", stamps each
+// one with the time its last byte was read (CatChunk::Received) and hands it over. It owns
+// only the cutter and the read side of the port.
 #pragma once
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "radio/cat_chunk.h"
 
@@ -23,8 +25,9 @@ class ReceiveThread {
 
   // Starts ReceiveLoop on its own thread. `deliver` runs on that thread, once per
   // response, in order; it must only hand the chunk over (ResponseQueue::TryPush) and
-  // never wait for the user-interface thread.
-  void Start(SerialPort& port, Deliver deliver);
+  // never wait for the user-interface thread. `clock` is read on that thread, once per
+  // read that completes a response; it must outlive Stop().
+  void Start(SerialPort& port, const Clock& clock, Deliver deliver);
   // ReceiveRunning = 0, wakes the reader and joins it. Safe to call twice or unstarted.
   // Only after Stop() may the port be closed.
   void Stop();
@@ -33,7 +36,7 @@ class ReceiveThread {
   bool Running() const { return ReceiveRunning.load(); }
 
  private:
-  void ReceiveLoop(SerialPort& port, const Deliver& deliver);
+  void ReceiveLoop(SerialPort& port, const Clock& clock, const Deliver& deliver);
   std::atomic<int> ReceiveRunning{0};
   SerialPort* port_ = nullptr;  // to wake the reader in Stop()
   std::thread thread_;

@@ -9,6 +9,7 @@
 #include "console/main_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_port.h"
+#include "fakes/fake_ui_time.h"
 
 namespace orvalin {
 namespace {
@@ -39,13 +40,21 @@ class ModeCommandsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(port.Open("fake", 38400));
     controls.SetSliderRange(kSpeedSlider, 8, 50);
+    time.Route([this](int id) {
+      if (id == kCatPacerTimerId)
+        pacer.OnTimer();
+    });
   }
+  // Long enough for every command waiting behind a switch's gap.
+  void Drain() { time.Pass(std::chrono::seconds(5)); }
 
+  testing::FakeUiTime time;
   LinkState link;
   testing::FakeControls controls;
   VoxWatchingPort port{link};
+  CatPacer pacer{port, time.loop, link};
   std::string title_text = "Orvalin Q7ZRV";
-  ModeCommands modes{link, controls, port, title_text};
+  ModeCommands modes{link, controls, pacer, time.clock, title_text};
 };
 
 enum Column { kCw, kSsb, kWsjt };
@@ -96,21 +105,21 @@ const ModeCase kModeCases[] = {
     {"cw",
      &ModeCommands::OnCw,
      kCw,
-     {"RT0;XT0;", "MD3;SWT11;MD3;SWT11;", "GT002;", "VX;"},
+     {"RT0;XT0;", "MD3;SWT11;", "MD3;SWT11;", "GT002;", "VX;"},
      1,
      " CW",
      true},
     {"ssb",
      &ModeCommands::OnSsb,
      kSsb,
-     {"RT0;XT0;", "MD2;SWT11;MD2;SWT11;", "GT004;", "MN053;DN;DN;MN255;", "VX;"},
+     {"RT0;XT0;", "MD2;SWT11;", "MD2;SWT11;", "GT004;", "MN053;DN;DN;MN255;", "VX;"},
      0,
      " SSB",
      false},
     {"wsjt",
      &ModeCommands::OnWsjt,
      kWsjt,
-     {"RT0;XT0;", "MD2;SWT11;MD2;SWT11;", "MN053;UP;UP;MN255;", "GT002;", "VX;"},
+     {"RT0;XT0;", "MD2;SWT11;", "MD2;SWT11;", "MN053;UP;UP;MN255;", "GT002;", "VX;"},
      1,
      " WSJT",
      true},
@@ -121,6 +130,7 @@ class ModeSetUpTest : public ModeCommandsTest, public ::testing::WithParamInterf
 TEST_P(ModeSetUpTest, WritesItsSequenceThenSetsControlsAndTitle) {
   const ModeCase& c = GetParam();
   (modes.*c.handler)();
+  Drain();
   EXPECT_EQ(port.writes, c.writes);
   EXPECT_EQ(link.WantedVox, c.wanted_vox);
   EXPECT_EQ(port.wanted_vox_at_query, std::vector<int>{c.wanted_vox});
@@ -131,9 +141,11 @@ TEST_P(ModeSetUpTest, WritesItsSequenceThenSetsControlsAndTitle) {
 TEST_P(ModeSetUpTest, RepeatsTheWholeSetUpOnAnotherClick) {
   const ModeCase& c = GetParam();
   (modes.*c.handler)();
+  Drain();
   const Lines first_writes = port.writes;
   const Lines first_log = controls.log;
   (modes.*c.handler)();
+  Drain();
   Lines twice = first_writes;
   twice.insert(twice.end(), first_writes.begin(), first_writes.end());
   EXPECT_EQ(port.writes, twice);
@@ -171,10 +183,12 @@ class VoxTest : public ModeCommandsTest, public ::testing::WithParamInterface<Vo
 TEST_P(VoxTest, EachSetUpEndsWithTheVoxQueryForItsWantedState) {
   const VoxCase& c = GetParam();
   (modes.*c.first)();
+  Drain();
   (modes.*c.second)();
+  Drain();
   EXPECT_EQ(port.wanted_vox_at_query, c.wanted_at_queries);
   EXPECT_EQ(link.WantedVox, c.wanted_at_queries.back());
-  EXPECT_TRUE(link.VoxAnswerPending);
+  EXPECT_TRUE(link.VoxAnswer.Awaited());
   EXPECT_EQ(port.writes.back(), "VX;");
 }
 
@@ -186,10 +200,12 @@ TEST_F(ModeCommandsTest, CwMessagesTapTheirSwitchesAndChangeNothingElse) {
   modes.OnCwMessage2();
   modes.OnCwMessage3();
   modes.OnCwMessage4();
+  EXPECT_EQ(port.writes, Lines{"SWT21;"});  // the others wait for the switch's gap
+  Drain();
   EXPECT_EQ(port.writes, (Lines{"SWT21;", "SWT31;", "SWT35;", "SWT39;"}));
   EXPECT_TRUE(controls.log.empty());
   EXPECT_EQ(link.WantedVox, 0);
-  EXPECT_FALSE(link.VoxAnswerPending);
+  EXPECT_FALSE(link.VoxAnswer.Awaited());
 }
 
 TEST_F(ModeCommandsTest, SliderWritesOnlyANewSpeed) {

@@ -274,6 +274,9 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
     w.Start();
     w.controls.SetSliderPos(1017, 20);
     w.dialog.OnControlEvent(c.id, c.event);
+    // The commands after a switch wait for the pacer's timer; the tick's first poll
+    // comes at 500 ms.
+    w.loop.Advance(300ms);
     EXPECT_EQ(w.fake_port.Written(), c.written) << c.name;
     EXPECT_EQ(w.controls.title, c.title.empty() ? "Q7ZRV - Orvalin   23 cm" : c.title) << c.name;
   }

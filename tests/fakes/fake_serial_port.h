@@ -23,7 +23,8 @@ class FakeSerialPort : public SerialPort {
   bool IsOpen() const override { return open_; }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
     last_deadline = deadline;
-    if (!open_) return false;
+    if (!open_)
+      return false;
     writes.emplace_back(bytes);
     return true;
   }
@@ -35,7 +36,8 @@ class FakeSerialPort : public SerialPort {
       const std::size_t n = std::min(buffer.size(), front.size());
       std::memcpy(buffer.data(), front.data(), n);
       front.erase(0, n);
-      if (front.empty()) incoming_.pop_front();
+      if (front.empty())
+        incoming_.pop_front();
       return {ReadStatus::kData, n};
     }
     if (woken_) {
@@ -50,6 +52,7 @@ class FakeSerialPort : public SerialPort {
     cv_.notify_all();
   }
   void SetDyingGasp(std::string_view bytes) override { dying_gasp = bytes; }
+  std::string OpenNote() const override { return open_note; }
   void Close() override {
     open_ = false;
     dying_gasp.clear();
@@ -70,7 +73,8 @@ class FakeSerialPort : public SerialPort {
   // Everything written so far, joined.
   std::string Written() const {
     std::string all;
-    for (const auto& w : writes) all += w;
+    for (const auto& w : writes)
+      all += w;
     return all;
   }
 
@@ -81,6 +85,7 @@ class FakeSerialPort : public SerialPort {
   std::chrono::milliseconds last_deadline{0};
   int close_count = 0;
   std::string dying_gasp;  // what a crash would write now
+  std::string open_note;   // what the port says of the line once open
 
  private:
   bool open_ = false;

@@ -28,6 +28,7 @@ class WatchedSerialPort : public SerialPort {
   }
   void Wake() override { real_.Wake(); }
   void SetDyingGasp(std::string_view bytes) override { real_.SetDyingGasp(bytes); }
+  std::string OpenNote() const override { return real_.OpenNote(); }
   void Close() override {
     if (reads_running.load() != 0)
       closed_during_read = true;

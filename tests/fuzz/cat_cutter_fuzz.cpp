@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_event_loop.h"
 #include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
 #include "radio/cat_dispatcher.h"
@@ -19,8 +20,10 @@ using orvalin::CatChunk;
 
 class IgnoredReports : public orvalin::FrequencyReportHandler {
  public:
-  void OnFrequencyA(std::string_view) override {}
-  void OnFrequencyB(std::string_view) override {}
+  void OnFrequencyA(std::string_view, orvalin::UtcNow) override {}
+  void OnFrequencyB(std::string_view, orvalin::UtcNow) override {}
+  void OnMode(std::string_view, orvalin::UtcNow) override {}
+  void OnRefusal(orvalin::UtcNow) override {}
 };
 
 std::vector<std::string> Cut(std::span<const char> bytes, std::size_t read_size) {
@@ -58,16 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::testing::FakeLinkView view;
   orvalin::testing::FakeSerialPort port;
   port.Open("Com1", 38400);
+  orvalin::testing::FakeEventLoop loop;
   IgnoredReports reports;
   orvalin::LinkState state;
+  orvalin::CatPacer pacer(port, loop, state);
   state.WantedVox = data[0] & 1;
-  state.VoxAnswerPending = (data[0] & 2) != 0;
+  if ((data[0] & 2) != 0)
+    state.VoxAnswer.Start({0, 0});
   for (const auto& response : responses) {
     CatChunk chunk;
     response.copy(chunk.Data.data(), response.size());
     chunk.Count = static_cast<std::int32_t>(response.size());
     chunk.Data[chunk.Count] = ';';
-    orvalin::OnCatReceived(chunk, state, view, port, reports);
+    orvalin::OnCatReceived(chunk, state, view, pacer, reports);
   }
   return 0;
 }

@@ -210,6 +210,21 @@ TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
   EXPECT_EQ(state.DopplerOwed, 0);
 }
 
+// While a split or resync sets VFO A and reads it back, the steps wait, owed, and none is
+// lost: they go out with the first tick after.
+TEST_F(DopplerTickTest, StepsWaitOwedWhileHeld) {
+  doppler_sync_on = true;
+  state.StepsHeld = true;
+  tracker.ApplyDoppler(2.5);
+  tracker.ApplyDoppler(4.5);
+  EXPECT_EQ(port.Written(), "");
+  EXPECT_EQ(state.DopplerOwed, 4);
+  state.StepsHeld = false;
+  tracker.ApplyDoppler(4.5);
+  EXPECT_EQ(port.Written(), "UP0;UP0;UP0;UP0;");
+  EXPECT_EQ(state.DopplerOwed, 0);
+}
+
 TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
   doppler_sync_on = true;
   tracker.ApplyDoppler(1e12);

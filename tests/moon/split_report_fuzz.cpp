@@ -1,5 +1,6 @@
 // Arbitrary VFO reports, shifts and mode commands: never a crash, and anything written
-// after the press is a well-formed split or resync command.
+// after the press's query is the operation's command and read-back, with at most the
+// 1-Hz steps the ignored digit can call for, well formed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,9 +9,12 @@
 #include <string_view>
 
 #include "fakes/fake_serial_port.h"
+#include "fakes/fake_ui_time.h"
 #include "moon/split_resync.h"
 
 namespace {
+
+constexpr std::string_view kSplitPrefix = "SWT13;SWH13;FT1;";
 
 bool IsVfoCommand(std::string_view text) {
   if (text.size() < 14 || text[0] != 'F' || (text[1] != 'A' && text[1] != 'B'))
@@ -22,24 +26,71 @@ bool IsVfoCommand(std::string_view text) {
   return text[13] == ';';
 }
 
+// Takes `word` off the front of `text`, when it is there.
+bool Take(std::string_view& text, std::string_view word) {
+  if (!text.starts_with(word))
+    return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+
+bool TakeReadBack(std::string_view& text) {
+  return Take(text, "FA;") || Take(text, "FB;");
+}
+
+// [prefix] set [mode] read-back [1..9 steps of one kind, read-back]
+bool IsOperationAfterQuery(std::string_view text, const std::string& mode) {
+  if (text.empty())
+    return true;
+  const bool split = Take(text, kSplitPrefix);
+  if (!IsVfoCommand(text))
+    return false;
+  text.remove_prefix(14);
+  // The mode command goes along exactly when the whole still fits 100 characters.
+  if (split && kSplitPrefix.size() + 14 + mode.size() < 100 && !Take(text, mode))
+    return false;
+  if (!TakeReadBack(text))
+    return false;
+  if (text.empty())
+    return true;
+  for (const std::string_view step : {"UP0;", "DN0;", "UPB0;", "DNB0;"}) {
+    int steps = 0;
+    while (Take(text, step))
+      ++steps;
+    if (steps > 0)
+      return steps <= 9 && TakeReadBack(text) && text.empty();
+  }
+  return false;
+}
+
 }  // namespace
 
 // Input: one byte choosing the press, eight bytes of the shift (any double, NaN
-// included), one byte giving the mode command's length, the mode command, the report.
+// included), one byte giving the mode command's length, the mode command, the report,
+// which is then also taken as the read-back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10)
     return 0;
+  orvalin::testing::FakeUiTime time;
   orvalin::DopplerState doppler;
   std::memcpy(&doppler.CurrentDoppler, data + 1, sizeof doppler.CurrentDoppler);
   orvalin::LinkState link;
   const std::size_t mode_length = std::min<std::size_t>(data[9], size - 10);
-  link.LastModeCommand.assign(reinterpret_cast<const char*>(data + 10), mode_length);
+  const std::string mode(reinterpret_cast<const char*>(data + 10), mode_length);
   const std::string report(reinterpret_cast<const char*>(data + 10 + mode_length),
                            size - 10 - mode_length);
 
   orvalin::testing::FakeSerialPort port;
   port.Open("fuzz", 38400);
-  orvalin::SplitResync split(doppler, link, port);
+  orvalin::CatTrace trace(time.clock);
+  orvalin::CatPacer pacer(port, time.loop, link);
+  orvalin::SplitResync split(doppler, link, pacer, time.loop, time.clock, trace);
+  time.Route([&](int id) {
+    if (id == orvalin::kCatPacerTimerId)
+      pacer.OnTimer();
+    if (id == orvalin::kSplitAnswerTimerId)
+      split.OnTimer();
+  });
   switch (data[0] % 3) {
     case 0:
       split.OnSplitTx();
@@ -51,26 +102,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split.OnResyncRx();
       break;
   }
-  const std::size_t queries = port.writes.size();
-  split.OnFrequencyA(report);
-  split.OnFrequencyB(report);
+  const std::string query = port.Written();
+  // As the dispatcher hands them on: the mode report has set LastModeCommand.
+  link.LastModeCommand = mode;
+  split.OnMode("MD", time.Now());
+  split.OnFrequencyA(report, time.Now());
+  split.OnFrequencyB(report, time.Now());
+  time.Pass(std::chrono::milliseconds(900));  // past every gap
+  split.OnFrequencyA(report, time.Now());
+  split.OnFrequencyB(report, time.Now());
+  time.Pass(
+      std::chrono::seconds(20));  // past every gap a fuzzed mode command brings, and the window
 
-  constexpr std::string_view kSplitPrefix = "SWT13;SWH13;FT1;";
-  for (std::size_t i = queries; i < port.writes.size(); ++i) {
-    std::string_view text = port.writes[i];
-    if (text.starts_with(kSplitPrefix)) {
-      text.remove_prefix(kSplitPrefix.size());
-      // The mode command goes along exactly when the whole still fits 100 characters.
-      const std::string_view mode = text.substr(std::min<std::size_t>(14, text.size()));
-      const bool fits = kSplitPrefix.size() + 14 + link.LastModeCommand.size() < 100;
-      if (mode != (fits ? std::string_view(link.LastModeCommand) : std::string_view())) {
-        std::abort();
-      }
-    } else if (text.size() != 14) {
-      std::abort();
-    }
-    if (!IsVfoCommand(text))
-      std::abort();
+  const std::string written = port.Written();
+  if (!written.starts_with(query) ||
+      !IsOperationAfterQuery(std::string_view(written).substr(query.size()), mode) ||
+      split.Busy() || doppler.StepsHeld) {
+    std::abort();
   }
   return 0;
 }

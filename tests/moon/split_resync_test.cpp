@@ -1,178 +1,379 @@
+// Split TX, Split RX and Resync RX against a fake port, a fake clock and a fake event
+// loop, with the K3's responses handed on by the real dispatcher: which responses act,
+// which commands go out, and how each operation ends.
 #include "moon/split_resync.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
+#include "fakes/fake_trace_file.h"
+#include "fakes/fake_ui_time.h"
 
 namespace orvalin {
 namespace {
 
-using Writes = std::vector<std::string>;
+using std::chrono::milliseconds;
 
 class SplitResyncTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(port.Open("fake", 38400)); }
+  SplitResyncTest() {
+    port.Open("fake", 38400);
+    time.Route([this](int id) {
+      if (id == kCatPacerTimerId)
+        pacer.OnTimer();
+      if (id == kSplitAnswerTimerId)
+        split.OnTimer();
+    });
+    trace_file.Open("trace");
+    trace.SetEnabled(true);
+    trace.Start(trace_file);
+  }
 
+  // A response of the K3 (without ";"), received `later_ms` from now, handled now: a
+  // window busy elsewhere handles a response after it came.
+  void K3(std::string_view response, long later_ms = 0) {
+    CatChunk chunk;
+    response.copy(chunk.Data.data(), response.size());
+    chunk.Count = static_cast<std::int32_t>(response.size());
+    chunk.Data[chunk.Count] = ';';
+    testing::FakeClock received;
+    received.now = time.Now();
+    received.AdvanceMs(later_ms);
+    chunk.Received = received.now;
+    OnCatReceived(chunk, link, view, pacer, split);
+  }
+  void Wait(long ms) { time.Pass(milliseconds(ms)); }
+  // The "#" lines of the trace, without their time stamps.
+  std::vector<std::string> Notes() {
+    trace.Stop();
+    std::vector<std::string> notes;
+    std::size_t at = 0;
+    for (std::size_t end; (end = trace_file.written.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+      const std::string line = trace_file.written.substr(at, end - at);
+      if (line.size() > 27 && line.compare(25, 2, "# ") == 0)
+        notes.push_back(line.substr(27));
+    }
+    return notes;
+  }
+
+  testing::FakeUiTime time;
   DopplerState doppler;
   LinkState link;
+  testing::FakeLinkView view;
   testing::FakeSerialPort port;
-  SplitResync split{doppler, link, port};
+  testing::FakeTraceFile trace_file;
+  CatTrace trace{time.clock};
+  CatPacer pacer{port, time.loop, link};
+  SplitResync split{doppler, link, pacer, time.loop, time.clock, trace};
 };
 
-enum class Press { kNone, kSplitTx, kSplitRx, kResyncRx };
+// One step of a case: a press, a response of the K3 received now (or `ms` later, and
+// handled before the window's timer), or time passing.
+struct Event {
+  enum Kind { kSplitTx, kSplitRx, kResyncRx, kReset, kK3, kWait } kind;
+  std::string response = {};
+  long ms = 0;
+};
+Event Press(Event::Kind button) {
+  return {button};
+}
+Event K3(std::string response, long later_ms = 0) {
+  return {Event::kK3, std::move(response), later_ms};
+}
+Event Wait(long ms) {
+  return {Event::kWait, {}, ms};
+}
 
 struct ReportCase {
   const char* name;
   double current_doppler;
-  Press press;
-  const char* last_mode_command;
-  const char* report;  // handed to the VFO A or B handling by its first two letters
-  Writes expected;     // everything written, the press's query included
+  std::vector<Event> events;
+  std::string written;  // everything written, joined
+  SplitOutcome outcome;
 };
 void PrintTo(const ReportCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// D = 2459 Hz; VFO A on 1296050000 Hz at 23 cm. The switches of the split prefix hold
+// the rest of it back 200 ms, so a read-back answer comes after that.
 const ReportCase kReportCases[] = {
-    {"split_tx_23cm",
+    {"SplitTxSetsVfoBAndReadsItBack",
      2459.9,
-     Press::kSplitTx,
-     "MD$3;",
-     "FA01296050000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB01296047541;MD$3;"}},
-    {"split_rx_23cm",
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047541")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kSet},
+    {"SplitRxSetsVfoA",
      2459.9,
-     Press::kSplitRx,
-     "MD$3;",
-     "FA01296050000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FA01296052459;MD$3;"}},
-    {"split_tx_receding_2m",
-     -1234.6,
-     Press::kSplitTx,
-     "MD$3;",
-     "FA00144100000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB00144101234;MD$3;"}},
-    {"resync_rx_23cm",
+     {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052459")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;",
+     SplitOutcome::kSet},
+    {"ResyncRxPutsVfoAOnTheEchoOfVfoB",
      2461.3,
-     Press::kResyncRx,
-     "MD$3;",
-     "FB01296047541",
-     {"FB;", "FA01296050002;"}},
-    {"sub_hertz_shift_up",
-     0.9,
-     Press::kSplitTx,
-     "MD$2;",
-     "FA00432100000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB00432100000;MD$2;"}},
-    {"sub_hertz_shift_down",
-     -0.9,
-     Press::kSplitRx,
-     "MD$2;",
-     "FA00432100000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FA00432100000;MD$2;"}},
-    {"sub_hertz_resync", -0.9, Press::kResyncRx, "", "FB00432100000", {"FB;", "FA00432100000;"}},
-    {"report_before_any_split", 2459.9, Press::kNone, "MD$3;", "FA01296050000", {}},
-    {"no_mode_response_yet",
-     2459.9,
-     Press::kSplitTx,
-     "",
-     "FA01296050000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB01296047541;"}},
+     {Press(Event::kResyncRx), K3("FB01296047541"), Wait(10), K3("FA01296050002")},
+     "FB;FA01296050002;FA;",
+     SplitOutcome::kSet},
+    {"SplitTxReceding2m",
+     -1234.6,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA00144100000"), Wait(250), K3("FB00144101234")},
+     "MD;FA;SWT13;SWH13;FT1;FB00144101234;MD$3;FB;",
+     SplitOutcome::kSet},
     // From 2^31 Hz up the frequency no longer fits 32 bits; from 10 GHz it needs all
     // eleven digits.
-    {"split_tx_13cm",
-     -5000.2,
-     Press::kSplitTx,
-     "MD$2;",
-     "FA02304100000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB02304105000;MD$2;"}},
-    {"split_tx_3cm",
+    {"SplitTx3cm",
      25000.4,
-     Press::kSplitTx,
-     "MD$3;",
-     "FA10368000000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FB10367975000;MD$3;"}},
-    {"split_rx_3cm",
-     25000.4,
-     Press::kSplitRx,
-     "MD$3;",
-     "FA10368000000",
-     {"MD;FA;", "SWT13;SWH13;FT1;FA10368025000;MD$3;"}},
-    {"resync_rx_3cm",
-     25000.4,
-     Press::kResyncRx,
-     "MD$3;",
-     "FB10367975000",
-     {"FB;", "FA10368000000;"}},
-    // Reports that are not two letters and eleven digits build no command.
-    {"noisy_vfo_a_report", 2459.9, Press::kSplitTx, "MD$3;", "FA0129605x000", {"MD;FA;"}},
-    {"noisy_vfo_b_report", 2459.9, Press::kResyncRx, "MD$3;", "FB01296 47541", {"FB;"}},
-    {"cut_off_report", 2459.9, Press::kSplitTx, "MD$3;", "FA0129605", {"MD;FA;"}},
-    {"bare_report", 2459.9, Press::kResyncRx, "MD$3;", "FB", {"FB;"}},
-    {"report_with_trailing_noise", 2459.9, Press::kSplitTx, "MD$3;", "FA01296050000\n", {"MD;FA;"}},
-    {"signed_report", 2459.9, Press::kSplitTx, "MD$3;", "FA-1296050000", {"MD;FA;"}},
-    // Frequencies the eleven digits cannot carry are never sent.
-    {"split_tx_below_zero", 2459.9, Press::kSplitTx, "MD$3;", "FA00000000100", {"MD;FA;"}},
-    {"split_rx_above_eleven_digits", 10.0, Press::kSplitRx, "MD$3;", "FA99999999995", {"MD;FA;"}},
-    {"resync_below_zero", -2459.9, Press::kResyncRx, "", "FB00000000100", {"FB;"}},
-    {"split_rx_at_zero",
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA10368000000"), Wait(250), K3("FB10367975000")},
+     "MD;FA;SWT13;SWH13;FT1;FB10367975000;MD$3;FB;",
+     SplitOutcome::kSet},
+    {"SubHertzShiftMovesNothing",
+     -0.9,
+     {Press(Event::kResyncRx), K3("FB00432100000"), Wait(10), K3("FA00432100000")},
+     "FB;FA00432100000;FA;",
+     SplitOutcome::kSet},
+
+    // Without FINE the K3 drops the 1-Hz digit: the rest goes in 1-Hz steps.
+    {"HertzDigitDroppedFromVfoATakenOutWithSteps",
+     2459.9,
+     {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052450"),
+      Wait(10), K3("FA01296052459")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;FA;",
+     SplitOutcome::kSet},
+    {"HertzDigitDroppedFromVfoBTakenOutWithSteps",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047540"),
+      Wait(10), K3("FB01296047541")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;FB;",
+     SplitOutcome::kSet},
+    {"RoundedUpHertzStepsDown",
+     2457.0,
+     {Press(Event::kResyncRx), K3("FB01296047541"), Wait(10), K3("FA01296050000"), Wait(10),
+      K3("FA01296049998")},
+     "FB;FA01296049998;FA;DN0;DN0;FA;",
+     SplitOutcome::kSet},
+    // Reports of each step (the K3 reporting the program's own changes) come before the
+    // answer to the read-back.
+    {"StepReportsBeforeTheReadBackAreNoFailure",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047538"),
+      Wait(10), K3("FB01296047539"), K3("FB01296047540"), K3("FB01296047541")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;UPB0;UPB0;FB;",
+     SplitOutcome::kSet},
+    {"ReadBackFarOffIsNotTakenAndNotStepped",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047500")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kNotTaken},
+    {"StepsThatDoNotArriveAreNotTaken",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047540"),
+      Wait(10), K3("FB01296047540"), Wait(1100)},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;FB;",
+     SplitOutcome::kNotTaken},
+
+    // Reports that do not answer the operation's query draw nothing.
+    {"VfoReportBeforeAnyPress",
+     2459.9,
+     {K3("FA01296050000"), K3("FB01296047541")},
+     "",
+     SplitOutcome::kNone},
+    {"VfoAReportAheadOfTheModeAnswerIsNotTheAnswer",
+     2459.9,
+     {Press(Event::kSplitTx), K3("FA01296070000"), K3("MD3"), K3("FA01296050000"), Wait(250),
+      K3("FB01296047541")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kSet},
+    {"RepeatedAnswerActsOnce",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), K3("FA01296050000"), K3("MD3"),
+      K3("FA01296050000"), Wait(250), K3("FB01296047541")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kSet},
+    {"OperatorTuningAfterSplitDrawsNothing",
+     2459.9,
+     {Press(Event::kSplitRx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FA01296052459"),
+      Wait(300), K3("FA01296052469"), K3("MD3"), K3("FA01296052479"), K3("FB01296050010"),
+      Wait(2000), K3("FA01296052489")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;",
+     SplitOutcome::kSet},
+    {"LateAnswerDrawsNothing",
+     2459.9,
+     {Press(Event::kSplitTx), Wait(1001), K3("MD3"), K3("FA01296050000")},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    // Received after the window, but handled before its timer: the window was busy.
+    {"AnswerReceivedLateButHandledEarlyDrawsNothing",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3", 1001), K3("FA01296050000", 1001)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"VfoAnswerReceivedLateDrawsNothing",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000", 1001)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"ReadBackReceivedLateSetsNothing",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047541", 951)},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kNoAnswer},
+    {"RefusedQueryEndsAtTheWindow",
+     2459.9,
+     {Press(Event::kSplitTx), K3("?"), K3("FA01296050000"), Wait(1000), K3("FA01296050000")},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"RefusalIsNoVfoAnswer",
+     2461.3,
+     {Press(Event::kResyncRx), K3("?"), Wait(1000)},
+     "FB;",
+     SplitOutcome::kNoAnswer},
+    {"UnansweredReadBackEndsAtTheWindow",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(1250)},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     SplitOutcome::kNoAnswer},
+    {"ResetAbandonsTheOperation",
+     2459.9,
+     {Press(Event::kSplitTx), Press(Event::kReset), K3("MD3"), K3("FA01296050000")},
+     "MD;FA;RT0;XT0;FT0;",
+     SplitOutcome::kAbandoned},
+    {"AnotherPressTakesOver",
+     2459.9,
+     {Press(Event::kSplitTx), Press(Event::kSplitRx), K3("MD3"), K3("FA01296050000"), Wait(250),
+      K3("FA01296052459")},
+     "MD;FA;MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;",
+     SplitOutcome::kSet},
+
+    // Reports that are not two letters and eleven digits are no answer.
+    {"NoisyVfoAReport",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA0129605x000"), Wait(1000)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"NoisyVfoBReport",
+     2459.9,
+     {Press(Event::kResyncRx), K3("FB01296 47541"), Wait(1000)},
+     "FB;",
+     SplitOutcome::kNoAnswer},
+    {"CutOffReport",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA0129605"), Wait(1000)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"ReportWithTrailingNoise",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000\n"), Wait(1000)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+    {"SignedReport",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA-1296050000"), Wait(1000)},
+     "MD;FA;",
+     SplitOutcome::kNoAnswer},
+
+    // Frequencies the eleven digits cannot carry are never sent; nor is a shift that is
+    // no 32-bit number of hertz.
+    {"SplitTxBelowZero",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA00000000100")},
+     "MD;FA;",
+     SplitOutcome::kNoCommand},
+    {"SplitRxAboveElevenDigits",
+     10.0,
+     {Press(Event::kSplitRx), K3("MD3"), K3("FA99999999995")},
+     "MD;FA;",
+     SplitOutcome::kNoCommand},
+    {"ResyncBelowZero",
+     -2459.9,
+     {Press(Event::kResyncRx), K3("FB00000000100")},
+     "FB;",
+     SplitOutcome::kNoCommand},
+    {"SplitRxAtZero",
      -100.0,
-     Press::kSplitRx,
-     "",
-     "FA00000000100",
-     {"MD;FA;", "SWT13;SWH13;FT1;FA00000000000;"}},
-    {"split_rx_at_top",
-     4.0,
-     Press::kSplitRx,
-     "",
-     "FA99999999995",
-     {"MD;FA;", "SWT13;SWH13;FT1;FA99999999999;"}},
-    // A shift that is no 32-bit number of hertz moves nothing.
-    {"shift_not_a_number",
+     {Press(Event::kSplitRx), K3("MD3"), K3("FA00000000100"), Wait(1000), K3("FA00000000000")},
+     "MD;FA;SWT13;SWH13;FT1;FA00000000000;MD$3;FA;",
+     SplitOutcome::kSet},
+    {"ShiftNotANumber",
      std::numeric_limits<double>::quiet_NaN(),
-     Press::kSplitTx,
-     "MD$3;",
-     "FA01296050000",
-     {"MD;FA;"}},
-    {"shift_out_of_range", 3e9, Press::kResyncRx, "", "FB01296050000", {"FB;"}},
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000")},
+     "MD;FA;",
+     SplitOutcome::kNoCommand},
+    {"ShiftOutOfRange",
+     3e9,
+     {Press(Event::kResyncRx), K3("FB01296050000")},
+     "FB;",
+     SplitOutcome::kNoCommand},
 };
 
 class ReportTest : public SplitResyncTest, public ::testing::WithParamInterface<ReportCase> {};
 
-TEST_P(ReportTest, WritesTheCommandOfTheReport) {
+TEST_P(ReportTest, OnlyTheAnswerToTheQueryActs) {
   const ReportCase& c = GetParam();
   doppler.CurrentDoppler = c.current_doppler;
-  link.LastModeCommand = c.last_mode_command;
-  switch (c.press) {
-    case Press::kNone:
-      break;
-    case Press::kSplitTx:
-      split.OnSplitTx();
-      break;
-    case Press::kSplitRx:
-      split.OnSplitRx();
-      break;
-    case Press::kResyncRx:
-      split.OnResyncRx();
-      break;
+  for (const Event& e : c.events) {
+    switch (e.kind) {
+      case Event::kSplitTx:
+        split.OnSplitTx();
+        break;
+      case Event::kSplitRx:
+        split.OnSplitRx();
+        break;
+      case Event::kResyncRx:
+        split.OnResyncRx();
+        break;
+      case Event::kReset:
+        split.OnReset();
+        break;
+      case Event::kK3:
+        K3(e.response, e.ms);
+        break;
+      case Event::kWait:
+        Wait(e.ms);
+        break;
+    }
   }
-  const std::string report = c.report;
-  if (report.starts_with("FB")) {
-    split.OnFrequencyB(report);
-  } else {
-    split.OnFrequencyA(report);
-  }
-  EXPECT_EQ(port.writes, c.expected);
+  Wait(5000);
+  EXPECT_EQ(port.Written(), c.written);
+  EXPECT_EQ(split.Outcome(), c.outcome);
+  EXPECT_FALSE(split.Busy());
+  EXPECT_FALSE(doppler.StepsHeld);
+  EXPECT_FALSE(time.loop.TimerRunning(kSplitAnswerTimerId));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, ::testing::ValuesIn(kReportCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The K3 reporting the program's own changes (auto-information) once fed them back:
+// each report of a split moved VFO A again, and Split TX and Resync RX answered each
+// other's changes. Now a hundred rounds of such reports draw nothing.
+TEST_F(SplitResyncTest, ReportsOfTheProgramsOwnChangesDrawNothing) {
+  doppler.CurrentDoppler = 2459.9;
+  split.OnSplitTx();
+  K3("MD3");
+  K3("FA01296050000");
+  Wait(250);
+  K3("FB01296047541");
+  split.OnResyncRx();
+  K3("FB01296047541");
+  Wait(10);
+  K3("FA01296050000");
+  const std::string after_both = port.Written();
+  for (int round = 0; round < 100; ++round) {
+    Wait(20);
+    K3("FB01296047541");
+    K3("MD3");
+    K3("FA01296050000");
+  }
+  EXPECT_EQ(port.Written(), after_both);
+}
 
 TEST_F(SplitResyncTest, OnlySplitTxRebasesAppliedDopplerAtThePress) {
   doppler.AppliedDoppler = 100.0;
@@ -188,43 +389,102 @@ TEST_F(SplitResyncTest, OnlySplitTxRebasesAppliedDopplerAtThePress) {
   // The receive frequency the K3 reports becomes the new starting point: steps owed
   // from before the press would move it off the echo.
   EXPECT_EQ(doppler.DopplerOwed, 0);
-  split.OnFrequencyB("FB01296047541");
-  split.OnFrequencyA("FA01296050000");
+  K3("MD3");
+  K3("FA01296050000");
   EXPECT_EQ(doppler.AppliedDoppler, 2459.9);
 }
 
-TEST_F(SplitResyncTest, ResetEndsSplitButKeepsTheDirection) {
-  EXPECT_EQ(split.SplitDirection(), SplitSide::None);
+// Doppler Sync must not step VFO A between a set and its read-back: the step would be
+// taken for the dropped hertz and stepped out again, or be overwritten by the set.
+TEST_F(SplitResyncTest, DopplerStepsAreHeldWhileVfoAIsSetAndReadBack) {
+  doppler.CurrentDoppler = 2459.9;
   split.OnSplitRx();
-  split.OnReset();
-  EXPECT_EQ(split.SplitDirection(), SplitSide::SplitRx);
-  EXPECT_EQ(port.writes, (Writes{"MD;FA;", "RT0;XT0;FT0;"}));
-  split.OnSplitTx();
-  EXPECT_EQ(split.SplitDirection(), SplitSide::SplitTx);
+  K3("MD3");
+  EXPECT_FALSE(doppler.StepsHeld);
+  K3("FA01296050000");
+  EXPECT_TRUE(doppler.StepsHeld);
+  Wait(250);
+  K3("FA01296052450");
+  EXPECT_TRUE(doppler.StepsHeld);
+  Wait(10);
+  K3("FA01296052459");
+  EXPECT_FALSE(doppler.StepsHeld);
+
+  split.OnSplitTx();  // sets VFO B only
+  K3("MD3");
+  K3("FA01296052459");
+  EXPECT_FALSE(doppler.StepsHeld);
+  Wait(250);
+  K3("FB01296050000");
+  EXPECT_FALSE(doppler.StepsHeld);
+
+  split.OnResyncRx();  // no answer: the hold ends with the window
+  K3("FB01296050000");
+  EXPECT_TRUE(doppler.StepsHeld);
+  Wait(1000);
+  EXPECT_FALSE(doppler.StepsHeld);
+  EXPECT_EQ(split.Outcome(), SplitOutcome::kNoAnswer);
 }
 
-TEST_F(SplitResyncTest, EveryLaterVfoAReportRepeatsTheSplitWithTheShiftOfThatMoment) {
-  link.LastModeCommand = "MD$3;";
+// The query may wait behind the switches of an earlier set-up: its window counts from
+// the moment it goes out, and a report before that is not its answer.
+TEST_F(SplitResyncTest, QueryWaitingBehindASwitchAwaitsFromItsWrite) {
+  doppler.CurrentDoppler = 2459.9;
+  pacer.Send("MD2;SWT11;MD2;SWT11;");
+  split.OnSplitTx();
+  K3("MD2");
+  K3("FA01296040000");
+  Wait(200);
+  EXPECT_EQ(port.Written(), "MD2;SWT11;MD2;SWT11;MD;FA;");
+  Wait(900);
+  K3("MD2");
+  K3("FA01296050000");
+  Wait(250);
+  K3("FB01296047541");
+  EXPECT_EQ(port.Written(), "MD2;SWT11;MD2;SWT11;MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$2;FB;");
+  EXPECT_EQ(split.Outcome(), SplitOutcome::kSet);
+}
+
+TEST_F(SplitResyncTest, EachOutcomeIsNotedInTheCatTrace) {
   doppler.CurrentDoppler = 2459.9;
   split.OnSplitTx();
-  split.OnFrequencyA("FA01296050000");
-  doppler.CurrentDoppler = 2470.2;
-  link.LastModeCommand = "MD$2;";
-  split.OnFrequencyA("FA01296050000");
-  EXPECT_EQ(port.writes, (Writes{"MD;FA;", "SWT13;SWH13;FT1;FB01296047541;MD$3;",
-                                 "SWT13;SWH13;FT1;FB01296047530;MD$2;"}));
+  K3("MD3");
+  K3("FA01296050000");
+  Wait(250);
+  K3("FB01296047540");
+  Wait(10);
+  K3("FB01296047541");
+  split.OnSplitRx();
+  K3("?");
+  Wait(1000);
+  split.OnResyncRx();
+  K3("FB01296047541");
+  Wait(250);
+  K3("FA01296049000");
+  split.OnSplitTx();
+  split.OnReset();
+  EXPECT_EQ(Notes(), (std::vector<std::string>{
+                         "Split TX: VFO B set to 1296047541 Hz with 1-Hz steps",
+                         "Split RX: no answer to \"MD;FA;\" within 1000 ms; the K3 refused 1 "
+                         "command(s) meanwhile (\"?;\")",
+                         "Resync RX: VFO A reads 1296049000 Hz, not the 1296050000 Hz set",
+                         "Split TX: abandoned for Reset",
+                     }));
 }
 
 TEST_F(SplitResyncTest, AModeCommandTooLongForTheSplitCommandIsLeftOff) {
   doppler.CurrentDoppler = 2459.9;
+  const std::string fits = "MD" + std::string(65, '3');  // "MD$" and 65 digits and ";": 69
   split.OnSplitTx();
-  const std::string fits = "MD$" + std::string(65, '3') + ";";  // 69 characters
-  link.LastModeCommand = fits;
-  split.OnFrequencyA("FA01296050000");
-  link.LastModeCommand = "MD$" + std::string(66, '3') + ";";  // 70 characters
-  split.OnFrequencyA("FA01296050000");
-  EXPECT_EQ(port.writes, (Writes{"MD;FA;", "SWT13;SWH13;FT1;FB01296047541;" + fits,
-                                 "SWT13;SWH13;FT1;FB01296047541;"}));
+  K3(fits);
+  K3("FA01296050000");
+  Wait(1500);
+  split.OnSplitTx();
+  K3("MD" + std::string(66, '3'));
+  K3("FA01296050000");
+  Wait(1500);
+  EXPECT_EQ(port.Written(), "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$" + std::string(65, '3') +
+                                ";FB;MD;FA;SWT13;SWH13;FT1;FB01296047541;FB;");
 }
 
 }  // namespace

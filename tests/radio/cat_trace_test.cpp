@@ -128,6 +128,16 @@ TEST(FormatTraceLine, StampsDirectionAndEscapes) {
        TraceDirection::kReceived,
        std::string("\x00\x1b\x7f\x80\xff;", 6),
        "1970-01-01T00:00:00.000Z < \\x00\\x1B\\x7F\\x80\\xFF;\n"},
+      {"refusal",
+       {1797388822, 5},
+       TraceDirection::kRefused,
+       "?;",
+       "2026-12-16T02:40:22.005Z <? ?;\n"},
+      {"note",
+       {0, 0},
+       TraceDirection::kNote,
+       "Split TX: set",
+       "1970-01-01T00:00:00.000Z # Split TX: set\n"},
       {"printable edges stay",
        {0, 0},
        TraceDirection::kReceived,
@@ -136,6 +146,11 @@ TEST(FormatTraceLine, StampsDirectionAndEscapes) {
   };
   for (const LineCase& c : cases)
     EXPECT_EQ(FormatTraceLine(c.when, c.direction, c.bytes), c.line) << c.name;
+}
+
+TEST(FormatRefusalLine, CountsRefusals) {
+  EXPECT_EQ(FormatRefusalLine({1797388822, 5}, "?;", 3),
+            "2026-12-16T02:40:22.005Z <? ?; busy or refused, 3 so far\n");
 }
 
 TEST(FormatDroppedLine, CountsLines) {
@@ -292,6 +307,45 @@ TEST(TracingSerialPort, TracesEachWriteBeforeItAndMarksAFailedOne) {
   EXPECT_EQ(real.opened_device, "/dev/fake");
   EXPECT_EQ(real.close_count, 1);
   EXPECT_EQ(Bodies(b.sink.Lines()), (std::vector<std::string>{"> KS;", "> FA;", ">! FA;"}));
+}
+
+// A refusal is never shown as data: it has its own mark and the count since the start,
+// which goes on while the trace is off.
+TEST(TraceResponse, MarksAndCountsRefusals) {
+  TraceBench b;
+  const auto response = [&](std::string_view bytes) {
+    CatChunk chunk;
+    bytes.copy(chunk.Data.data(), bytes.size());
+    chunk.Count = static_cast<std::int32_t>(bytes.size()) - 1;
+    TraceResponse(b.trace, chunk);
+  };
+  response("?;");
+  response("KS027;");
+  b.trace.SetEnabled(false);
+  response("?;");
+  b.trace.SetEnabled(true);
+  response("?;");
+  response("\r\n?;");  // noise in front: not the K3's refusal
+  EXPECT_EQ(b.trace.Refusals(), 3u);
+  b.trace.Stop();
+  EXPECT_EQ(Bodies(b.sink.Lines()),
+            (std::vector<std::string>{"<? ?; busy or refused, 1 so far", "< KS027;",
+                                      "<? ?; busy or refused, 3 so far", "< \\r\\n?;"}));
+  GatedSink again;
+  b.trace.Start(again);
+  EXPECT_EQ(b.trace.Refusals(), 0u);
+}
+
+TEST(TracingSerialPort, NotesWhatThePortSaidWhenItOpened) {
+  TraceBench b;
+  FakeSerialPort real;
+  real.open_note = "serial line: low latency on";
+  TracingSerialPort port(real, b.trace);
+  ASSERT_TRUE(port.Open("/dev/fake", 38400));
+  real.open_succeeds = false;
+  EXPECT_FALSE(port.Open("/dev/fake", 38400));
+  b.trace.Stop();
+  EXPECT_EQ(Bodies(b.sink.Lines()), std::vector<std::string>{"# serial line: low latency on"});
 }
 
 TEST(TraceResponse, TakesTheResponseWithItsSemicolonAndNoMore) {

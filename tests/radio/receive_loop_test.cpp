@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_event_loop.h"
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/posix/serial_port_posix.h"
@@ -33,11 +34,16 @@ TEST_P(ReceiveLoopTest, HandsOverEachResponseInOrder) {
   posix::SerialPortPosix port;
   ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
   testing::FakeEventLoop ui;
+  testing::FakeClock clock;  // never moved: read from the receive thread
+  clock.now = {1797388822, 123};
   std::vector<std::string> got;
   ReceiveThread receiver;
-  receiver.Start(port, [&](std::unique_ptr<CatChunk> chunk) {
+  receiver.Start(port, clock, [&](std::unique_ptr<CatChunk> chunk) {
     ui.Post([&got, chunk = std::shared_ptr<CatChunk>(std::move(chunk))] {
       EXPECT_EQ(chunk->Data[chunk->Count], ';');
+      // Stamped when read, so that a window behind does not make an answer late.
+      EXPECT_EQ(chunk->Received.seconds, 1797388822);
+      EXPECT_EQ(chunk->Received.milliseconds, 123);
       got.emplace_back(chunk->Data.data(), chunk->Count);
     });
   });

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/posix/pseudo_terminal.h"
+#include "platform/posix/serial_low_latency.h"
 
 namespace orvalin::posix {
 namespace {
@@ -60,6 +63,34 @@ TEST(SerialPortPosix, SecondOpenOfSamePortIsRefused) {
   EXPECT_FALSE(second.Open(k3.SlavePath(), 38400));
   first.Close();
   EXPECT_TRUE(second.Open(k3.SlavePath(), 38400));
+}
+
+// A pseudo-terminal has no serial driver settings: the port opens all the same, and says
+// so for the CAT trace.
+TEST(SerialPortPosix, PseudoTerminalOpensWithoutLowLatencyAndSaysSo) {
+  PseudoTerminal k3;
+  ASSERT_TRUE(k3.Open());
+  SerialPortPosix port;
+  EXPECT_EQ(port.OpenNote(), "");
+  ASSERT_TRUE(port.Open(k3.SlavePath(), 38400));
+  EXPECT_TRUE(port.OpenNote().starts_with("serial line: the driver has no low-latency setting ("))
+      << port.OpenNote();
+}
+
+TEST(DescribeLowLatency, SaysWhatTheRequestCameTo) {
+  EXPECT_EQ(DescribeLowLatency({LowLatency::kSet}), "serial line: low latency on");
+  EXPECT_EQ(DescribeLowLatency({LowLatency::kAlreadyOn}),
+            "serial line: low latency was on already");
+  EXPECT_EQ(DescribeLowLatency({LowLatency::kNoSetting, ENOTTY}),
+            "serial line: the driver has no low-latency setting (" +
+                std::string(std::strerror(ENOTTY)) + "), as a pseudo-terminal");
+  EXPECT_EQ(DescribeLowLatency({LowLatency::kRefused, EPERM}),
+            "serial line: the driver refused low latency (" + std::string(std::strerror(EPERM)) +
+                "); a USB serial adapter may hold the K3's answers back (an FTDI one up to "
+                "16 ms)");
+  EXPECT_EQ(DescribeLowLatency({LowLatency::kIgnored}),
+            "serial line: the driver did not keep low latency on; a USB serial adapter may hold "
+            "the K3's answers back (an FTDI one up to 16 ms)");
 }
 
 TEST(SerialPortPosix, LineIsRaw8N2WithoutHandshake) {

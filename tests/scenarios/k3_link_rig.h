@@ -1,6 +1,7 @@
 // The radio link as the program runs it, against the simulated K3 on a pseudo-terminal:
-// the port, the receive thread, the response queue, a manual user-interface loop, and the
-// dispatcher showing the link in the main window's controls.
+// the port, the receive thread, the response queue, a manual user-interface loop, the
+// pacer (whose gaps end only when a test moves the loop's time), and the dispatcher
+// showing the link in the main window's controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
 #include "platform/posix/serial_port_posix.h"
+#include "platform/posix/system_clock.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/cat_pacer.h"
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/send_cat.h"
@@ -30,8 +33,10 @@ inline constexpr std::chrono::seconds kPatience{10};
 
 class RecordingReports : public FrequencyReportHandler {
  public:
-  void OnFrequencyA(std::string_view response) override { a.emplace_back(response); }
-  void OnFrequencyB(std::string_view response) override { b.emplace_back(response); }
+  void OnFrequencyA(std::string_view response, UtcNow) override { a.emplace_back(response); }
+  void OnFrequencyB(std::string_view response, UtcNow) override { b.emplace_back(response); }
+  void OnMode(std::string_view, UtcNow) override {}
+  void OnRefusal(UtcNow) override {}
   std::vector<std::string> a, b;
 };
 
@@ -48,7 +53,11 @@ struct K3LinkRig {
     if (!sim.Start() || !port.Open(sim.SlavePath(), 38400))
       return false;
     controls.SetSliderRange(main_dialog::kSpeedSlider, 8, 50);
-    receiver.Start(port, [this](std::unique_ptr<CatChunk> chunk) {
+    ui.SetTimerHandler([this](int id) {
+      if (id == kCatPacerTimerId)
+        pacer.OnTimer();
+    });
+    receiver.Start(port, clock, [this](std::unique_ptr<CatChunk> chunk) {
       if (on_receive)
         on_receive(*chunk);
       if (!responses.TryPush(chunk))
@@ -66,15 +75,17 @@ struct K3LinkRig {
   k3sim::K3Simulator sim;
   posix::SerialPortPosix real_port;
   WatchedSerialPort port{real_port};
+  SystemClock clock;
   FakeEventLoop ui;
+  LinkState state;
+  CatPacer pacer{port, ui, state};
   ResponseQueue responses{ui, [this](CatChunk& chunk) {
                             ++handled;
-                            OnCatReceived(chunk, state, view, port, *report_handler);
+                            OnCatReceived(chunk, state, view, pacer, *report_handler);
                           }};
   ReceiveThread receiver;
   FakeControls controls;
   MainWindowView view{controls};
-  LinkState state;
   RecordingReports reports;
   FrequencyReportHandler* report_handler = &reports;  // set before Start() to look closer
   int handled = 0;

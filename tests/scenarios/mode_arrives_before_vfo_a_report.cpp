@@ -8,10 +8,12 @@ namespace {
 class ModeSeenByReport : public FrequencyReportHandler {
  public:
   explicit ModeSeenByReport(const LinkState& state) : state_(state) {}
-  void OnFrequencyA(std::string_view response) override {
+  void OnFrequencyA(std::string_view response, UtcNow) override {
     seen.push_back(std::string(response) + " with " + state_.LastModeCommand);
   }
-  void OnFrequencyB(std::string_view) override {}
+  void OnFrequencyB(std::string_view, UtcNow) override {}
+  void OnMode(std::string_view, UtcNow) override {}
+  void OnRefusal(UtcNow) override {}
   std::vector<std::string> seen;
 
  private:

@@ -42,7 +42,7 @@ TEST(ResponseFlood, QueueStaysWithinItsBoundAndVoxTurnsOverOnce) {
       end_received = true;
   };
   ASSERT_TRUE(rig.Start());
-  AskForVox(rig.state, rig.port, 0);  // as SSB does: VOX off wanted
+  AskForVox(rig.state, rig.pacer, rig.clock, 0);  // as SSB does: VOX off wanted
 
   std::atomic<bool> flooding{true};
   std::thread flood([&] {

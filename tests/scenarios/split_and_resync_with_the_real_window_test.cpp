@@ -5,48 +5,17 @@
 // known.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_doppler_view.h"
-#include "fakes/fake_event_loop.h"
-#include "fakes/fake_serial_port.h"
 #include "main_window_rig.h"
-#include "moon/doppler_state.h"
-#include "moon/doppler_tick.h"
 #include "moon/utc_calendar.h"
-#include "settings/orvalin_app.h"
+#include "window_operations.h"
 
 namespace orvalin::testing {
 namespace {
 
 constexpr std::int64_t kVfoA = 1296050000;
-
-void Click(qt::QtDialog& window, int id) {
-  auto* button = qobject_cast<QAbstractButton*>(window.Control(id));
-  ASSERT_NE(button, nullptr) << id;
-  ASSERT_TRUE(button->isEnabled()) << id;
-  button->click();
-}
-
-// The shift cut to whole hertz, as the window's tick computes it from the same settings
-// at the same time.
-int WholeShift(SettingsStore& store, const Clock& clock) {
-  COrvalinApp app(store);
-  app.LoadSettings();
-  DopplerState doppler;
-  LinkState link;
-  FakeEventLoop loop;
-  FakeDopplerView view;
-  FakeSerialPort port;
-  DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop, view,
-                         port);
-  tracker.OnTimer(kDopplerTimerId);
-  return static_cast<int>(std::trunc(doppler.CurrentDoppler));
-}
 
 long SwitchNineHolds(const k3sim::K3State& k3) {
   return std::count(k3.switches.begin(), k3.switches.end(), "SWH09");
@@ -60,8 +29,7 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
   options.initial.agc = k3sim::kAgcFast;
   MainWindowRig rig(options);
   ASSERT_TRUE(rig.sim.Start());
-  FakeClock moon_time;
-  moon_time.now = {SecondsFromUtc({2016, 12, 10, 13, 0, 0}), 0};
+  MoonTime moon_time(SecondsFromUtc({2016, 12, 10, 13, 0, 0}));
   rig.moon_clock = &moon_time;
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
@@ -92,7 +60,7 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
     ASSERT_TRUE(WaitFor([&] { return !k3().split; })) << "Reset ends split";
 
     // Three hours on the shift has moved; Resync RX follows it once a tick has seen it.
-    moon_time.now.seconds += 3 * 3600;
+    moon_time.Advance(3 * 3600);
     const int w_later = WholeShift(rig.store, moon_time);
     ASSERT_NE(w_later, w);
     const int ticks = rig.ticking.ticks;

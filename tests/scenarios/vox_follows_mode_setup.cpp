@@ -22,7 +22,7 @@ TEST_P(VoxFollowsModeSetup, K3EndsWithWantedVox) {
   K3LinkRig rig(options);
   ASSERT_TRUE(rig.Start());
 
-  AskForVox(rig.state, rig.port, c.wanted);
+  AskForVox(rig.state, rig.pacer, rig.clock, c.wanted);
   ASSERT_TRUE(rig.HandleResponses(1));
   // Reaches the K3 after any "SWH09;" the first answer drew; nobody asked for its answer.
   SendCat(rig.port, "VX;");

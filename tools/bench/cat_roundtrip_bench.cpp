@@ -20,7 +20,9 @@
 #include "k3sim/k3_simulator.h"
 #include "platform/event_loop.h"
 #include "platform/posix/serial_port_posix.h"
+#include "platform/posix/system_clock.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/cat_pacer.h"
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/send_cat.h"
@@ -75,8 +77,10 @@ class UiThreadStandIn : public EventLoop {
 
 class NoReports : public FrequencyReportHandler {
  public:
-  void OnFrequencyA(std::string_view) override {}
-  void OnFrequencyB(std::string_view) override {}
+  void OnFrequencyA(std::string_view, UtcNow) override {}
+  void OnFrequencyB(std::string_view, UtcNow) override {}
+  void OnMode(std::string_view, UtcNow) override {}
+  void OnRefusal(UtcNow) override {}
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -98,14 +102,17 @@ void BM_CatRoundTrip(benchmark::State& bench) {
   NoReports reports;
   std::atomic<int> handled{0};
   UiThreadStandIn ui;
+  CatPacer pacer(port, ui, link);  // never used: "KS;" draws no command
+  SystemClock clock;
   ResponseQueue responses(ui, [&](CatChunk& chunk) {
-    OnCatReceived(chunk, link, view, port, reports);
+    OnCatReceived(chunk, link, view, pacer, reports);
     handled.fetch_add(1);
     handled.notify_one();
   });
   ReceiveThread receiver;
   // One response in flight at a time: the queue always has room.
-  receiver.Start(port, [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
+  receiver.Start(port, clock,
+                 [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
 
   std::vector<double> micros;
   for (auto _ : bench) {
@@ -134,7 +141,8 @@ void BM_IdleWakeUps(benchmark::State& bench) {
   }
   testing::WatchedSerialPort port(real_port);
   ReceiveThread receiver;
-  receiver.Start(port, [](std::unique_ptr<CatChunk>) {});
+  SystemClock clock;
+  receiver.Start(port, clock, [](std::unique_ptr<CatChunk>) {});
   // Let the thread reach its first read, which is not an idle wake-up.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   constexpr std::chrono::seconds kQuiet{2};

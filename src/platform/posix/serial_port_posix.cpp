@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/posix/process_signals.h"
+#include "platform/posix/serial_low_latency.h"
 
 namespace orvalin::posix {
 
@@ -71,6 +72,7 @@ bool SerialPortPosix::Open(const std::string& device, int baud) {
   // DTR and RTS held off; a pseudo-terminal has no modem lines, so failure is fine.
   int lines = TIOCM_DTR | TIOCM_RTS;
   (void)ioctl(fd, TIOCMBIC, &lines);
+  open_note_ = DescribeLowLatency(RequestLowLatency(fd));
   io_.Attach(fd);
   return true;
 }

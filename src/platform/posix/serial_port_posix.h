@@ -22,8 +22,10 @@ class SerialPortPosix : public SerialPort {
   SerialPortPosix& operator=(const SerialPortPosix&) = delete;
 
   // Fails when `device` is missing, is not a terminal, is locked by another open, or
-  // `baud` has no termios speed.
+  // `baud` has no termios speed. Asks the driver for low latency (serial_low_latency.h);
+  // a driver without it is no failure, and OpenNote says what came of it.
   bool Open(const std::string& device, int baud) override;
+  std::string OpenNote() const override { return open_note_; }
   // False once the device has gone away (unplugged, pseudo-terminal closed).
   bool IsOpen() const override { return io_.IsOpen(); }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
@@ -38,6 +40,7 @@ class SerialPortPosix : public SerialPort {
 
  private:
   WakeableDescriptor io_;
+  std::string open_note_;
 };
 
 }  // namespace orvalin::posix
