@@ -1,7 +1,8 @@
 // A K3 without FINE drops the hertz digit of "FA"/"FB". Split RX and Resync RX, clicked
-// through the real window (Qt offscreen), still leave VFO A on the hertz they aim at: the
-// program reads VFO A back and steps the rest out one hertz at a time. The Moon's time is
-// fixed, so the shift is known, and the VFOs start where the dropped digit is 7 and 3.
+// through the real window (Qt offscreen), still leave VFO A on the hertz they aim at, and
+// Split TX VFO B: the program reads the VFO back and steps the rest out one hertz at a time. The
+// Moon's time is fixed, so the shift is known, and the VFOs start where the dropped digit is 7
+// and 3.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,6 +55,33 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitRxAndResyncRxStepOutTheDroppedDigit) 
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     EXPECT_EQ(k3().vfo_a_hz, vfo_b + w);
     EXPECT_FALSE(k3().fine) << "FINE is the operator's";
+    EXPECT_EQ(k3().unknown, 0);
+  });
+}
+
+TEST(SplitLandsOnTheHertzWithoutFine, SplitTxStepsOutTheDroppedDigitOfVfoB) {
+  const MoonTime moon_time(SecondsFromUtc({2016, 12, 10, 13, 0, 0}));
+  FakeSettingsStore defaults;
+  defaults.key_exists = true;
+  const int w = WholeShift(defaults, moon_time);
+  k3sim::Options options;
+  options.initial.fine = false;
+  options.initial.vfo_a_hz = EndingIn(1'296'050'000, -w, 7);
+  MainWindowRig rig(options);
+  ASSERT_TRUE(rig.sim.Start());
+  rig.moon_clock = &moon_time;
+  const auto k3 = [&] { return rig.sim.Snapshot(); };
+
+  rig.Run([&](qt::QtDialog& window) {
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "the link comes up";
+    Click(window, 1023);  // CW
+    ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
+    const std::int64_t vfo_a = k3().vfo_a_hz;
+    Click(window, 1010);  // Split TX
+    ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
+    EXPECT_EQ(k3().vfo_b_hz, vfo_a - w);
+    EXPECT_EQ(k3().vfo_a_hz, vfo_a);
+    EXPECT_TRUE(k3().split);
     EXPECT_EQ(k3().unknown, 0);
   });
 }

@@ -255,19 +255,23 @@ Reply Keyer(K3State& s, std::string_view argument, Effects&) {
 
 // "UP;"/"DN;": inside a menu its value one step (values start at 0 and have no limits, so
 // net changes show); outside, VFO A at the tuning rate. "UPn;"/"DNn;": VFO A by the step
-// digit n selects.
+// digit n selects. "UPB;"/"DNB;" and "UPBn;"/"DNBn;": the same for VFO B, never a menu.
 Reply Step(K3State& s, int sign, std::string_view argument, Effects& effects) {
+  const bool vfo_b = argument.starts_with('B');
+  if (vfo_b)
+    argument.remove_prefix(1);
   std::int64_t step = s.fine ? kFineStepHz : kNormalStepHz;
   if (!argument.empty()) {
     const auto digit = Digit(argument, 9);
     if (!digit)
       return kRefused;
     step = kStepHz[static_cast<std::size_t>(*digit)];
-  } else if (s.menu != kMenuNone) {
+  } else if (s.menu != kMenuNone && !vfo_b) {
     s.menu_values[s.menu] += sign;
     return kSilent;
   }
-  s.vfo_a_hz = std::clamp<std::int64_t>(s.vfo_a_hz + sign * step, 0, kMaxHz);
+  std::int64_t& vfo = vfo_b ? s.vfo_b_hz : s.vfo_a_hz;
+  vfo = std::clamp<std::int64_t>(vfo + sign * step, 0, kMaxHz);
   effects.info_changed = true;
   return kSilent;
 }
