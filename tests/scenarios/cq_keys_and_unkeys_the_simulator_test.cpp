@@ -4,7 +4,6 @@
 // window is closed during the CQ.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "main_window_rig.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
+#include "window_operations.h"
 
 namespace orvalin::testing {
 namespace {
@@ -26,13 +26,6 @@ enum class Ending { kPlaysToEnd, kStopPressed, kWindowClosed };
 Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Click(qt::QtDialog& window, int id) {
-  auto* button = qobject_cast<QAbstractButton*>(window.Control(id));
-  ASSERT_NE(button, nullptr) << id;
-  ASSERT_TRUE(button->isEnabled()) << id;
-  button->click();
 }
 
 // Waits for the simulator without serving the window's events, so nothing posted to the

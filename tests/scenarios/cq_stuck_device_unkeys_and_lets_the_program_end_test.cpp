@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,18 +22,12 @@
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/process_signals.h"
+#include "window_operations.h"
 
 namespace orvalin::testing {
 namespace {
 
 enum class Ending { kDeadline, kStopPressed, kSigterm };
-
-void Click(qt::QtDialog& window, int id) {
-  auto* button = qobject_cast<QAbstractButton*>(window.Control(id));
-  ASSERT_NE(button, nullptr) << id;
-  ASSERT_TRUE(button->isEnabled()) << id;
-  button->click();
-}
 
 class CqStuckDevice : public ::testing::TestWithParam<Ending> {
  protected:
