@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "k3sim/k3_facts.h"
+#include "options/long_options.h"
 
 namespace orvalin::k3sim {
 
@@ -98,61 +99,27 @@ const std::map<std::string_view, std::function<void(Options&)>>& Flags() {
   return kFlags;
 }
 
-Arguments UsageError(std::string message) {
-  Arguments result;
-  result.action = Action::kUsageError;
-  result.error = std::move(message);
-  return result;
-}
-
 }  // namespace
 
 Arguments ParseArguments(std::span<const std::string_view> args) {
   Arguments result;
-  // As with getopt, a stray argument is an error only when no --help or --version follows.
-  std::optional<std::string_view> stray;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h")
-      return {Action::kHelp, {}, {}, {}};
-    if (arg == "--version" || arg == "-V")
-      return {Action::kVersion, {}, {}, {}};
-    if (!arg.starts_with("-") || arg == "-") {
-      if (!stray)
-        stray = arg;
-      continue;
-    }
-    if (!arg.starts_with("--"))
-      return UsageError("unrecognized option '" + std::string(arg) + "'");
-    std::string_view name = arg.substr(2);
-    std::optional<std::string_view> value;
-    if (const auto equals = name.find('='); equals != std::string_view::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
+  const auto lookup = [&](std::string_view name) -> std::optional<tool_options::Option> {
     if (const auto flag = Flags().find(name); flag != Flags().end()) {
-      if (value)
-        return UsageError("option '--" + std::string(name) + "' doesn't allow an argument");
-      flag->second(result.options);
-      continue;
+      return tool_options::Option{false, [&, set = flag->second](std::string_view) {
+                                    set(result.options);
+                                    return true;
+                                  }};
     }
-    const auto setter = Setters().find(name);
-    if (setter == Setters().end()) {
-      return UsageError("unrecognized option '--" + std::string(name) + "'");
+    if (const auto setter = Setters().find(name); setter != Setters().end()) {
+      return tool_options::Option{true, [&, store = setter->second](std::string_view value) {
+                                    return store(result, value);
+                                  }};
     }
-    if (!value) {
-      if (i + 1 == args.size()) {
-        return UsageError("option '--" + std::string(name) + "' requires an argument");
-      }
-      value = args[++i];
-    }
-    if (!setter->second(result, *value)) {
-      return UsageError("invalid value '" + std::string(*value) + "' for '--" + std::string(name) +
-                        "'");
-    }
-  }
-  if (stray)
-    return UsageError("unexpected argument '" + std::string(*stray) + "'");
+    return std::nullopt;
+  };
+  const tool_options::Walk walk = tool_options::WalkOptions(args, lookup, "-V");
+  if (walk.action != Action::kRun)
+    return {walk.action, {}, {}, walk.error};
   return result;
 }
 

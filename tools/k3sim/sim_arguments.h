@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "k3sim/k3_simulator.h"
+#include "options/long_options.h"
 
 namespace orvalin::k3sim {
 
-enum class Action { kRun, kHelp, kVersion, kUsageError };
+using Action = tool_options::Action;
 
 struct Arguments {
   Action action = Action::kRun;

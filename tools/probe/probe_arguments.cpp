@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "options/long_options.h"
+
 namespace orvalin::probe {
 
 namespace {
@@ -57,49 +59,24 @@ bool Store(std::string_view name, std::string_view value, ProbeOptions& options)
 Arguments ParseArguments(std::span<const std::string_view> args) {
   Arguments result;
   bool delay_given = false;
-  // As with getopt, a stray argument is an error only when no --help or --version follows.
-  std::optional<std::string_view> stray;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h")
-      return {Action::kHelp, {}, {}};
-    if (arg == "--version")
-      return {Action::kVersion, {}, {}};
-    if (!arg.starts_with("-") || arg == "-") {
-      if (!stray)
-        stray = arg;
-      continue;
-    }
-    if (!arg.starts_with("--"))
-      return UsageError("unrecognized option '" + std::string(arg) + "'");
-    std::string_view name = arg.substr(2);
-    std::optional<std::string_view> value;
-    if (const auto equals = name.find('='); equals != std::string_view::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
+  const auto lookup = [&](std::string_view name) -> std::optional<tool_options::Option> {
     const std::optional<bool> takes_value = TakesValue(name);
     if (!takes_value)
-      return UsageError("unrecognized option '--" + std::string(name) + "'");
+      return std::nullopt;
     if (!*takes_value) {
-      if (value)
-        return UsageError("option '--" + std::string(name) + "' doesn't allow an argument");
-      result.options.startup_stats = true;
-      continue;
+      return tool_options::Option{false, [&](std::string_view) {
+                                    result.options.startup_stats = true;
+                                    return true;
+                                  }};
     }
-    if (!value) {
-      if (i + 1 == args.size())
-        return UsageError("option '--" + std::string(name) + "' requires an argument");
-      value = args[++i];
-    }
-    if (!Store(name, *value, result.options)) {
-      return UsageError("invalid value '" + std::string(*value) + "' for '--" + std::string(name) +
-                        "'");
-    }
-    delay_given = delay_given || name == "screenshot-delay";
-  }
-  if (stray)
-    return UsageError("unexpected argument '" + std::string(*stray) + "'");
+    return tool_options::Option{true, [&, name](std::string_view value) {
+                                  delay_given = delay_given || name == "screenshot-delay";
+                                  return Store(name, value, result.options);
+                                }};
+  };
+  const tool_options::Walk walk = tool_options::WalkOptions(args, lookup);
+  if (walk.action != Action::kRun)
+    return {walk.action, {}, walk.error};
   if (result.options.screenshot.empty() && (delay_given || !result.options.screenshot_open.empty()))
     return UsageError("'--screenshot-delay' and '--screenshot-open' need '--screenshot'");
   return result;

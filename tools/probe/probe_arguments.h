@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "options/long_options.h"
 #include "probe/probe_options.h"
 
 namespace orvalin::probe {
 
-enum class Action { kRun, kHelp, kVersion, kUsageError };
+using Action = tool_options::Action;
 
 struct Arguments {
   Action action = Action::kRun;
