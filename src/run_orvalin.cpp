@@ -1,7 +1,5 @@
 #include "run_orvalin.h"
 
-#include <QApplication>
-
 #include "app/init_instance.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/linux/clock_setter_linux.h"
@@ -15,9 +13,9 @@
 #include "platform/posix/sleeper_posix.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/udp_socket_posix.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_message_box.h"
-#include "platform/qt/resources.h"
 #include "platform/qt/signal_shutdown.h"
 
 namespace orvalin {
@@ -26,15 +24,13 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
   // First: the alternate signal stack is this thread's, and no thread may be keyed before.
   posix::IgnoreBrokenPipe();
   posix::SendDyingGaspOnFatalSignals();
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Orvalin"));
-  QApplication::setWindowIcon(qt::Icon(qt::kMainIconResource));
+  const qt::QtApplication application(argc, argv);
 
   qt::QtEventLoop loop;
   qt::QtDialogRunner runner;
   qt::QtMessageBox messages(QStringLiteral("Orvalin"));
   const qt::SignalShutdown shutdown_on_signals;
-  const std::unique_ptr<QObject> attached = probe ? probe(runner) : nullptr;
+  const std::shared_ptr<void> attached = probe ? probe(runner) : nullptr;
 
   SettingsFileStore store;
   SystemClock clock;

@@ -3,7 +3,6 @@
 // (tools/probe) runs it with its start-up aids attached.
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -12,8 +11,8 @@
 namespace orvalin {
 
 // Called once the Qt application exists and before any window opens, with the runner that
-// shows every dialog. The object it returns is kept until the run has ended.
-using ProbeHook = std::function<std::unique_ptr<QObject>(qt::QtDialogRunner& runner)>;
+// shows every dialog. What it returns (the aids it attached) is kept until the run has ended.
+using ProbeHook = std::function<std::shared_ptr<void>(qt::QtDialogRunner& runner)>;
 
 // Runs the program until its main window has closed and its shutdown has run; returns the
 // exit status. Qt takes the options it knows out of `argc` and `argv` (main's, or ones that
