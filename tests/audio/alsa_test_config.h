@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+
+#include "platform/sound_output.h"
 
 namespace orvalin::testing {
 
@@ -24,6 +27,16 @@ inline constexpr const char* kNoCardDevice = "orvalin_no_card";
 inline constexpr const char* kFifoDevice = "orvalin_fifo";
 inline constexpr const char* kPipeClosesDevice = "orvalin_pipe_closes";
 inline constexpr int kPipeClosesAfter = 4000;
+
+// The number of the device of that name in `sound`'s list; -1 when it is not listed.
+inline int DeviceNumber(SoundOutput& sound, std::string_view name) {
+  const auto devices = sound.Devices();
+  for (std::size_t number = 0; number < devices.size(); ++number) {
+    if (devices[number].name == name)
+      return static_cast<int>(number);
+  }
+  return -1;
+}
 
 inline std::filesystem::path StallFifo(const std::filesystem::path& capture_file) {
   return capture_file.parent_path() / "stall.fifo";

@@ -76,12 +76,7 @@ class AlsaSoundOutputTest : public ::testing::Test {
     std::ifstream in(dir_->path() / "capture.raw", std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  int Number(const char* name) {
-    const auto devices = sound_.Devices();
-    const auto it = std::find_if(devices.begin(), devices.end(),
-                                 [&](const SoundDevice& d) { return d.name == name; });
-    return it == devices.end() ? -1 : static_cast<int>(it - devices.begin());
-  }
+  int Number(const char* name) { return testing::DeviceNumber(sound_, name); }
 
   static constexpr SoundFormat kStereo16{1, 2, 8000, 32000, 4, 16};
   static testing::TempDir* dir_;

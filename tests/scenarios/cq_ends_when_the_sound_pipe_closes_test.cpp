@@ -46,12 +46,8 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
   testing::FakeEventLoop loop;
   Settings settings;
   settings.FileName = "CQ.wav";
-  const auto devices = sound.Devices();
-  const auto it = std::find_if(devices.begin(), devices.end(), [](const SoundDevice& d) {
-    return d.name == testing::kPipeClosesDevice;
-  });
-  ASSERT_NE(it, devices.end());
-  settings.AudioDevice = static_cast<std::int32_t>(it - devices.begin());
+  settings.AudioDevice = testing::DeviceNumber(sound, testing::kPipeClosesDevice);
+  ASSERT_GE(settings.AudioDevice, 0);
   CqPlayer player(port, sound, files, messages, loop, settings);
 
   player.OnCqSsb();

@@ -83,12 +83,9 @@ TEST_P(CqKeysAndUnkeysTheSimulator, KeyedWhilePlayingThenReceive) {
   ASSERT_TRUE(rig.sim.Start());
   AlsaSoundOutput alsa;
   PosixFileSystem files;
-  const auto devices = alsa.Devices();
-  const auto it = std::find_if(devices.begin(), devices.end(),
-                               [](const SoundDevice& d) { return d.name == kCaptureDevice; });
-  ASSERT_NE(it, devices.end());
-  rig.store.values["AudioDevice"] = {
-      ValueType::kDword, {}, static_cast<std::uint32_t>(it - devices.begin())};
+  const int number = DeviceNumber(alsa, kCaptureDevice);
+  ASSERT_GE(number, 0);
+  rig.store.values["AudioDevice"] = {ValueType::kDword, {}, static_cast<std::uint32_t>(number)};
   rig.sound_output = &alsa;
   rig.file_system = &files;
   const auto k3 = [&] { return rig.sim.Snapshot(); };

@@ -68,12 +68,9 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
   ASSERT_TRUE(shutdown_on_signals.Installed());
   AlsaSoundOutput alsa;
   PosixFileSystem files;
-  const auto devices = alsa.Devices();
-  const auto it = std::find_if(devices.begin(), devices.end(),
-                               [](const SoundDevice& d) { return d.name == kFifoDevice; });
-  ASSERT_NE(it, devices.end());
-  const auto number = static_cast<std::uint32_t>(it - devices.begin());
-  rig.store.values["AudioDevice"] = {ValueType::kDword, {}, number};
+  const int number = DeviceNumber(alsa, kFifoDevice);
+  ASSERT_GE(number, 0);
+  rig.store.values["AudioDevice"] = {ValueType::kDword, {}, static_cast<std::uint32_t>(number)};
   rig.sound_output = &alsa;
   rig.file_system = &files;
   const auto k3 = [&] { return rig.sim.Snapshot(); };
