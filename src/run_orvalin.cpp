@@ -2,6 +2,7 @@
 
 #include "app/init_instance.h"
 #include "platform/alsa/sound_output_alsa.h"
+#include "platform/linux/clock_health_linux.h"
 #include "platform/linux/clock_setter_linux.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/flock_trace_file.h"
@@ -43,9 +44,11 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
   LinuxClockSetter clock_setter;
   PosixSleeper sleeper;
   PosixFileMapper file_mapper;
+  LinuxClockHealth clock_health;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                               messages, sockets, clock_setter, sleeper, &file_mapper});
+                               messages, sockets, clock_setter, sleeper, &file_mapper,
+                               &clock_health});
   loop.Quit();
   return 0;
 }

@@ -160,6 +160,22 @@ void CqPlayer::Shutdown() {
     (void)RunStopSequence();  // the window is going: nobody to tell of a stuck device
 }
 
+void CqPlayer::OnLinkLost() {
+  if (!playing_)
+    return;
+  (void)RunStopSequence();
+  unkey_owed_ = true;
+  messages_.ShowError(
+      "The link to the K3 was lost while the CQ had the transmitter keyed. The CQ was stopped, "
+      "but the K3 may not have heard: make sure it is back on receive. Orvalin sends it RX; "
+      "as soon as the link returns.");
+}
+
+void CqPlayer::OnLinkBack() {
+  if (std::exchange(unkey_owed_, false))
+    SendCat(port_, k3::kReceive);
+}
+
 bool CqPlayer::RunStopSequence() {
   // Unkey first: the operator must not transmit a cut-off CQ any longer than needed.
   SendCat(port_, k3::kCqStop);

@@ -62,6 +62,12 @@ class CqPlayer {
   // At window close: the stop sequence if a CQ plays, otherwise nothing. Tells the
   // operator nothing: the window is going.
   void Shutdown();
+  // The link to the K3 went (the port is closed by now): if a CQ plays, the stop sequence
+  // is attempted all the same, "RX;" is owed for the link's return, and the operator is
+  // told that the K3 may still be transmitting.
+  void OnLinkLost();
+  // The link is back: sends "RX;" if a CQ was cut off by its loss.
+  void OnLinkBack();
 
   bool CqPlaying() const { return playing_; }
 
@@ -92,6 +98,7 @@ class CqPlayer {
   SoundFormat CqFormat{};
   std::span<const std::uint8_t> CqSamples;  // the "data" chunk's samples, inside CqImage
   bool playing_ = false;
+  bool unkey_owed_ = false;     // a CQ was cut off by the loss of the link
   std::uint64_t playback_ = 0;  // number of the current (or last) playback
   // Posted notices check it, so none reaches a destroyed player.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

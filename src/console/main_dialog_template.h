@@ -23,8 +23,10 @@ inline constexpr int kCw = 1023;
 inline constexpr int kSsb = 1024;
 inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
+// The status line at the foot (console/status_line.h): the link, the clock, notices.
+inline constexpr int kStatusLine = 1100;
 
-// 261 x 182 dialog units, every control in tab order.
+// 261 x 212 dialog units, every control in tab order.
 const DialogTemplate& Template();
 
 }  // namespace orvalin::main_dialog

@@ -43,6 +43,13 @@ COrvalinDlg::~COrvalinDlg() = default;
 bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   view_.emplace(controls);
+  status_.emplace(controls, md::kStatusLine);
+  keeper_.emplace(port_, services_.ports, services_.clock, services_.loop, cat_trace_, link_,
+                  pacer_, *status_, *this, [this](std::unique_ptr<CatChunk> chunk) {
+                    TraceResponse(cat_trace_, *chunk);
+                    if (!responses_.TryPush(chunk))
+                      TraceDroppedResponse(cat_trace_, *chunk);
+                  });
   modes_.emplace(link_, controls, pacer_, services_.clock, TitleText);
   // The window icon and the display font come with the template.
   link_.SpeedPollPending = false;
@@ -70,13 +77,18 @@ void COrvalinDlg::StartUp() {
   OpenPreciseEphemeris();
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(TitleText);
-  if (OpenPort())
-    link_.SpeedPollPending = true;
+  // The port and speed of the start serve every later reopening too, as the Setup says.
+  (void)keeper_->Start(app_.settings.Com, app_.settings.ComSpeed);
   if (app_.runtime.NTPSyncOn) {
     time_sync_.emplace(app_.time_sync_status,
                        NtpPool{app_.runtime.NTPServerBase, app_.runtime.NTPServerCount},
                        app_.Store(), time_client_, services_.clock, services_.sleeper);
     time_sync_->Start();
+  }
+  if (services_.clock_health != nullptr) {
+    clock_watch_.emplace(*services_.clock_health, app_.time_sync_status, services_.clock,
+                         services_.loop, *status_);
+    clock_watch_->Start(time_sync_.has_value());
   }
 }
 
@@ -91,17 +103,6 @@ void COrvalinDlg::OpenPreciseEphemeris() {
 void COrvalinDlg::DisableOperatingControls() {
   for (int id : kOperatingControls)
     controls_->Enable(id, false);
-}
-
-bool COrvalinDlg::OpenPort() {
-  if (!port_.Open(services_.ports.DevicePath(app_.settings.Com), app_.settings.ComSpeed))
-    return false;
-  receive_.Start(port_, services_.clock, [this](std::unique_ptr<CatChunk> chunk) {
-    TraceResponse(cat_trace_, *chunk);
-    if (!responses_.TryPush(chunk))
-      TraceDroppedResponse(cat_trace_, *chunk);
-  });
-  return true;
 }
 
 // The control events of the main window and their handlers.
@@ -148,10 +149,11 @@ void COrvalinDlg::OnDestroy() {
   // Commands still waiting for the K3's time are not sent any more.
   pacer_.Drop();
   services_.loop.KillTimer(kSplitAnswerTimerId);
-  // The reader is joined before the port closes, so it never reads a closed descriptor.
-  receive_.Stop();
-  port_.Close();
+  // Joins the reader, then closes the port.
+  if (keeper_)
+    keeper_->Stop();
   tracker_.reset();
+  clock_watch_.reset();
   services_.loop.KillTimer(kDopplerTimerId);
   services_.loop.SetTimerHandler({});
   // The trace writer finishes its lines before the file it writes to is let go.
@@ -167,6 +169,7 @@ void COrvalinDlg::OnDestroy() {
 }
 
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
+  keeper_->OnAnswer();
   orvalin::OnCatReceived(chunk, link_, *view_, pacer_, split_);
 }
 
@@ -183,10 +186,35 @@ void COrvalinDlg::OnTimer(int id) {
     split_.OnTimer();
     return;
   }
+  if (id == kLinkWatchTimerId) {
+    keeper_->OnTimer();
+    return;
+  }
+  if (id == kClockWatchTimerId) {
+    if (clock_watch_)
+      clock_watch_->OnTimer();
+    return;
+  }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   if (tracker_)
     tracker_->OnTimer(id);
+}
+
+// As at the start: only Setup works until the K3 answers again. Commands waiting for the
+// K3's time would go to whatever comes back, so they are dropped.
+void COrvalinDlg::OnLinkLost() {
+  pacer_.Drop();
+  DisableOperatingControls();
+  cq_.OnLinkLost();
+}
+
+// The speed poll is pending again (LinkKeeper): its answer enables the mode buttons.
+void COrvalinDlg::OnLinkBack() {
+  cq_.OnLinkBack();
+  // The steps of before the loss are not sent to a radio that may have moved meanwhile.
+  if (tracker_)
+    tracker_->Rebase();
 }
 
 void COrvalinDlg::OnSetup() {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "audio/cq_player.h"
+#include "console/clock_watch.h"
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
+#include "console/status_line.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
@@ -20,6 +22,7 @@
 #include "radio/cat_dispatcher.h"
 #include "radio/cat_pacer.h"
 #include "radio/cat_trace.h"
+#include "radio/link_keeper.h"
 #include "radio/link_state.h"
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
@@ -32,7 +35,7 @@ namespace orvalin {
 
 inline constexpr const char* kTraceFileName = "TraceFile.txt";
 
-class COrvalinDlg final : public DialogSink {
+class COrvalinDlg final : public DialogSink, public LinkEvents {
  public:
   // `services` are taken as they are; they and `time_client` (for the time-sync worker)
   // must outlive the window.
@@ -53,14 +56,19 @@ class COrvalinDlg final : public DialogSink {
   void OnCatReceived(CatChunk& chunk);
   void OnTimer(int id);
 
+  // The link to the K3 went, or came back (LinkKeeper).
+  void OnLinkLost() override;
+  void OnLinkBack() override;
+
   const LinkState& Link() const { return link_; }
+  // The status line at the window's foot; exists from OnInitDialog on.
+  StatusView& Status() { return *status_; }
   const DopplerState& Doppler() const { return doppler_; }
 
  private:
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
-  bool OpenPort();
 
   std::vector<EventRoute> EventTable();
   // The window's own handlers; the other events go straight to the part that owns them.
@@ -82,12 +90,15 @@ class COrvalinDlg final : public DialogSink {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
-  std::optional<MainWindowView> view_;  // these three need the controls: built at start
+  std::optional<MainWindowView> view_;  // these four need the controls: built at start
+  std::optional<StatusLine> status_;
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
-  ReceiveThread receive_;
+  // Opens the port, runs the receive thread, watches and brings back the link.
+  std::optional<LinkKeeper> keeper_;
+  std::optional<ClockWatch> clock_watch_;  // only with a ClockHealth
   bool destroyed_ = false;
   const std::vector<EventRoute> routes_ = EventTable();
 };

@@ -73,7 +73,7 @@ void DopplerTracker::OnTimer(int id) {
 
   const ShiftInputs inputs = ComputeMoon();
   if (inputs_ && *inputs_ != inputs)
-    Rebase();
+    RebaseOn(ephemeris_.Doppler);
   inputs_ = inputs;
   ApplyDoppler(ephemeris_.Doppler);
   loop_.SetTimer(id, kDopplerTickPeriod);
@@ -114,9 +114,8 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   return ShiftInputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0};
 }
 
-// As Split TX does: the radio stays where it is and the new shift becomes the start.
-void DopplerTracker::Rebase() {
-  state_.AppliedDoppler = ephemeris_.Doppler;
+void DopplerTracker::RebaseOn(double shift) {
+  state_.AppliedDoppler = shift;
   state_.DopplerOwed = 0;
   state_.DopplerCarry = 0.0;
 }
@@ -130,7 +129,7 @@ void DopplerTracker::ApplyDoppler(double doppler) {
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
-  if (!doppler_sync_on_) {
+  if (!doppler_sync_on_ || link_.LinkDown) {
     state_.AppliedDoppler = state_.CurrentDoppler;
     return;
   }

@@ -10,6 +10,11 @@
 // resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
 // and go out with the first tick after it.
 //
+// While the link is down (LinkState::LinkDown: the port could not be opened, or the device
+// went away) no steps are sent and none are owed: the shift is followed as with Doppler
+// Sync off. When the link comes back the window calls Rebase, so no step of before the
+// loss is sent; the radio's VFO stays where it was, and Resync RX puts it on the echo.
+//
 // The Moon comes from the analytic theory, or from the precise ephemeris while the
 // PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the
 // analytic theory stands in and the reason becomes the precise status.
@@ -74,6 +79,10 @@ class DopplerTracker {
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
+  // As Split TX does: the radio stays where it is and the shift of the latest tick becomes
+  // the start; steps owed and the carried fraction are dropped.
+  void Rebase() { RebaseOn(state_.CurrentDoppler); }
+
  private:
   // What the shift is computed from besides the time. Compared exactly: any change, even
   // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
@@ -88,7 +97,7 @@ class DopplerTracker {
 
   // Returns what this computation used.
   ShiftInputs ComputeMoon();
-  void Rebase();
+  void RebaseOn(double shift);
   void SyncStep();
   void SendOwedSteps();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/clock_health.h"
 #include "platform/clock_setter.h"
 #include "platform/dialog.h"
 #include "platform/event_loop.h"
@@ -35,6 +36,9 @@ struct OrvalinPlatform {
   Sleeper& sleeper;           // the time-sync worker's pauses
   // Reads the JPL ephemeris for the precise Moon; without one the analytic theory serves.
   FileMapper* file_mapper = nullptr;
+  // Tells whether the clock is synchronised, for the status line; without one the line
+  // says nothing of the clock.
+  const ClockHealth* clock_health = nullptr;
 };
 
 }  // namespace orvalin

@@ -21,6 +21,24 @@ struct ReadResult {
   std::size_t count = 0;
 };
 
+// Why the last Open failed, as the system said it, so that the operator can be told what
+// to do about it.
+enum class OpenFailure {
+  kNone,          // the last Open succeeded, or none was made
+  kMissing,       // no such device (ENOENT, ENODEV, ENXIO), or no device named at all
+  kNotPermitted,  // EACCES, EPERM: the user may not open it (not in the device's group)
+  kBusy,          // another open holds it (EBUSY, or the lock of another copy)
+  kNotATerminal,  // it opened, but is no serial line (ENOTTY)
+  kSpeedRefused,  // the speed has no code on this system, or the driver did not take it
+  kOther,         // anything else; `error_number` says what
+};
+
+struct OpenError {
+  OpenFailure kind = OpenFailure::kNone;
+  int error_number = 0;     // the errno of the failing call; 0 when there was none
+  std::string system_text;  // the system's words for it (strerror); empty with no errno
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -30,6 +48,9 @@ class SerialPort {
   // process, or the speed cannot be set; the port then stays closed.
   virtual bool Open(const std::string& device, int baud) = 0;
   virtual bool IsOpen() const = 0;
+  // Why the last Open failed; kind kNone after a successful one. Ports that cannot tell
+  // say kOther.
+  virtual OpenError LastOpenError() const { return {}; }
 
   // Writes all of `bytes` or gives up at `deadline`. True only when every byte was
   // written. A closed or vanished port gives false at once.

@@ -14,6 +14,9 @@ inline constexpr std::string_view kModeAndVfoAQuery = "MD;FA;";
 inline constexpr std::string_view kVfoAQuery = "FA;";
 inline constexpr std::string_view kVfoBQuery = "FB;";
 inline constexpr std::string_view kVoxQuery = "VX;";
+// The link watch's query (answer "ID017;"): the K3 changes nothing and the window shows
+// nothing for it, so it can go out at any quiet moment.
+inline constexpr std::string_view kIdentityQuery = "ID;";
 
 // The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
 // in it says which command it refused.

@@ -13,6 +13,9 @@ namespace orvalin {
 struct LinkState {
   int CwSpeed = 0;
   bool SpeedPollPending = false;
+  // No port is open: the open failed, or the device went away (LinkKeeper). Doppler Sync
+  // sends no steps meanwhile.
+  bool LinkDown = false;
   int WantedVox = 0;
   // A set-up asked for WantedVox and its "VX;" went out. Only the answer to that query,
   // received within the answer window, may turn VOX over: a repeated, unasked or late

@@ -17,6 +17,7 @@ class TracingSerialPort final : public SerialPort {
 
   bool Open(const std::string& device, int baud) override;
   bool IsOpen() const override { return port_.IsOpen(); }
+  OpenError LastOpenError() const override { return port_.LastOpenError(); }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override;
   ReadResult Read(std::span<char> buffer) override { return port_.Read(buffer); }
   void Wake() override { port_.Wake(); }

@@ -62,6 +62,11 @@ void TimeSyncStatus::RecordAdjust(std::string adjust) {
   figures_.NTPAdjust = std::move(adjust);
 }
 
+void TimeSyncStatus::RecordClockSet(std::int64_t utc_seconds) {
+  std::lock_guard hold(lock_);
+  figures_.LastSetUtc = utc_seconds;
+}
+
 TimeSyncStatus::Snapshot TimeSyncStatus::Get() const {
   std::lock_guard hold(lock_);
   return figures_;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "settings/settings.h"
@@ -20,6 +21,8 @@ class TimeSyncStatus {
     std::int32_t NTPSuccess = 0;
     std::int32_t NTPFailures = 0;
     std::int32_t NTPServerIndex = 0;  // the server the next attempt asks
+    // When the worker last set the clock (UTC seconds, read just after); none in this run.
+    std::optional<std::int64_t> LastSetUtc;
   };
 
   // At a settings load: the interval and the counts of `loaded`, and the first server of
@@ -37,6 +40,7 @@ class TimeSyncStatus {
   // Also moves on to the next of `server_count` servers (at least 1).
   std::int32_t CountFailure(std::int32_t server_count);
   void RecordAdjust(std::string adjust);
+  void RecordClockSet(std::int64_t utc_seconds);
 
   Snapshot Get() const;
 

@@ -175,6 +175,7 @@ bool TimeSyncWorker::State::Attempt(std::optional<OffsetMeasurement>& unconfirme
   (void)store.WriteText("LastNTPUpdate", FormatLastUpdate(clock.NowLocal()));
   const std::string adjust = FormatAdjust(reply.ClockOffset);
   status.RecordAdjust(adjust);
+  status.RecordClockSet(clock.NowUtc().seconds);
   (void)store.WriteText("NTPAdjust", adjust);
   return true;
 }

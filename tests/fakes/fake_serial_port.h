@@ -18,8 +18,13 @@ class FakeSerialPort : public SerialPort {
     opened_device = device;
     opened_baud = baud;
     open_ = open_succeeds;
+    if (open_) {
+      std::lock_guard lock(mutex_);
+      gone_ = false;  // a new line
+    }
     return open_;
   }
+  OpenError LastOpenError() const override { return open_ ? OpenError{} : open_error; }
   bool IsOpen() const override { return open_; }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
     last_deadline = deadline;
@@ -79,6 +84,7 @@ class FakeSerialPort : public SerialPort {
   }
 
   bool open_succeeds = true;
+  OpenError open_error{OpenFailure::kOther, 0, {}};  // said by a failed Open
   std::string opened_device;
   int opened_baud = 0;
   std::vector<std::string> writes;

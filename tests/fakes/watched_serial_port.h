@@ -12,7 +12,11 @@ class WatchedSerialPort : public SerialPort {
  public:
   explicit WatchedSerialPort(SerialPort& real) : real_(real) {}
 
-  bool Open(const std::string& device, int baud) override { return real_.Open(device, baud); }
+  bool Open(const std::string& device, int baud) override {
+    closed = false;  // a read from now on is on the new line
+    return real_.Open(device, baud);
+  }
+  OpenError LastOpenError() const override { return real_.LastOpenError(); }
   bool IsOpen() const override { return real_.IsOpen(); }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
     return real_.Write(bytes, deadline);

@@ -210,6 +210,28 @@ TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
   EXPECT_EQ(state.DopplerOwed, 0);
 }
 
+// While the link is down nothing is sent and nothing piles up; after it is back and
+// re-based, the steps count from the shift of the return: the radio is not jumped.
+TEST_F(DopplerTickTest, NoStepsWhileTheLinkIsDownAndNoJumpAfterIt) {
+  doppler_sync_on = true;
+  tracker.ApplyDoppler(2.5);
+  EXPECT_EQ(NewWrites(), (std::vector<std::string>{"UP0;UP0;"}));
+  state.StepsHeld = true;  // a split was reading VFO A back when the cable went
+  tracker.ApplyDoppler(4.5);
+  EXPECT_EQ(state.DopplerOwed, 2);
+  state.StepsHeld = false;
+  link.LinkDown = true;
+  for (const double doppler : {30.0, 60.0, 90.25})
+    tracker.ApplyDoppler(doppler);
+  EXPECT_TRUE(NewWrites().empty());
+  link.LinkDown = false;
+  tracker.Rebase();
+  EXPECT_EQ(state.DopplerOwed, 0);
+  EXPECT_EQ(state.DopplerCarry, 0.0);
+  tracker.ApplyDoppler(91.5);
+  EXPECT_EQ(NewWrites(), (std::vector<std::string>{"UP0;"}));
+}
+
 // While a split or resync sets VFO A and reads it back, the steps wait, owed, and none is
 // lost: they go out with the first tick after.
 TEST_F(DopplerTickTest, StepsWaitOwedWhileHeld) {

@@ -49,9 +49,9 @@ bool KindMatches(ControlKind kind, QWidget* w) {
 
 TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
-  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 182, units).size());
+  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 212, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
-  ASSERT_EQ(tmpl.controls.size(), 24u);
+  ASSERT_EQ(tmpl.controls.size(), 26u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
     const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
@@ -98,6 +98,10 @@ TEST_F(MainDialogLayout, ScreenReadersHearCaptionsAndWhatDisplaysShow) {
   EXPECT_EQ(dialog.Control(1017)->accessibleName(), "CW Speed WPM") << "not its hidden text";
   EXPECT_EQ(dialog.GetText(1017), "CWSetSpeed");
   EXPECT_EQ(dialog.ControlAt(15)->accessibleName(), "K3 transceiver");
+  dialog.SetText(1100, "K3 on /dev/ttyUSB0 (Com1), 38400 baud, answering");
+  EXPECT_EQ(dialog.Control(1100)->accessibleName(), "Status") << "its label";
+  EXPECT_EQ(dialog.Control(1100)->accessibleDescription(),
+            "K3 on /dev/ttyUSB0 (Com1), 38400 baud, answering");
   EXPECT_FALSE(qobject_cast<QLabel*>(dialog.ControlAt(15))->pixmap().isNull());
 }
 

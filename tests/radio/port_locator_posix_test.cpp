@@ -29,6 +29,9 @@ TEST_F(PortLocatorTest, WithoutLinkPortNIsTtyUsbNMinusOne) {
   EXPECT_EQ(locator.DevicePath(1), "/dev/ttyUSB0");
   EXPECT_EQ(locator.DevicePath(12), "/dev/ttyUSB11");
   EXPECT_EQ(locator.Describe(200), "\u2192 /dev/ttyUSB199 (missing)");
+  const PortRoute route = locator.Route(1);
+  EXPECT_EQ(route.shown, "/dev/ttyUSB0");
+  EXPECT_FALSE(route.through_link);
 }
 
 TEST_F(PortLocatorTest, LinkInSettingsFolderWins) {
@@ -38,6 +41,10 @@ TEST_F(PortLocatorTest, LinkInSettingsFolderWins) {
   PortLocatorPosix locator(folder_);
   EXPECT_EQ(locator.DevicePath(3), (folder_ / "Com3").string());
   EXPECT_EQ(locator.Describe(3), "\u2192 \u2026/Com3 \u2192 " + device.string());
+  const PortRoute route = locator.Route(3);
+  EXPECT_EQ(route.device, (folder_ / "Com3").string());
+  EXPECT_EQ(route.shown, device.string());  // the status line names the device, not the link
+  EXPECT_TRUE(route.through_link);
   EXPECT_EQ(locator.DevicePath(2), "/dev/ttyUSB1");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/posix/serial_port_posix.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ struct RefusedCase {
   const char* name;
   std::string device;  // "pty": a fresh pseudo-terminal's slave
   int baud;
+  OpenFailure why;
 };
 
 class SerialPortRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
@@ -39,6 +41,7 @@ TEST_P(SerialPortRefusedTest, OpenFailsAndPortStaysQuiet) {
   }
   SerialPortPosix port;
   EXPECT_FALSE(port.Open(device, c.baud));
+  EXPECT_EQ(port.LastOpenError().kind, c.why);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(port.Write("KS;", std::chrono::milliseconds(100)));
   char buffer[8];
@@ -46,14 +49,15 @@ TEST_P(SerialPortRefusedTest, OpenFailsAndPortStaysQuiet) {
   std::filesystem::remove(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SerialPortRefusedTest,
-                         ::testing::Values(RefusedCase{"PortAbsent", "/dev/orvalin-no-such-port",
-                                                       38400},
-                                           RefusedCase{"EmptyName", "", 38400},
-                                           RefusedCase{"NotATerminal", "file", 38400},
-                                           RefusedCase{"SpeedWithoutTermiosCode", "pty", 12345},
-                                           RefusedCase{"ZeroSpeed", "pty", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialPortRefusedTest,
+    ::testing::Values(
+        RefusedCase{"PortAbsent", "/dev/orvalin-no-such-port", 38400, OpenFailure::kMissing},
+        RefusedCase{"EmptyName", "", 38400, OpenFailure::kMissing},
+        RefusedCase{"NotATerminal", "file", 38400, OpenFailure::kNotATerminal},
+        RefusedCase{"SpeedWithoutTermiosCode", "pty", 12345, OpenFailure::kSpeedRefused},
+        RefusedCase{"ZeroSpeed", "pty", 0, OpenFailure::kSpeedRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialPortPosix, SecondOpenOfSamePortIsRefused) {
   PseudoTerminal k3;
@@ -61,8 +65,66 @@ TEST(SerialPortPosix, SecondOpenOfSamePortIsRefused) {
   SerialPortPosix first, second;
   ASSERT_TRUE(first.Open(k3.SlavePath(), 38400));
   EXPECT_FALSE(second.Open(k3.SlavePath(), 38400));
+  EXPECT_EQ(second.LastOpenError().kind, OpenFailure::kBusy);
   first.Close();
   EXPECT_TRUE(second.Open(k3.SlavePath(), 38400));
+  EXPECT_EQ(second.LastOpenError().kind, OpenFailure::kNone);
+}
+
+// The system's own reason comes with the failure, for the operator and the trace.
+TEST(SerialPortPosix, MissingDeviceCarriesTheSystemsReason) {
+  SerialPortPosix port;
+  ASSERT_FALSE(port.Open("/dev/orvalin-no-such-port", 38400));
+  EXPECT_EQ(port.LastOpenError().error_number, ENOENT);
+  EXPECT_EQ(port.LastOpenError().system_text, std::strerror(ENOENT));
+}
+
+// A device the user may not open. Root may open anything: as root, the open is made by a
+// child that has become the unprivileged user "nobody" (65534).
+TEST(SerialPortPosix, DeviceWithoutPermissionIsNotPermitted) {
+  constexpr uid_t kNobody = 65534;
+  const auto file = std::filesystem::temp_directory_path() / "orvalin-no-permission";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  const auto open_as_user = [&file] {
+    SerialPortPosix port;
+    return !port.Open(file, 38400) && port.LastOpenError().kind == OpenFailure::kNotPermitted;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(open_as_user());
+  } else {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool dropped = setgid(kNobody) == 0 && setuid(kNobody) == 0;
+      _exit(!dropped ? 77 : open_as_user() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+      GTEST_SKIP() << "root here cannot become the user nobody to be refused";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(OpenFailureOf, NamesEachErrnoTheOperatorCanActOn) {
+  const struct {
+    int error_number;
+    OpenFailure kind;
+  } kCases[] = {
+      {ENOENT, OpenFailure::kMissing},     {ENODEV, OpenFailure::kMissing},
+      {ENXIO, OpenFailure::kMissing},      {EACCES, OpenFailure::kNotPermitted},
+      {EPERM, OpenFailure::kNotPermitted}, {EBUSY, OpenFailure::kBusy},
+      {EWOULDBLOCK, OpenFailure::kBusy},   {ENOTTY, OpenFailure::kNotATerminal},
+      {EIO, OpenFailure::kOther},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(OpenFailureOf(c.error_number), c.kind) << c.error_number;
 }
 
 // A pseudo-terminal has no serial driver settings: the port opens all the same, and says

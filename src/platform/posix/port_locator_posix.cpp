@@ -44,6 +44,13 @@ std::string PortLocatorPosix::DevicePath(int com) const {
   return "/dev/ttyUSB" + std::to_string(com - 1);
 }
 
+PortRoute PortLocatorPosix::Route(int com) const {
+  const std::string device = DevicePath(com);
+  if (!device.empty() && IsLink(device))
+    return {device, LinkTarget(device), true};
+  return {device, device, false};
+}
+
 std::string PortLocatorPosix::Describe(int com) const {
   const std::string device = DevicePath(com);
   if (device.empty())

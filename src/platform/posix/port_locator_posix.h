@@ -18,6 +18,8 @@ class PortLocatorPosix : public PortLocator {
   std::string DevicePath(int com) const override;
   // "→ /dev/ttyUSB0", "→ /home/op/.config/Q7zrv_Orvalin/Com1 → /dev/pts/3 (missing)".
   std::string Describe(int com) const override;
+  // A link's target as the link holds it (one step: a by-id name stays a by-id name).
+  PortRoute Route(int com) const override;
 
  private:
   std::string LinkPath(int com) const;

@@ -26,6 +26,7 @@ class SerialPortPosix : public SerialPort {
   // a driver without it is no failure, and OpenNote says what came of it.
   bool Open(const std::string& device, int baud) override;
   std::string OpenNote() const override { return open_note_; }
+  OpenError LastOpenError() const override { return open_error_; }
   // False once the device has gone away (unplugged, pseudo-terminal closed).
   bool IsOpen() const override { return io_.IsOpen(); }
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override {
@@ -41,6 +42,10 @@ class SerialPortPosix : public SerialPort {
  private:
   WakeableDescriptor io_;
   std::string open_note_;
+  OpenError open_error_;
 };
+
+// What an errno of open(), flock() or ioctl() on a serial device means to the operator.
+OpenFailure OpenFailureOf(int error_number);
 
 }  // namespace orvalin::posix
