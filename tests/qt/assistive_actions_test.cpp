@@ -95,6 +95,7 @@ const std::map<int, std::string> kMainLabelled = {
     {main_dialog::kSpeedDisplay, "CW Speed WPM"},
     {main_dialog::kDopplerDisplay, "Doppler"},
     {main_dialog::kSpeedSlider, "CW Speed WPM"},
+    {main_dialog::kStatusLine, "Status"},
 };
 const std::map<int, std::string> kSetupLabelled = {
     {setup::kComEdit, "Com Port NR:"},
