@@ -63,6 +63,8 @@ enum class Step {
   kStall,           // the device's thread gets stuck in a write: it no longer answers Stop
   kAlmostDeadline,  // the event loop's time reaches 1 ms short of the CQ's deadline
   kLastMillisecond,
+  kLinkLost,  // the K3's cable is pulled: the port is closed, then the player told
+  kLinkBack,  // the port is open again, and the player told
 };
 
 void Take(Station& s, Step step) {
@@ -93,6 +95,14 @@ void Take(Station& s, Step step) {
       break;
     case Step::kLastMillisecond:
       s.loop.Advance(std::chrono::milliseconds(1));
+      break;
+    case Step::kLinkLost:
+      s.port.Close();
+      s.player.OnLinkLost();
+      break;
+    case Step::kLinkBack:
+      s.port.Open("pty", 38400);
+      s.player.OnLinkBack();
       break;
   }
 }
@@ -142,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CqPlayerCase,
     ::testing::Values(
         Case{"StopWhenIdle", nullptr, {Step::kStop}, {kSwitch}, {}},
+        // The stop sequence cannot reach the K3 through a closed port: "RX;" follows as
+        // soon as the link is back, and the operator is told to look at the radio.
+        Case{"LinkLostWhilePlaying",
+             nullptr,
+             {Step::kCqSsb, Step::kLinkLost, Step::kLinkBack, Step::kLinkBack},
+             {kUp, kTx, kGasp},
+             {"The link to the K3 was lost while the CQ had the transmitter keyed. The CQ was "
+              "stopped, but the K3 may not have heard: make sure it is back on receive. "
+              "Orvalin sends it RX; as soon as the link returns."}},
+        Case{"LinkLostWhenIdle", nullptr, {Step::kLinkLost, Step::kLinkBack}, {}, {}},
         Case{"PlayedToItsEnd",
              nullptr,
              {Step::kCqSsb, Step::kFinish, Step::kRunLoop},

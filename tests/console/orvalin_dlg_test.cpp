@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_clock_health.h"
 #include "fakes/fake_clock_setter.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_dialog_runner.h"
@@ -60,12 +62,41 @@ struct MainWindow {
   FakeClockSetter clock_setter;
   NoTimeServer time_client;
   FakeSleeper sleeper;
+  FakeClockHealth clock_health;
   FakeControls controls;
-  COrvalinDlg dialog{app,
-                     OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                                     messages, sockets, clock_setter, sleeper},
-                     time_client};
+  COrvalinDlg dialog{
+      app,
+      OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files, messages,
+                      sockets, clock_setter, sleeper, nullptr, &clock_health},
+      time_client};
 };
+
+// The status line at the window's foot says from the start why the port did not open,
+// and what the clock is doing; the port is tried again, and the clock read again, by
+// themselves.
+TEST(MainWindowStatus, SaysWhyThePortDidNotOpenAndHowTheClockIs) {
+  MainWindow w;
+  w.fake_port.open_succeeds = false;
+  w.fake_port.open_error = OpenError{OpenFailure::kNotPermitted, EACCES, "Permission denied"};
+  w.clock_health.reading = ClockHealthReading{true, false, 0, 16'000'000, ""};
+  w.Start();
+  EXPECT_EQ(w.controls.GetText(1100),
+            "Cannot open /dev/fake1: permission denied \u2014 add your user to the dialout group "
+            "and log in again\n"
+            "Clock NOT synchronised \u2014 Doppler and WSJT timing may be off");
+  w.fake_port.open_succeeds = true;
+  w.clock_health.reading = ClockHealthReading{true, true, 400, 16'000, "chrony"};
+  w.loop.Advance(2s);
+  EXPECT_TRUE(w.controls.GetText(1100).starts_with(
+      "Waiting for the K3 on /dev/fake1 (Com1), 38400 baud\nClock NOT"));
+  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  w.loop.Advance(28s);  // the fake K3 never answers
+  EXPECT_EQ(w.controls.GetText(1100),
+            "No K3 answer on /dev/fake1 (Com1) for 28 s \u2014 is the K3 on, its RS232 at "
+            "38400 baud?\n"
+            "Clock synchronised (chrony), error \u00b10.4 ms");
+  w.dialog.OnDestroy();
+}
 
 TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
   MainWindow w;
