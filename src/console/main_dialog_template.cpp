@@ -41,13 +41,14 @@ constexpr std::array kControls = {
     ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 116, 148, 62, 22},
     ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
     ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 184, 102, 63, 10},
-    // Across the foot of the window, under the controls above, three lines high: the link's
-    // state may take two, the clock and notices the last. Read as "Status" and its text.
+    // Across the foot of the window, under the controls above, five lines high: the link's
+    // state may take four (a long by-id device name wraps badly), the clock and notices the last.
+    // Read as "Status" and its text.
     ControlSpec{-1, K::kStaticText, "Status", 13, 183, 24, 8},
-    ControlSpec{kStatusLine, K::kStaticText, "", 40, 183, 214, 24},
+    ControlSpec{kStatusLine, K::kStaticText, "", 40, 183, 214, 50},
 };
 
-constexpr DialogTemplate kTemplate{102, "Orvalin", 261, 212, kControls};
+constexpr DialogTemplate kTemplate{102, "Orvalin", 261, 240, kControls};
 
 }  // namespace
 

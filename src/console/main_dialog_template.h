@@ -26,7 +26,7 @@ inline constexpr int kDopplerSync = 1037;
 // The status line at the foot (console/status_line.h): the link, the clock, notices.
 inline constexpr int kStatusLine = 1100;
 
-// 261 x 212 dialog units, every control in tab order.
+// 261 x 240 dialog units, every control in tab order.
 const DialogTemplate& Template();
 
 }  // namespace orvalin::main_dialog

@@ -49,7 +49,7 @@ bool KindMatches(ControlKind kind, QWidget* w) {
 
 TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
-  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 212, units).size());
+  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 240, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
   ASSERT_EQ(tmpl.controls.size(), 26u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
