@@ -201,11 +201,16 @@ void COrvalinDlg::OnTimer(int id) {
     tracker_->OnTimer(id);
 }
 
-// As at the start: only Setup works until the K3 answers again. Commands waiting for the
-// K3's time would go to whatever comes back, so they are dropped.
+// As at the start, the buttons that command the K3 wait until it answers again; the
+// Doppler Sync box keeps its state and stays usable, so the operator can untick it before
+// the link is back. Commands waiting for the K3's time would go to whatever comes back,
+// so they are dropped.
 void COrvalinDlg::OnLinkLost() {
   pacer_.Drop();
-  DisableOperatingControls();
+  for (int id : kOperatingControls) {
+    if (id != md::kDopplerSync)
+      controls_->Enable(id, false);
+  }
   cq_.OnLinkLost();
 }
 

@@ -74,8 +74,9 @@ TEST(UsbUnplug, LinkComesBackByItselfAndDopplerSyncResumesWithoutAJump) {
       radio->Unplug();
       ASSERT_TRUE(WaitFor([&] { return Shows(window, "the device went away"); }))
           << window.GetText(kStatusLine);
-      EXPECT_FALSE(window.IsEnabled(1023)) << "as at the start: only Setup";
+      EXPECT_FALSE(window.IsEnabled(1023)) << "as at the start, no command to the K3";
       EXPECT_TRUE(window.IsEnabled(1013));
+      EXPECT_TRUE(window.IsEnabled(1037)) << "Doppler Sync can still be unticked";
       // Ten minutes pass unplugged: the shift moves by far more than a hertz meanwhile.
       moon_time.Advance(600);
       ServeFor(std::chrono::milliseconds(600));
