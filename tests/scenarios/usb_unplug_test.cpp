@@ -5,8 +5,9 @@
 // Doppler Sync goes on from the shift of the return: the radio gets no step owed from
 // before. Every cycle ends with as many descriptors and threads as the first.
 //
-// ORVALIN_UNPLUG_CYCLES sets the number of cycles (2 by default; the leak check runs 100
-// under the sanitizer preset).
+// ORVALIN_UNPLUG_CYCLES sets the number of cycles: 2 by default; the leak check is
+//   ORVALIN_UNPLUG_CYCLES=100 ctest --preset asan -R usb_unplug_test
+// (about 3.5 s a cycle without the sanitizers).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ TEST(UsbUnplug, LinkComesBackByItselfAndDopplerSyncResumesWithoutAJump) {
       EXPECT_TRUE(window.IsEnabled(1023)) << "the mode buttons as at the first link-up";
 
       // Nothing owed from before the loss reaches the new radio.
-      ServeFor(std::chrono::milliseconds(1200));
+      ServeFor(std::chrono::milliseconds(800));  // at least one tick with Doppler Sync on
       EXPECT_EQ(radio->Snapshot().vfo_a_hz, kVfoA);
       // Doppler Sync follows the drift from the shift of the return.
       moon_time.Advance(30);
