@@ -346,6 +346,42 @@ TEST(MainWindowResponses, ThosePostedBeforeShutdownAreDropped) {
   EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
 }
 
+// The cable goes in the middle of a CW set-up: the buttons that command the K3 wait, as at
+// the start (the Doppler Sync box stays as it was), the line says so, and nothing the
+// set-up still had to send reaches the radio that comes back; the speed is polled again on
+// the reopened port.
+TEST(MainWindowLink, LossStopsTheCommandsAndTheReturnPollsTheSpeedAgain) {
+  MainWindow w;
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  w.loop.RunPending();
+  w.dialog.OnControlEvent(1023, ControlEvent::kClicked);  // CW: its switches hold the rest
+  const bool sync_box = w.controls.IsEnabled(1037);
+  w.fake_port.Vanish();
+  for (int i = 0; i < 1000 && w.controls.GetText(1100).find("Lost") != 0; ++i) {
+    std::this_thread::sleep_for(1ms);
+    w.loop.Advance(100ms);
+  }
+  ASSERT_EQ(w.controls.GetText(1100).find("Lost /dev/fake1 (Com1): the device went away"), 0u);
+  for (int id : kOperating) {
+    if (id != 1037) {
+      EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
+    }
+  }
+  EXPECT_EQ(w.controls.IsEnabled(1037), sync_box);
+  EXPECT_TRUE(w.controls.IsEnabled(1013)) << "Setup";
+
+  w.fake_port.writes.clear();
+  w.loop.Advance(2s);
+  ASSERT_TRUE(w.fake_port.IsOpen()) << "the same port, opened again";
+  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  w.loop.Advance(1s);
+  for (const auto& write : w.fake_port.writes)
+    EXPECT_EQ(write, "KS;") << "only the speed poll: nothing left over from the set-up";
+  EXPECT_FALSE(w.fake_port.writes.empty());
+}
+
 TEST(MainWindowClose, OkAndCancelEndTheDialog) {
   MainWindow ok;
   ok.Start();
