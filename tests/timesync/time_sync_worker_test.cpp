@@ -179,6 +179,7 @@ TEST_F(TimeSyncWorkerTest, RefusedClockCountsBothAndKeepsTheLastUpdate) {
   EXPECT_EQ(status.Get().NTPAdjust, "0.25");
   EXPECT_EQ(StoredText("LastNTPUpdate"), "1-1-2016 at 1:1");
   EXPECT_EQ(store.values.count("NTPAdjust"), 0u);
+  EXPECT_FALSE(status.Get().LastSetUtc) << "the status line's age counts settings made";
 }
 
 TEST_F(TimeSyncWorkerTest, ClockIsSetToNowMovedByTheOffset) {
@@ -187,6 +188,7 @@ TEST_F(TimeSyncWorkerTest, ClockIsSetToNowMovedByTheOffset) {
 
   ASSERT_EQ(client.set_stamps.size(), 1u);
   EXPECT_NEAR(client.set_stamps[0].SecondsSince(NtpStamp::Now(clock)), -1.5, 1e-6);
+  EXPECT_EQ(status.Get().LastSetUtc, clock.now.seconds) << "when, for the status line";
 }
 
 struct AdjustCase {
