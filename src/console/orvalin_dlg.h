@@ -24,6 +24,7 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "rigctl/rigctl_server.h"
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
@@ -55,11 +56,14 @@ class COrvalinDlg final : public DialogSink {
 
   const LinkState& Link() const { return link_; }
   const DopplerState& Doppler() const { return doppler_; }
+  // The rig-control port's status (RigctlStatusText); none without a listener.
+  const RigctlServer* RigctlPort() const { return rigctl_ ? &*rigctl_ : nullptr; }
 
  private:
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
+  void ApplyRigctlPort();
   bool OpenPort();
 
   std::vector<EventRoute> EventTable();
@@ -86,6 +90,7 @@ class COrvalinDlg final : public DialogSink {
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
+  std::optional<RigctlServer> rigctl_;       // only with a listener
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
   ReceiveThread receive_;
   bool destroyed_ = false;

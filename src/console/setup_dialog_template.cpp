@@ -5,6 +5,11 @@ namespace {
 
 using enum ControlKind;
 
+constexpr std::string_view kRigctlTooltip =
+    "Lets digital-mode and logging programs use the K3 through this program (Hamlib "
+    "\"NET rigctl\", model 2, at 127.0.0.1 and this port; 4532 is their default). The "
+    "port has no password: anything that reaches it can key the transmitter.";
+
 constexpr ControlSpec kControls[] = {
     // id, kind, caption, x, y, width, height, group_start, sorted
     {setup::kSave, kDefPushButton, "Save", 213, 144, 94, 30},
@@ -54,10 +59,26 @@ constexpr ControlSpec kControls[] = {
     // status takes two lines for the longest reason.
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
+    // A strip of its own below everything else, which the dialog grew for it.
+    {-1, kGroupBox, "Sharing the K3", 14, 246, 341, 32},
+    {setup::kRigctlCheck,
+     kAutoCheckBox,
+     "Rig-control port",
+     24,
+     259,
+     72,
+     10,
+     false,
+     false,
+     false,
+     {},
+     kRigctlTooltip},
+    {setup::kRigctlPortEdit, kEdit, "", 100, 257, 36, 14, false, false, false, {}, kRigctlTooltip},
+    {setup::kRigctlStatusText, kStaticText, "", 144, 260, 205, 8},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 248, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 282, kControls};
 
 }  // namespace orvalin

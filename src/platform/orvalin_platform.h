@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
 #include "platform/sound_output.h"
+#include "platform/tcp_listener.h"
 #include "platform/trace_file.h"
 #include "platform/udp_socket.h"
 
@@ -35,6 +36,8 @@ struct OrvalinPlatform {
   Sleeper& sleeper;           // the time-sync worker's pauses
   // Reads the JPL ephemeris for the precise Moon; without one the analytic theory serves.
   FileMapper* file_mapper = nullptr;
+  // Serves the rig-control port; without one the port stays off.
+  TcpListener* rigctl_listener = nullptr;
 };
 
 }  // namespace orvalin
