@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_tcp_listener.h"
+#include "moon/doppler_tick.h"
 
 namespace orvalin {
 namespace {
@@ -394,6 +396,53 @@ TEST_F(RigctlServerTest, ExtendedAnswersOfSeveralCommandsOnOneLine) {
   EXPECT_EQ(listener_.AnswersOf(kWsjt),
             "get_freq:;Frequency: 1296050000;RPRT 0\nget_mode:;Mode: CW;Passband: 500;RPRT 0\n");
   ASSERT_EQ(listener_.answers[kWsjt].size(), 1U);
+}
+
+}  // namespace
+}  // namespace orvalin
+
+namespace orvalin {
+namespace {
+
+// VFO A as the K3 would have it after the bytes written: "FA" sets it, "UP0;"/"DN0;" step
+// it by a hertz.
+std::int64_t VfoAAfter(const std::string& written, std::int64_t start) {
+  std::int64_t hz = start;
+  std::size_t at = 0;
+  while (at < written.size()) {
+    const std::size_t end = written.find(';', at);
+    const std::string command = written.substr(at, end - at);
+    if (command == "UP0")
+      ++hz;
+    else if (command == "DN0")
+      --hz;
+    else if (command.starts_with("FA") && command.size() == 13)
+      hz = std::stoll(command.substr(2));
+    at = end + 1;
+  }
+  return hz;
+}
+
+TEST_F(RigctlServerTest, DopplerSyncStepsOnFromAFrequencyAClientSets) {
+  Settings settings;
+  bool sync_on = true;
+  testing::FakeDopplerView view;
+  DopplerTracker tracker(doppler_, link_, settings, sync_on, clock_, loop_, view, port_);
+  Connect(kWsjt);
+  port_.writes.clear();
+  // Doppler Sync is following a fast shift: one tick can send 249 steps, the rest is owed.
+  doppler_.AppliedDoppler = -1000.0;
+  tracker.ApplyDoppler(-1500.0);
+  ASSERT_EQ(doppler_.DopplerOwed, -251);
+  // The logging program tunes VFO A; the steps owed from before would move it off.
+  Send(kWsjt, "F 1296060000");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
+  // The echo drifts on by 3 Hz: exactly three steps follow the set.
+  tracker.ApplyDoppler(-1503.4);
+  const std::string written = Written();
+  EXPECT_EQ(written.substr(written.find("FA01296060000;")),
+            "FA01296060000;FA;DN0;DN0;DN0;");
+  EXPECT_EQ(VfoAAfter(written, 1296050000), 1296060000 - 3);
 }
 
 }  // namespace
