@@ -60,12 +60,12 @@ constexpr ControlSpec kControls[] = {
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
     // A strip of its own below everything else, which the dialog grew for it.
-    {-1, kGroupBox, "Sharing the K3", 14, 246, 341, 32},
+    {-1, kGroupBox, "Sharing the K3", 14, 246, 341, 40},
     {setup::kRigctlCheck,
      kAutoCheckBox,
      "Rig-control port",
      24,
-     259,
+     258,
      72,
      10,
      false,
@@ -73,12 +73,13 @@ constexpr ControlSpec kControls[] = {
      false,
      {},
      kRigctlTooltip},
-    {setup::kRigctlPortEdit, kEdit, "", 100, 257, 36, 14, false, false, false, {}, kRigctlTooltip},
-    {setup::kRigctlStatusText, kStaticText, "", 144, 260, 205, 8},
+    {-1, kStaticText, "TCP port:", 104, 259, 32, 8},
+    {setup::kRigctlPortEdit, kEdit, "", 138, 256, 36, 14, false, false, false, {}, kRigctlTooltip},
+    {setup::kRigctlStatusText, kStaticText, "", 24, 273, 325, 8},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 282, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 290, kControls};
 
 }  // namespace orvalin

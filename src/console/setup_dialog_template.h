@@ -42,7 +42,7 @@ inline constexpr int kRigctlStatusText = 1142;
 
 }  // namespace setup
 
-// Template 129, 361 x 282 dialog units; controls in tab order.
+// Template 129, 361 x 290 dialog units; controls in tab order.
 extern const DialogTemplate kSetupDialogTemplate;
 
 }  // namespace orvalin
