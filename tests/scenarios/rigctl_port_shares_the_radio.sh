@@ -95,6 +95,26 @@ done
 grep -q ' TX;$' "$dir/k3.log" || fail "PTT never reached the radio"
 grep -q "Rig-control port $port: 1 client" "$dir/orvalin.err" || fail "no client counted"
 
+# Hostile clients: a line over 1 KiB, binary junk, a hundred connections in a second, and
+# a client that asks for much and never reads. Each goes alone; rigctl keeps being answered.
+exec 5<>"/dev/tcp/127.0.0.1/$port"
+printf '%02000d\n' 0 >&5
+exec 5>&-
+exec 5<>"/dev/tcp/127.0.0.1/$port"
+printf '\x01\xff\x1b[2J\x7f\n' >&5
+exec 5>&-
+for _ in $(seq 100); do
+  exec 5<>"/dev/tcp/127.0.0.1/$port" && exec 5>&-
+  sleep 0.01
+done
+exec 6<>"/dev/tcp/127.0.0.1/$port"
+for _ in $(seq 200); do printf '\\dump_state\n'; done >&6 &
+writer=$!
+[[ "$(rig f)" == "1296052459" ]] || fail "rigctl not answered beside hostile clients"
+kill "$writer" 2>/dev/null
+exec 6>&-
+kill -0 "$program" 2>/dev/null || fail "the program ended"
+
 # A client keys the transmitter and is killed: the program unkeys.
 mkfifo "$dir/commands"
 rigctl -m 2 -r "127.0.0.1:$port" - <"$dir/commands" >"$dir/client.out" 2>&1 &
