@@ -440,8 +440,7 @@ TEST_F(RigctlServerTest, DopplerSyncStepsOnFromAFrequencyAClientSets) {
   // The echo drifts on by 3 Hz: exactly three steps follow the set.
   tracker.ApplyDoppler(-1503.4);
   const std::string written = Written();
-  EXPECT_EQ(written.substr(written.find("FA01296060000;")),
-            "FA01296060000;FA;DN0;DN0;DN0;");
+  EXPECT_EQ(written.substr(written.find("FA01296060000;")), "FA01296060000;FA;DN0;DN0;DN0;");
   EXPECT_EQ(VfoAAfter(written, 1296050000), 1296060000 - 3);
 }
 
