@@ -138,7 +138,7 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
       {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
-      {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
+      {md::kCqSsb, kClicked, [this] { OnCqSsb(); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
   };
 }
@@ -228,6 +228,16 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+void COrvalinDlg::OnCqSsb() {
+  // The CQ would key over the client's transmission, and its end would unkey it.
+  if (rigctl_ && rigctl_->PttHolder()) {
+    services_.messages.ShowError(
+        "A program on the rig-control port has the transmitter keyed: CQ SSB is not sent.");
+    return;
+  }
+  cq_.OnCqSsb();
 }
 
 void COrvalinDlg::OnDopplerSync() {

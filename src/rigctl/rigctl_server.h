@@ -108,7 +108,7 @@ class RigctlServer {
   void Shutdown();
 
   const RigctlStatus& Status() const { return status_; }
-  // The client holding the transmitter, if any.
+  // The client holding the transmitter, if any: the window's CQ is not sent meanwhile.
   std::optional<TcpClientId> PttHolder() const { return ptt_holder_; }
 
  private:
