@@ -94,7 +94,8 @@ RigctlLine ParseRigctlLine(std::string_view line) {
   }
   const std::vector<std::string_view> words = Words(line.substr(start));
   std::size_t next = 0;
-  while (next < words.size()) {
+  // A "#" starts a comment that runs to the end of the line.
+  while (next < words.size() && !words[next].starts_with('#')) {
     RigctlRequest request;
     request.name = std::string(words[next++]);
     request.spec = FindCommand(request.name);

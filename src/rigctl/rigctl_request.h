@@ -5,7 +5,7 @@
 // name after a backslash ("\get_freq"), followed by its arguments, all separated by
 // blanks. A first character of punctuation other than "\", "?", "_" and "#" asks for the
 // extended answers: "+" puts each record on a line of its own, any other such character
-// becomes the separator of one answer line. A line starting with "#" is a comment.
+// becomes the separator of one answer line. A "#" starts a comment to the end of the line.
 //
 // Outcomes: a line of known commands with their arguments; a command that lacks an
 // argument (the request says so, and the line ends there); a command nobody knows (the

@@ -52,6 +52,7 @@ const LineCase kCases[] = {
     {"an unknown command ends the line", "f Z f", 0, {{"get_freq", {}}, {"?", {}}}},
     {"binary junk", std::string("\x01\xff\x7f", 3), 0, {{"?", {}}}},
     {"a comment", "# f", 0, {}},
+    {"a comment after commands", "v f # query", 0, {{"get_vfo", {}}, {"get_freq", {}}}},
     {"an empty line", "", 0, {}},
     {"only a prefix", "+", '\n', {}},
     {"a lone backslash", "\\", 0, {{"?", {}}}},
