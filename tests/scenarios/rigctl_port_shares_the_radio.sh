@@ -48,7 +48,11 @@ state_has() {
 
 config="$dir/config/Q7zrv_Orvalin"
 mkdir -p "$config" "$dir/run"
-port=$((20000 + RANDOM % 20000))
+# A port nobody listens on (a connection to it is refused).
+for _ in $(seq 20); do
+  port=$((20000 + RANDOM % 20000))
+  (exec 9<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+done
 printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\r\n"Com"=dword:00000001\r\n"ComSpeed"=dword:00009600\r\n"RigctlPort"=dword:%08x\r\n' \
   "$port" >"$config/settings.reg"
 
