@@ -127,9 +127,7 @@ void RigctlServer::OnTimer() {
   if (ptt_holder_) {
     const auto holder = clients_.find(*ptt_holder_);
     if (holder == clients_.end() ||
-        elapsed_ms_ - holder->second.last_heard >=
-            Milliseconds(
-                std::chrono::duration_cast<std::chrono::milliseconds>(kRigctlPttSilence))) {
+        elapsed_ms_ - holder->second.last_heard >= Milliseconds(kRigctlPttSilence)) {
       Unkey("its client said nothing for 60 s");
     }
   }
