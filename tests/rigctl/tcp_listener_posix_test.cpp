@@ -242,7 +242,9 @@ TEST(PosixTcpListener, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
     refused += ClosedByPeer(fd, milliseconds(300)) ? 1 : 0;
     ::close(fd);
   }
-  EXPECT_EQ(refused, 12 - 7) << "eight clients at most, the good one included";
+  // Eight clients at most, the good one included (a client of the hundred the listener
+  // has not yet seen go may still count).
+  EXPECT_GE(refused, 12 - 7);
   ExpectAnswered(good, "after the crowd");
 
   // Ten times the tick's period, for a loaded machine.
