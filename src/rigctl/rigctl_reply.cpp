@@ -22,9 +22,10 @@ std::string DefaultReply(const RigctlResult& result) {
 std::string ExtendedReply(const RigctlRequest& request, char separator,
                           const RigctlResult& result) {
   // The check of the VFO mode answers as Hamlib's clients expect, without a report.
-  if (request.spec != nullptr && request.spec->command == RigctlCommand::kCheckVfo)
+  if (request.entry != nullptr && request.entry->command == RigctlCommand::kCheckVfo)
     return "ChkVFO: " + (result.values.empty() ? std::string("0") : result.values[0]) + "\n";
-  std::string text = request.spec != nullptr ? std::string(request.spec->long_name) : request.name;
+  std::string text =
+      request.entry != nullptr ? std::string(request.entry->long_name) : request.name;
   text += ":";
   for (const std::string& argument : request.arguments)
     text += " " + argument;
@@ -32,8 +33,8 @@ std::string ExtendedReply(const RigctlRequest& request, char separator,
   if (result.code == rigctl_error::kOk) {
     for (std::size_t i = 0; i < result.values.size(); ++i) {
       const std::string_view key =
-          !result.raw && request.spec != nullptr && i < request.spec->keys.size()
-              ? request.spec->keys[i]
+          !result.raw && request.entry != nullptr && i < request.entry->keys.size()
+              ? request.entry->keys[i]
               : std::string_view{};
       if (!key.empty())
         text += std::string(key) + ": ";

@@ -22,7 +22,7 @@ inline constexpr int kNotAvailable = -11;   // a level or value the radio does n
 
 struct RigctlResult {
   int code = rigctl_error::kOk;
-  std::vector<std::string> values;  // of a get, in the order of the spec's keys
+  std::vector<std::string> values;  // of a get, in the order of the entry's keys
   bool raw = false;                 // values[0] is a whole block (the state dump)
   // The default form ends with the report after the values too, as Hamlib's clients read
   // the lock state.

@@ -8,7 +8,7 @@ namespace {
 using enum RigctlCommand;
 
 // The commands served, with their single letters and long names as Hamlib names them.
-constexpr RigctlCommandSpec kCommands[] = {
+constexpr RigctlCommandEntry kCommands[] = {
     {'F', "set_freq", kSetFreq, 1, {}},
     {'f', "get_freq", kGetFreq, 0, {"Frequency"}},
     {'M', "set_mode", kSetMode, 2, {}},
@@ -46,19 +46,19 @@ bool IsExtendedPrefix(char c) {
          c != '#';
 }
 
-const RigctlCommandSpec* FindCommand(std::string_view name) {
+const RigctlCommandEntry* FindCommand(std::string_view name) {
   if (name.size() > 1 && name.front() == '\\') {
-    for (const auto& spec : kCommands) {
-      if (spec.long_name == name.substr(1))
-        return &spec;
+    for (const auto& entry : kCommands) {
+      if (entry.long_name == name.substr(1))
+        return &entry;
     }
     return nullptr;
   }
   if (name.size() != 1)
     return nullptr;
-  for (const auto& spec : kCommands) {
-    if (spec.letter != 0 && spec.letter == name.front())
-      return &spec;
+  for (const auto& entry : kCommands) {
+    if (entry.letter != 0 && entry.letter == name.front())
+      return &entry;
   }
   return nullptr;
 }
@@ -98,12 +98,12 @@ RigctlLine ParseRigctlLine(std::string_view line) {
   while (next < words.size() && !words[next].starts_with('#')) {
     RigctlRequest request;
     request.name = std::string(words[next++]);
-    request.spec = FindCommand(request.name);
-    if (request.spec == nullptr) {
+    request.entry = FindCommand(request.name);
+    if (request.entry == nullptr) {
       parsed.requests.push_back(std::move(request));
       break;
     }
-    for (int i = 0; i < request.spec->arguments; ++i) {
+    for (int i = 0; i < request.entry->arguments; ++i) {
       if (next == words.size()) {
         request.missing_arguments = true;
         break;

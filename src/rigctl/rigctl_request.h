@@ -44,7 +44,7 @@ enum class RigctlCommand {
   kUnknown,
 };
 
-struct RigctlCommandSpec {
+struct RigctlCommandEntry {
   char letter;  // 0: only the long name
   std::string_view long_name;
   RigctlCommand command;
@@ -54,8 +54,8 @@ struct RigctlCommandSpec {
 };
 
 struct RigctlRequest {
-  const RigctlCommandSpec* spec = nullptr;  // null: nobody knows the command
-  std::string name;                         // as received
+  const RigctlCommandEntry* entry = nullptr;  // null: nobody knows the command
+  std::string name;                           // as received
   std::vector<std::string> arguments;
   bool missing_arguments = false;
 };
@@ -68,7 +68,7 @@ struct RigctlLine {
 };
 
 // Reads `line` (without its "\n"). Never fails: what it cannot read becomes a request
-// with a null spec or with missing_arguments set, and ends the line.
+// with a null entry or with missing_arguments set, and ends the line.
 RigctlLine ParseRigctlLine(std::string_view line);
 
 }  // namespace orvalin

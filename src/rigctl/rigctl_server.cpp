@@ -168,7 +168,7 @@ void RigctlServer::Serve(TcpClientId id, Client& client) {
       client.waiting_since.reset();
       client.answer += FormatRigctlReply(request, line.separator, outcome.result);
       ++client.next;
-      if (request.spec != nullptr && request.spec->command == kQuit) {
+      if (request.entry != nullptr && request.entry->command == kQuit) {
         client.quitting = true;
         break;
       }
@@ -182,14 +182,14 @@ void RigctlServer::Serve(TcpClientId id, Client& client) {
 
 RigctlServer::Outcome RigctlServer::Execute(TcpClientId id, Client& client,
                                             const RigctlRequest& request) {
-  if (request.spec == nullptr)
+  if (request.entry == nullptr)
     return {false, Fail(err::kNotImplemented)};
   if (request.missing_arguments)
     return {false, Fail(err::kInvalid)};
   const auto& args = request.arguments;
   const RadioReadings& r = radio_.link.Readings;
   const RigctlVfo vfo = client.vfo;
-  switch (request.spec->command) {
+  switch (request.entry->command) {
     case kGetFreq: {
       const Item item = vfo == RigctlVfo::kA ? kVfoA : kVfoB;
       return Read({item}, [&r, vfo] {

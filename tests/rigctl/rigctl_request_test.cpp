@@ -20,7 +20,7 @@ struct Seen {
 std::vector<Seen> Requests(const RigctlLine& line) {
   std::vector<Seen> seen;
   for (const RigctlRequest& request : line.requests) {
-    seen.push_back({request.spec != nullptr ? std::string(request.spec->long_name) : "?",
+    seen.push_back({request.entry != nullptr ? std::string(request.entry->long_name) : "?",
                     request.arguments, request.missing_arguments});
   }
   return seen;
