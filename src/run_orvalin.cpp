@@ -13,6 +13,7 @@
 #include "platform/posix/settings_file_store.h"
 #include "platform/posix/sleeper_posix.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/tcp_listener_posix.h"
 #include "platform/posix/udp_socket_posix.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_event_loop.h"
@@ -45,10 +46,11 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
   PosixSleeper sleeper;
   PosixFileMapper file_mapper;
   LinuxClockHealth clock_health;
+  posix::PosixTcpListener rigctl_listener;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
                                messages, sockets, clock_setter, sleeper, &file_mapper,
-                               &clock_health});
+                               &clock_health, &rigctl_listener});
   loop.Quit();
   return 0;
 }

@@ -59,6 +59,16 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
                    services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
+  if (services_.rigctl_listener != nullptr) {
+    rigctl_.emplace(*services_.rigctl_listener, services_.loop, services_.clock,
+                    RigctlRadio{link_, doppler_, pacer_, port_, [this] { return split_.Busy(); },
+                                [this] { return cq_.CqPlaying(); }},
+                    [this](const std::string& text) {
+                      status_->SetStatus("rig-control", text);
+                      if (!text.empty())
+                        std::fprintf(stderr, "orvalin: %s\n", text.c_str());
+                    });
+  }
   services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
   services_.loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
   // A second copy of the program does not get the file; it runs on without it.
@@ -79,6 +89,7 @@ void COrvalinDlg::StartUp() {
   controls_->SetTitle(TitleText);
   // The port and speed of the start serve every later reopening too, as the Setup says.
   (void)keeper_->Start(app_.settings.Com, app_.settings.ComSpeed);
+  ApplyRigctlPort();
   if (app_.runtime.NTPSyncOn) {
     time_sync_.emplace(app_.time_sync_status,
                        NtpPool{app_.runtime.NTPServerBase, app_.runtime.NTPServerCount},
@@ -98,6 +109,12 @@ void COrvalinDlg::OpenPreciseEphemeris() {
   if (services_.file_mapper != nullptr && tracker_)
     (void)tracker_->OpenPrecise(*services_.file_mapper, app_.settings.EphemerisFile,
                                 app_.settings.StationHeight);
+}
+
+// Listens, moves or stops as RigctlPort and RigctlAddress say: at start and after Setup.
+void COrvalinDlg::ApplyRigctlPort() {
+  if (rigctl_)
+    rigctl_->Apply(app_.settings.RigctlPort, app_.settings.RigctlAddress);
 }
 
 void COrvalinDlg::DisableOperatingControls() {
@@ -123,7 +140,7 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
       {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
-      {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
+      {md::kCqSsb, kClicked, [this] { OnCqSsb(); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
   };
 }
@@ -146,6 +163,9 @@ void COrvalinDlg::OnDestroy() {
   destroyed_ = true;
   // A CQ still playing is stopped while the port can still unkey the transmitter.
   cq_.Shutdown();
+  // A client's transmitter likewise; no client reaches the radio after this.
+  if (rigctl_)
+    rigctl_->Shutdown();
   // Commands still waiting for the K3's time are not sent any more.
   pacer_.Drop();
   services_.loop.KillTimer(kSplitAnswerTimerId);
@@ -171,6 +191,8 @@ void COrvalinDlg::OnDestroy() {
 void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
   keeper_->OnAnswer();
   orvalin::OnCatReceived(chunk, link_, *view_, pacer_, split_);
+  if (rigctl_)
+    rigctl_->OnRadioReport();
 }
 
 void COrvalinDlg::OnTimer(int id) {
@@ -193,6 +215,11 @@ void COrvalinDlg::OnTimer(int id) {
   if (id == kClockWatchTimerId) {
     if (clock_watch_)
       clock_watch_->OnTimer();
+    return;
+  }
+  if (id == kRigctlTimerId) {
+    if (rigctl_)
+      rigctl_->OnTimer();
     return;
   }
   // "Trace CAT" acts at once, also while the setup dialog is open.
@@ -223,16 +250,28 @@ void COrvalinDlg::OnLinkBack() {
 }
 
 void COrvalinDlg::OnSetup() {
+  const std::string rigctl_status = rigctl_ ? RigctlStatusText(rigctl_->Status()) : "";
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
-                  tracker_ ? &tracker_->PreciseStatusText() : nullptr);
+                  tracker_ ? &tracker_->PreciseStatusText() : nullptr, &rigctl_status);
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   // The dialog reloaded the settings: the ephemeris file or the height may be new.
   OpenPreciseEphemeris();
+  ApplyRigctlPort();
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+void COrvalinDlg::OnCqSsb() {
+  // The CQ would key over the client's transmission, and its end would unkey it.
+  if (rigctl_ && rigctl_->PttHolder()) {
+    services_.messages.ShowError(
+        "A program on the rig-control port has the transmitter keyed: CQ SSB is not sent.");
+    return;
+  }
+  cq_.OnCqSsb();
 }
 
 void COrvalinDlg::OnDopplerSync() {

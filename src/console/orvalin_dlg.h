@@ -27,6 +27,7 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "rigctl/rigctl_server.h"
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
@@ -64,16 +65,20 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // The status line at the window's foot; exists from OnInitDialog on.
   StatusView& Status() { return *status_; }
   const DopplerState& Doppler() const { return doppler_; }
+  // The rig-control port's status (RigctlStatusText); none without a listener.
+  const RigctlServer* RigctlPort() const { return rigctl_ ? &*rigctl_ : nullptr; }
 
  private:
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
+  void ApplyRigctlPort();
 
   std::vector<EventRoute> EventTable();
   // The window's own handlers; the other events go straight to the part that owns them.
   void OnSetup();
   void OnDopplerSync();
+  void OnCqSsb();
 
   COrvalinApp& app_;
   OrvalinPlatform services_;
@@ -95,6 +100,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
+  std::optional<RigctlServer> rigctl_;       // only with a listener
   ResponseQueue responses_;                  // from the receive thread, which stops before it goes
   // Opens the port, runs the receive thread, watches and brings back the link.
   std::optional<LinkKeeper> keeper_;

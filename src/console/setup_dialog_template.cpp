@@ -5,6 +5,11 @@ namespace {
 
 using enum ControlKind;
 
+constexpr std::string_view kRigctlTooltip =
+    "Lets digital-mode and logging programs use the K3 through this program (Hamlib "
+    "\"NET rigctl\", model 2, at 127.0.0.1 and this port; 4532 is their default). The "
+    "port has no password: anything that reaches it can key the transmitter.";
+
 constexpr ControlSpec kControls[] = {
     // id, kind, caption, x, y, width, height, group_start, sorted
     {setup::kSave, kDefPushButton, "Save", 213, 144, 94, 30},
@@ -54,10 +59,27 @@ constexpr ControlSpec kControls[] = {
     // status takes two lines for the longest reason.
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
+    // A strip of its own below everything else, which the dialog grew for it.
+    {-1, kGroupBox, "Sharing the K3", 14, 246, 341, 40},
+    {setup::kRigctlCheck,
+     kAutoCheckBox,
+     "Rig-control port",
+     24,
+     258,
+     72,
+     10,
+     false,
+     false,
+     false,
+     {},
+     kRigctlTooltip},
+    {-1, kStaticText, "TCP port:", 104, 259, 32, 8},
+    {setup::kRigctlPortEdit, kEdit, "", 138, 256, 36, 14, false, false, false, {}, kRigctlTooltip},
+    {setup::kRigctlStatusText, kStaticText, "", 24, 273, 325, 8},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 248, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 290, kControls};
 
 }  // namespace orvalin

@@ -35,10 +35,14 @@ inline constexpr int kTraceCatCheck = 1043;
 // Added here: the Moon from the ephemeris file, and what became of it.
 inline constexpr int kPreciseCheck = 1041;
 inline constexpr int kPreciseStatusText = 1042;
+// Added here: the rig-control port, its number and what it is doing.
+inline constexpr int kRigctlCheck = 1140;
+inline constexpr int kRigctlPortEdit = 1141;
+inline constexpr int kRigctlStatusText = 1142;
 
 }  // namespace setup
 
-// Template 129, 361 x 248 dialog units; controls in tab order.
+// Template 129, 361 x 290 dialog units; controls in tab order.
 extern const DialogTemplate kSetupDialogTemplate;
 
 }  // namespace orvalin

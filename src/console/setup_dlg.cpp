@@ -34,10 +34,20 @@ constexpr SpeedButton kSpeedButtons[] = {
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
-    "Com",      "Longitudine", "Latitudine",  "Frequency",  "AudioDevice", "AuxMhz",
-    "ComSpeed", "FileName",    "NTPInterval", "NTPEnabled", "TraceCat",    "PreciseEphemeris",
+    "Com",      "Longitudine",      "Latitudine", "Frequency",   "AudioDevice",
+    "AuxMhz",   "ComSpeed",         "FileName",   "NTPInterval", "NTPEnabled",
+    "TraceCat", "PreciseEphemeris", "RigctlPort",
 };
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
+
+// The rig-control port Hamlib's clients look for.
+constexpr std::int32_t kUsualRigctlPort = 4532;
+
+// The rig-control port Save stores for the typed text: no TCP port number is the usual.
+std::int32_t RigctlPortFromText(std::string_view text) {
+  const std::int32_t port = ParseStoredInt(text);
+  return port >= 1 && port <= 65535 ? port : kUsualRigctlPort;
+}
 
 // The port Save stores for the typed text: no number, or 0, is port 1.
 std::int32_t PortFromText(std::string_view text) {
@@ -48,8 +58,13 @@ std::int32_t PortFromText(std::string_view text) {
 }  // namespace
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-                     const std::string* precise_status)
-    : app_(app), sound_(sound), files_(files), ports_(ports), precise_status_(precise_status) {}
+                     const std::string* precise_status, const std::string* rigctl_status)
+    : app_(app),
+      sound_(sound),
+      files_(files),
+      ports_(ports),
+      precise_status_(precise_status),
+      rigctl_status_(rigctl_status) {}
 
 bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -93,6 +108,13 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
                     app_.settings.PreciseEphemeris != 0 ? kChecked : kUnchecked);
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
+
+  const std::int32_t rigctl_port = app_.settings.RigctlPort;
+  controls.SetCheck(setup::kRigctlCheck, rigctl_port != 0 ? kChecked : kUnchecked);
+  controls.SetText(setup::kRigctlPortEdit,
+                   std::to_string(rigctl_port != 0 ? rigctl_port : kUsualRigctlPort));
+  if (rigctl_status_ != nullptr)
+    controls.SetText(setup::kRigctlStatusText, *rigctl_status_);
   return true;
 }
 
@@ -219,6 +241,9 @@ void CSetUpDlg::OnOK() {
   settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
   settings.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
+  settings.RigctlPort = controls.GetCheck(setup::kRigctlCheck) == kChecked
+                            ? RigctlPortFromText(controls.GetText(setup::kRigctlPortEdit))
+                            : 0;
   app_.SaveSettings(kSavedNames);
   controls.EndDialog(kIdOk);
 }

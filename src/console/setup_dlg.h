@@ -4,7 +4,9 @@
 // Save writes the edited values to the store and ends the dialog; Esc and the close box
 // end it without writing anything. It reloads the settings from the store each time it
 // opens, so live changes that were never saved last until then.
-// The precise ephemeris status is shown as it was when the dialog opened.
+// The precise ephemeris and rig-control port statuses are shown as they were when the
+// dialog opened. The rig-control port's box and number act at Save; a number that is no
+// TCP port (1 to 65535) is the usual 4532.
 // No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
 // every other number is stored as parsed by the store's rules (no number gives 0), with a
 // decimal comma accepted in the latitude and longitude. Failed store writes are silent.
@@ -28,10 +30,11 @@ namespace orvalin {
 
 class CSetUpDlg : public DialogSink {
  public:
-  // `precise_status`, when given, is the text for the precise ephemeris status and must
-  // outlive the dialog.
+  // `precise_status` and `rigctl_status`, when given, are the texts for the precise
+  // ephemeris status and the rig-control port's, and must outlive the dialog.
   CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-            const std::string* precise_status = nullptr);
+            const std::string* precise_status = nullptr,
+            const std::string* rigctl_status = nullptr);
   // The event table's handlers hold on to this dialog.
   CSetUpDlg(const CSetUpDlg&) = delete;
   CSetUpDlg& operator=(const CSetUpDlg&) = delete;
@@ -70,6 +73,7 @@ class CSetUpDlg : public DialogSink {
   FileSystem& files_;
   PortLocator& ports_;
   const std::string* precise_status_;
+  const std::string* rigctl_status_;
   Controls* controls_ = nullptr;  // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();
 };

@@ -7,6 +7,7 @@
 
 #include "radio/k3_commands.h"
 #include "radio/k3_reports.h"
+#include "radio/vfo_command.h"
 
 namespace orvalin {
 
@@ -34,7 +35,6 @@ constexpr SplitResync::Operation kResyncRx{"Resync RX", k3::kVfoBQuery, false, V
                                            +1,          false};
 
 constexpr std::size_t kFrequencyDigits = 11;
-constexpr std::int64_t kMaxFrequency = 99'999'999'999;
 
 // Split commands have always been built in 100 characters with the terminator; a mode
 // command that does not fit after the prefix and the frequency is left off rather than cut.
@@ -70,18 +70,6 @@ std::optional<std::int64_t> WholeHertz(double doppler) {
     return std::nullopt;
   }
   return static_cast<std::int64_t>(whole);
-}
-
-// "FA"/"FB", eleven digits with leading zeros, ";". Below 10 GHz the first digit is the
-// K3's leading 0. Nothing for a frequency the eleven digits cannot carry.
-std::optional<std::string> VfoCommand(Vfo vfo, std::int64_t hz) {
-  if (hz < 0 || hz > kMaxFrequency)
-    return std::nullopt;
-  std::string digits(kFrequencyDigits, '0');
-  for (auto digit = digits.rbegin(); hz > 0; ++digit, hz /= 10) {
-    *digit = static_cast<char>('0' + hz % 10);
-  }
-  return std::string(Letters(vfo)) + digits + ";";
 }
 
 }  // namespace
@@ -190,7 +178,7 @@ void SplitResync::Act(std::int64_t reported_hz) {
     return;
   }
   const std::int64_t target = reported_hz + op.shift_sign * *shift;
-  const auto set = VfoCommand(op.set, target);
+  const auto set = VfoCommand(Letters(op.set), target);
   if (!set) {
     Finish(SplitOutcome::kNoCommand,
            "no command: " + Hertz(target) + " is outside what eleven digits carry");

@@ -35,6 +35,9 @@ struct ControlSpec {
   // For a display in the display font: the widest text it must show whole. The font is
   // the largest that fits every such display.
   std::string_view fit_text = {};
+  // Shown when the pointer rests on the control (and read out as its description); empty:
+  // none.
+  std::string_view tooltip = {};
 };
 
 struct DialogTemplate {

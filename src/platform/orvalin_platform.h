@@ -15,6 +15,7 @@
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
 #include "platform/sound_output.h"
+#include "platform/tcp_listener.h"
 #include "platform/trace_file.h"
 #include "platform/udp_socket.h"
 
@@ -39,6 +40,8 @@ struct OrvalinPlatform {
   // Tells whether the clock is synchronised, for the status line; without one the line
   // says nothing of the clock.
   const ClockHealth* clock_health = nullptr;
+  // Serves the rig-control port; without one the port stays off.
+  TcpListener* rigctl_listener = nullptr;
 };
 
 }  // namespace orvalin

@@ -70,6 +70,7 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& 
     reports.OnRefusal(received);
     return;
   }
+  TakeReport(text, received, state.Readings);
   if (BeginsWith(text, "KS")) {
     text.erase(0, 2);
     state.CwSpeed = LeadingNumber(text);

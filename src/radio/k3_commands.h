@@ -17,6 +17,14 @@ inline constexpr std::string_view kVoxQuery = "VX;";
 // The link watch's query (answer "ID017;"): the K3 changes nothing and the window shows
 // nothing for it, so it can go out at any quiet moment.
 inline constexpr std::string_view kIdentityQuery = "ID;";
+// For the rig-control port's readings (answers: "MD$" + 1 digit, "BW"/"BW$" + 4 digits of
+// tens of hertz, "FT" + 0|1 for split, "TQ" + 0|1 while transmitting).
+inline constexpr std::string_view kModeQuery = "MD;";
+inline constexpr std::string_view kModeBQuery = "MD$;";
+inline constexpr std::string_view kBandwidthQuery = "BW;";
+inline constexpr std::string_view kBandwidthBQuery = "BW$;";
+inline constexpr std::string_view kSplitQuery = "FT;";
+inline constexpr std::string_view kTransmitQuery = "TQ;";
 
 // The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
 // in it says which command it refused.
@@ -37,6 +45,17 @@ inline constexpr int kIgnoredHertz = 9;
 // Split and resync.
 inline constexpr std::string_view kSplitReset = "RT0;XT0;FT0;";       // RIT, XIT off; TX on VFO A
 inline constexpr std::string_view kSplitPrefix = "SWT13;SWH13;FT1;";  // switch 13 tap+hold, split
+
+// The rig-control port's sets: split on (transmit on VFO B) and off; and the prefixes of
+// the mode ("MDn;", "MD$n;" for VFO B), filter bandwidth ("BWnnnn;", "BW$nnnn;", tens of
+// hertz) and keyer speed ("KSnnn;", words per minute) sets.
+inline constexpr std::string_view kSplitOn = "FT1;";
+inline constexpr std::string_view kSplitOff = "FT0;";
+inline constexpr std::string_view kModeSet = "MD";
+inline constexpr std::string_view kModeBSet = "MD$";
+inline constexpr std::string_view kBandwidthSet = "BW";
+inline constexpr std::string_view kBandwidthBSet = "BW$";
+inline constexpr std::string_view kSpeedSet = "KS";
 
 // Operating set-ups.
 inline constexpr std::string_view kRitXitOff = "RT0;XT0;";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "radio/awaited_answer.h"
+#include "radio/radio_readings.h"
 
 namespace orvalin {
 
@@ -26,6 +27,8 @@ struct LinkState {
   // tuning); none before the first well-formed report.
   std::optional<std::int64_t> VfoAHz;
   std::optional<std::int64_t> VfoBHz;
+  // Every report the K3 sent, with its time (for the rig-control port's answers).
+  RadioReadings Readings;
 };
 
 }  // namespace orvalin

@@ -27,6 +27,8 @@ struct Settings {
   std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
   std::string EphemerisFile;          // empty: the default file
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
+  std::int32_t RigctlPort = 0;        // the rig-control port's TCP port; 0: off
+  std::string RigctlAddress;          // where it listens: a numeric IPv4 or IPv6 address
 };
 
 }  // namespace orvalin

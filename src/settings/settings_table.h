@@ -99,6 +99,7 @@ constexpr SettingRow TextRow(std::string_view name, std::string Settings::*field
 // slip of the keys, not a place on the Earth.
 inline constexpr ValidRange kLatitudeRange{-90.0, 90.0};
 inline constexpr ValidRange kLongitudeRange{-180.0, 180.0};
+inline constexpr ValidRange kTcpPortRange{0.0, 65535.0};
 
 // Zero counts as missing wherever there is a default, so a station on the equator or the
 // prime meridian cannot be kept. Rows never written back leave the store as it was: a
@@ -133,6 +134,16 @@ inline constexpr SettingRow kSettingsTable[] = {
     TextRow("EphemerisFile", &Settings::EphemerisFile, "", Zero::kIsAValue, WriteBack::kNever,
             Absent::kEmptiesField),
     RealRow("StationHeight", &Settings::StationHeight, 0.0, Zero::kIsAValue, WriteBack::kNever),
+    // A TCP port number; anything else is off, as 0 is.
+    {.name = "RigctlPort",
+     .form = StoredForm::kDword,
+     .dword_field = &Settings::RigctlPort,
+     .dword_default = 0,
+     .zero = Zero::kIsAValue,
+     .range = kTcpPortRange,
+     .write_back = WriteBack::kNever},
+    TextRow("RigctlAddress", &Settings::RigctlAddress, "127.0.0.1", Zero::kIsMissing,
+            WriteBack::kNever, Absent::kEmptiesField),
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingsTable);

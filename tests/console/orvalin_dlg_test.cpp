@@ -25,6 +25,7 @@
 #include "fakes/fake_settings_store.h"
 #include "fakes/fake_sleeper.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tcp_listener.h"
 #include "fakes/fake_time_client.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/fake_udp_sockets.h"
@@ -433,6 +434,60 @@ TEST(MainWindowTrace, TraceCatWritesThePollToTheTraceFileAndOffWritesNothing) {
       EXPECT_EQ(w.trace.written, "");
     }
   }
+}
+
+}  // namespace
+}  // namespace orvalin::testing
+
+namespace orvalin::testing {
+namespace {
+
+// The window with a rig-control listener, and the port set to 4532.
+struct SharedMainWindow {
+  SharedMainWindow() { w.store.values["RigctlPort"] = StoredValue{ValueType::kDword, {}, 4532}; }
+  MainWindow w;
+  FakeTcpListener listener;
+  COrvalinDlg dialog{w.app,
+                     OrvalinPlatform{w.store, w.loop, w.runner, w.clock, w.port, w.ports, w.trace,
+                                     w.sound, w.files, w.messages, w.sockets, w.clock_setter,
+                                     w.sleeper, nullptr, nullptr, &listener},
+                     w.time_client};
+  void Key() {
+    listener.Connect(7);
+    listener.Send(7, "T 1");
+    w.loop.RunPending();
+  }
+};
+
+TEST(MainWindowRigctl, ListensAtStartWhereTheSettingsSay) {
+  SharedMainWindow s;
+  s.dialog.OnInitDialog(s.w.controls);
+  EXPECT_TRUE(s.listener.listening);
+  EXPECT_EQ(s.listener.started_port, 4532);
+  EXPECT_EQ(s.listener.started_address, "127.0.0.1");
+}
+
+TEST(MainWindowRigctl, AClientsTransmitterIsUnkeyedAtCloseBeforeThePortCloses) {
+  SharedMainWindow s;
+  s.dialog.OnInitDialog(s.w.controls);
+  s.Key();
+  ASSERT_NE(s.w.fake_port.Written().find("TX;"), std::string::npos);
+  ASSERT_EQ(s.w.fake_port.dying_gasp, "RX;");
+  s.w.fake_port.writes.clear();
+  s.dialog.OnDestroy();
+  EXPECT_EQ(s.w.fake_port.Written(), "RX;");
+  EXPECT_FALSE(s.listener.listening);
+}
+
+TEST(MainWindowRigctl, CqSsbIsNotSentWhileAClientHoldsTheTransmitter) {
+  SharedMainWindow s;
+  s.dialog.OnInitDialog(s.w.controls);
+  s.Key();
+  s.w.fake_port.writes.clear();
+  s.dialog.OnControlEvent(1005, ControlEvent::kClicked);  // CQ SSB
+  EXPECT_EQ(s.w.fake_port.Written(), "");
+  ASSERT_EQ(s.w.messages.shown.size(), 1U);
+  EXPECT_NE(s.w.messages.shown[0].find("rig-control port"), std::string::npos);
 }
 
 }  // namespace

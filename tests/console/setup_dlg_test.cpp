@@ -97,7 +97,8 @@ struct SetupBench {
   DirectoryInMakingOrder files;
   FakePortLocator ports;
   std::string precise_status;
-  CSetUpDlg dialog{app, sound, files, ports, &precise_status};
+  std::string rigctl_status;
+  CSetUpDlg dialog{app, sound, files, ports, &precise_status, &rigctl_status};
   std::string saved_locale;
 };
 
@@ -355,6 +356,38 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.StoredDword("PreciseEphemeris"), -1);
        EXPECT_TRUE(b.store.write_order.empty());
      }},
+    {"RigctlTickSavesTheTypedPort", Nothing,
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kRigctlCheck), kUnchecked);  // absent reads 0: off
+       EXPECT_EQ(b.controls.GetText(id::kRigctlPortEdit), "4532");
+       b.Click(id::kRigctlCheck);
+       b.Type(id::kRigctlPortEdit, "4533");
+       EXPECT_EQ(b.app.settings.RigctlPort, 0) << "only Save acts";
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.app.settings.RigctlPort, 4533);
+       EXPECT_EQ(b.StoredDword("RigctlPort"), 4533);
+     }},
+    {"RigctlPortThatIsNoPortIsTheUsualOne", Nothing,
+     [](SetupBench& b) {
+       b.Click(id::kRigctlCheck);
+       b.Type(id::kRigctlPortEdit, "70000");
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("RigctlPort"), 4532); }},
+    {"RigctlUntickSavesOff",
+     [](SetupBench& b) {
+       b.StoreDword("RigctlPort", 4532);
+       b.rigctl_status = "Rig-control port 4532: 2 clients";
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kRigctlCheck), kChecked);
+       EXPECT_EQ(b.controls.GetText(id::kRigctlStatusText), "Rig-control port 4532: 2 clients");
+       b.Untick(id::kRigctlCheck);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("RigctlPort"), 0); }},
     {"OpeningShowsThePreciseStatus",
      [](SetupBench& b) {
        b.precise_status = "Precise ephemeris: file not found, using the analytic theory";
@@ -441,7 +474,7 @@ const SetupCase kCases[] = {
            b.store.write_order,
            (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
                                      "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
-                                     "TraceCat", "PreciseEphemeris"}));
+                                     "TraceCat", "PreciseEphemeris", "RigctlPort"}));
        EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);

@@ -112,6 +112,8 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kServerText, "Current Server"},
     {setup::kPortDeviceText, "Orvalin"},
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
+    {setup::kRigctlPortEdit, "TCP port:"},
+    {setup::kRigctlStatusText, "Sharing the K3"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

@@ -67,6 +67,8 @@ const KeyDefault kDefaults[] = {
     {"PreciseEphemeris", "0", std::nullopt},
     {"EphemerisFile", "", std::nullopt},
     {"StationHeight", "0.000000", std::nullopt},
+    {"RigctlPort", "0", std::nullopt},
+    {"RigctlAddress", "127.0.0.1", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -141,6 +143,13 @@ const RuleCase kZeroAndRangeCases[] = {
     {"height 0 is sea level", "StationHeight", Sz("0"), "0.000000", std::nullopt},
     {"empty ephemeris file is the default file", "EphemerisFile", Sz(""), "", std::nullopt},
     {"empty adjustment is an adjustment", "NTPAdjust", Sz(""), "", std::nullopt},
+    {"rig-control port 0 is off", "RigctlPort", Dword(0), "0", std::nullopt},
+    {"rig-control port 4532", "RigctlPort", Dword(4532), "4532", std::nullopt},
+    {"rig-control port past 65535 is off", "RigctlPort", Dword(65536), "0", std::nullopt},
+    {"negative rig-control port is off", "RigctlPort", Dword(0xFFFFFFFF), "0", std::nullopt},
+    {"empty rig-control address is the loopback", "RigctlAddress", Sz(""), "127.0.0.1",
+     std::nullopt},
+    {"rig-control address as stored", "RigctlAddress", Sz("::1"), "::1", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {

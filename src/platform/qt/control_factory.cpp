@@ -118,6 +118,12 @@ QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits unit
     FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
   if (entry.kind != ControlKind::kPicture && !NamedByLabel(entry))
     widget->setAccessibleName(Caption(entry));
+  if (!entry.tooltip.empty()) {
+    const QString tip =
+        QString::fromUtf8(entry.tooltip.data(), static_cast<qsizetype>(entry.tooltip.size()));
+    widget->setToolTip(tip);
+    widget->setAccessibleDescription(tip);
+  }
   if (entry.kind == ControlKind::kGroupBox)
     widget->lower();
   return widget;

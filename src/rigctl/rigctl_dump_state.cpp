@@ -1,0 +1,127 @@
+#include "rigctl/rigctl_dump_state.h"
+
+#include <cstdio>
+
+#include "radio/vfo_command.h"
+
+namespace orvalin {
+namespace {
+
+// Hamlib's mode bits (rmode_t) for the K3's modes served (rigctl_values.h).
+constexpr unsigned kAm = 1U << 0;
+constexpr unsigned kCw = 1U << 1;
+constexpr unsigned kUsb = 1U << 2;
+constexpr unsigned kLsb = 1U << 3;
+constexpr unsigned kFm = 1U << 5;
+constexpr unsigned kCwr = 1U << 7;
+constexpr unsigned kPktLsb = 1U << 10;
+constexpr unsigned kPktUsb = 1U << 11;
+constexpr unsigned kAllModes = kAm | kCw | kUsb | kLsb | kFm | kCwr | kPktLsb | kPktUsb;
+
+constexpr unsigned kVfoAAndB = 0x3;         // VFO A and B
+constexpr unsigned kAntennas = 0x3;         // ANT1 and ANT2
+constexpr unsigned kKeyerSpeed = 1U << 14;  // Hamlib's level bit of KEYSPD
+
+// A range of the K3's frequencies: from the bottom of its receiver (500 kHz) or of its
+// 160 m band, to what eleven digits carry, for the transverter bands an EME station uses.
+struct Range {
+  double low_hz;
+  int low_power_mw;  // -1: no transmitter figure
+  int high_power_mw;
+};
+constexpr Range kReceive{500'000.0, -1, -1};
+constexpr Range kTransmit{1'800'000.0, 10, 10'000};  // the K3's 0.1 to 10 W drive, mW
+
+struct Filter {
+  unsigned modes;
+  int hertz;  // 0: the mode's default
+};
+// The K3's usual crystal filters, widest first within each mode.
+constexpr Filter kFilters[] = {
+    {kUsb | kLsb, 2700},
+    {kUsb | kLsb, 1800},
+    {kUsb | kLsb, 0},
+    {kCw | kCwr, 500},
+    {kCw | kCwr, 200},
+    {kCw | kCwr, 0},
+    {kPktUsb | kPktLsb, 2700},
+    {kPktUsb | kPktLsb, 500},
+    {kPktUsb | kPktLsb, 0},
+    {kAm, 6000},
+    {kAm, 0},
+    {kFm, 13000},
+};
+
+constexpr int kMaxRitHz = 9990;  // the K3's RIT and XIT: +/- 9.99 kHz
+
+std::string Hex(unsigned bits) {
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "0x%x", bits);
+  return std::string(digits, static_cast<std::size_t>(length));
+}
+
+// Hertz with the six decimals Hamlib writes.
+std::string Hertz(double hz) {
+  char digits[48];
+  const int length = std::snprintf(digits, sizeof digits, "%.6f", hz);
+  return std::string(digits, static_cast<std::size_t>(length));
+}
+
+void Line(std::string& text, const std::string& line) {
+  text += line;
+  text += '\n';
+}
+
+void RangeLine(std::string& text, const Range& range) {
+  Line(text, Hertz(range.low_hz) + " " + Hertz(static_cast<double>(kMaxVfoHz)) + " " +
+                 Hex(kAllModes) + " " + std::to_string(range.low_power_mw) + " " +
+                 std::to_string(range.high_power_mw) + " " + Hex(kVfoAAndB) + " " + Hex(kAntennas));
+}
+
+}  // namespace
+
+std::string RigctlDumpState() {
+  std::string text;
+  Line(text, "1");     // the protocol's version
+  Line(text, "2029");  // Hamlib's number for the K3
+  Line(text, "0");     // ITU region: not said
+  RangeLine(text, kReceive);
+  Line(text, "0 0 0 0 0 0 0");
+  RangeLine(text, kTransmit);
+  Line(text, "0 0 0 0 0 0 0");
+  Line(text, Hex(kAllModes) + " 1");  // tuning step: 1 Hz
+  Line(text, "0 0");
+  for (const Filter& filter : kFilters)
+    Line(text, Hex(filter.modes) + " " + std::to_string(filter.hertz));
+  Line(text, "0 0");
+  Line(text, std::to_string(kMaxRitHz));  // RIT
+  Line(text, std::to_string(kMaxRitHz));  // XIT
+  Line(text, "0");                        // IF shift: not offered
+  Line(text, "0");                        // announcements: none
+  Line(text, "10 ");                      // preamplifier, dB
+  Line(text, "10 ");                      // attenuator, dB
+  Line(text, "0x0");                      // functions read
+  Line(text, "0x0");                      // functions set
+  Line(text, Hex(kKeyerSpeed));           // levels read
+  Line(text, Hex(kKeyerSpeed));           // levels set
+  Line(text, "0x0");                      // parameters read
+  Line(text, "0x0");                      // parameters set
+  Line(text, "vfo_ops=0x0");
+  Line(text, "ptt_type=0x1");  // PTT over CAT
+  Line(text, "targetable_vfo=0x3");
+  Line(text, "has_set_vfo=1");
+  Line(text, "has_get_vfo=1");
+  Line(text, "has_set_freq=1");
+  Line(text, "has_get_freq=1");
+  Line(text, "has_set_conf=0");
+  Line(text, "has_get_conf=0");
+  Line(text, "has_power2mW=0");
+  Line(text, "has_mW2power=0");
+  Line(text, "timeout=1000");
+  Line(text, "rig_model=2029");
+  Line(text, "rigctld_version=Orvalin");
+  text += "done";
+  return text;
+}
+
+}  // namespace orvalin

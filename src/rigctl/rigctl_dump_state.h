@@ -1,0 +1,14 @@
+// The answer to "\dump_state": what Hamlib's network rig reads at its open to learn what
+// the radio can do. Pure.
+#pragma once
+
+#include <string>
+
+namespace orvalin {
+
+// The K3 as this server offers it: its modes, any frequency its eleven digits carry
+// (transverter bands included), its filters, RIT and XIT, the keyer speed as the only
+// level, PTT over CAT. The block without its last "\n".
+std::string RigctlDumpState();
+
+}  // namespace orvalin

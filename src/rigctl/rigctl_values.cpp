@@ -1,0 +1,108 @@
+#include "rigctl/rigctl_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "radio/vfo_command.h"
+
+namespace orvalin {
+namespace {
+
+struct ModeName {
+  std::string_view token;
+  int k3_mode;
+};
+
+// The K3's "MD" digits (K3 Programmer's Reference): 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM,
+// 6 DATA, 7 CW-REV, 9 DATA-REV.
+constexpr ModeName kModes[] = {
+    {"LSB", 1}, {"USB", 2},    {"CW", 3},  {"FM", 4},
+    {"AM", 5},  {"PKTUSB", 6}, {"CWR", 7}, {"PKTLSB", 9},
+};
+
+// The K3's "BW" carries four digits of tens of hertz.
+constexpr int kMaxBandwidthUnits = 9999;
+
+std::optional<double> Number(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+bool IsVfoFrequency(double hz) {
+  return hz >= 1.0 && hz <= static_cast<double>(kMaxVfoHz);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> RigctlFrequency(std::string_view text) {
+  const auto hz = Number(text);
+  if (!hz || !IsVfoFrequency(std::round(*hz)))
+    return std::nullopt;
+  return std::llround(*hz);
+}
+
+std::optional<int> RigctlInteger(std::string_view text) {
+  const auto value = Number(text);
+  if (!value || std::round(*value) < std::numeric_limits<int>::min() ||
+      std::round(*value) > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(std::lround(*value));
+}
+
+std::optional<int> K3ModeOf(std::string_view token) {
+  for (const ModeName& mode : kModes) {
+    if (mode.token == token)
+      return mode.k3_mode;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> RigctlModeOf(int k3_mode) {
+  for (const ModeName& mode : kModes) {
+    if (mode.k3_mode == k3_mode)
+      return mode.token;
+  }
+  return std::nullopt;
+}
+
+std::optional<RigctlVfo> RigctlVfoOf(std::string_view token, RigctlVfo current) {
+  if (token == "VFOA" || token == "Main" || token == "MainA")
+    return RigctlVfo::kA;
+  if (token == "VFOB" || token == "Sub" || token == "MainB")
+    return RigctlVfo::kB;
+  if (token == "currVFO" || token == "VFO")
+    return current;
+  return std::nullopt;
+}
+
+std::string_view RigctlVfoName(RigctlVfo vfo) {
+  return vfo == RigctlVfo::kA ? "VFOA" : "VFOB";
+}
+
+std::optional<Passband> RigctlPassband(std::string_view text) {
+  const auto hz = RigctlInteger(text);
+  if (!hz)
+    return std::nullopt;
+  if (*hz == -1 || *hz == 0)
+    return Passband{};
+  if (*hz < 5 || *hz > kMaxBandwidthUnits * 10)
+    return std::nullopt;
+  const int units = (*hz + 5) / 10;
+  return Passband{true, units};
+}
+
+bool IsKeyerSpeed(int wpm) {
+  return wpm >= kMinKeyerSpeed && wpm <= kMaxKeyerSpeed;
+}
+
+bool IsPttValue(int value) {
+  return value >= 0 && value <= 3;
+}
+
+}  // namespace orvalin

@@ -1,0 +1,49 @@
+// The values of the rig-control protocol read and written, one named check per rule, and
+// how they map to the K3's. Pure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orvalin {
+
+enum class RigctlVfo { kA, kB };
+
+// A frequency in hertz as the client writes it ("1296050000" or "1296050000.000000"),
+// rounded to the hertz; nothing when it is no number or outside what the K3's eleven
+// digits carry (above 0 Hz).
+std::optional<std::int64_t> RigctlFrequency(std::string_view text);
+
+// A whole number ("25", "-1"; a client may write "25.000000"); nothing when it is none or
+// beyond 32 bits.
+std::optional<int> RigctlInteger(std::string_view text);
+
+// The K3's mode digit (as in "MDn") for a Hamlib mode token, and back. Only the modes the
+// K3 has without its data sub-modes: LSB, USB, CW, FM, AM, DATA as PKTUSB, CW-REV as CWR,
+// DATA-REV as PKTLSB.
+std::optional<int> K3ModeOf(std::string_view token);
+std::optional<std::string_view> RigctlModeOf(int k3_mode);
+
+// A VFO token: VFOA/Main/MainA for VFO A, VFOB/Sub/MainB for VFO B; "currVFO" and "VFO"
+// are `current`. Nothing for any other (memories, VFO C, TX and RX).
+std::optional<RigctlVfo> RigctlVfoOf(std::string_view token, RigctlVfo current);
+std::string_view RigctlVfoName(RigctlVfo vfo);
+
+// A passband to set: -1 and 0 leave the K3's filter as it is; otherwise hertz the K3's
+// "BW" carries (10 Hz to 99.99 kHz). Nothing when out of range.
+struct Passband {
+  bool set = false;
+  int tens_of_hertz = 0;
+};
+std::optional<Passband> RigctlPassband(std::string_view text);
+
+// The K3's keyer speeds, words per minute.
+inline constexpr int kMinKeyerSpeed = 8;
+inline constexpr int kMaxKeyerSpeed = 50;
+bool IsKeyerSpeed(int wpm);
+
+// Hamlib's PTT values: 0 receive; 1, 2, 3 transmit (on the rig's own choice, mic, data).
+bool IsPttValue(int value);
+
+}  // namespace orvalin

@@ -1,0 +1,408 @@
+// The rig-control port under a digital-mode station's load: 4 clients, each asking "f",
+// "m" and "t" ten times a second for 10 s, against the simulated K3 on a pseudo-terminal.
+// Side by side, the same clients against this program's server (the real listener, server,
+// pacer, receive thread and Doppler tick with Doppler Sync on, on a stand-in for the
+// user-interface thread) and against Debian's own rigctld (Hamlib's K3 model, 2029)
+// driving the simulator at 38400 baud:
+//  - f_median_us, f_p99_us: answer time of "f" as a client sees it (goal for this
+//    program: median <= 1 ms, p99 <= 5 ms);
+//  - line_pct: share of the 38400-baud line the busier direction carries, from the
+//    simulator's log of commands and replies, at 11 bits a character (goal <= 30 %);
+//  - tick_late_p99_ms: how late the 500 ms Doppler tick ran (goal: p99 <= 10 ms; this
+//    program only).
+// The pseudo-terminal carries bytes at once: a real 38400-baud line adds about 0.3 ms a
+// character to every answer rigctld has to ask the K3 for.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/fake_doppler_view.h"
+#include "fakes/fake_link_view.h"
+#include "k3sim/k3_simulator.h"
+#include "moon/doppler_tick.h"
+#include "platform/event_loop.h"
+#include "platform/posix/serial_port_posix.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/tcp_listener_posix.h"
+#include "radio/cat_dispatcher.h"
+#include "radio/receive_loop.h"
+#include "radio/response_queue.h"
+#include "rigctl/rigctl_server.h"
+
+namespace orvalin {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kClients = 4;
+constexpr std::chrono::seconds kRun{10};
+constexpr milliseconds kPollPeriod{100};
+constexpr double kBitsPerCharacter = 11.0;  // the K3's 8N2 with its start bit
+constexpr double kBaud = 38400.0;
+
+// The user-interface thread's stand-in: posted tasks in order, and timers in real time;
+// notes how late timer 1 (the Doppler tick) fires.
+class TimedLoop : public EventLoop {
+ public:
+  TimedLoop() : thread_([this] { Run(); }) {}
+  ~TimedLoop() override {
+    {
+      std::lock_guard lock(mutex_);
+      quitting_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Post(std::function<void()> task) override {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+  void SetTimerHandler(std::function<void(int)> handler) override {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+  }
+  void SetTimer(int id, milliseconds period) override {
+    std::lock_guard lock(mutex_);
+    timers_[id] = {period, SteadyClock::now() + period};
+  }
+  void KillTimer(int id) override {
+    std::lock_guard lock(mutex_);
+    timers_.erase(id);
+  }
+  // Runs `task` on the loop's thread and waits for it.
+  void RunAndWait(std::function<void()> task) {
+    std::promise<void> done;
+    Post([&] {
+      task();
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
+  std::vector<double> TickLateness() {
+    std::lock_guard lock(mutex_);
+    return tick_late_ms_;
+  }
+
+ private:
+  struct Timer {
+    milliseconds period;
+    SteadyClock::time_point due;
+  };
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (!quitting_) {
+      auto next = SteadyClock::time_point::max();
+      for (const auto& [id, timer] : timers_)
+        next = std::min(next, timer.due);
+      wake_.wait_until(lock, next, [&] { return quitting_ || !tasks_.empty(); });
+      if (quitting_)
+        return;
+      if (!tasks_.empty()) {
+        auto task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        continue;
+      }
+      const auto now = SteadyClock::now();
+      for (auto& [id, timer] : timers_) {
+        if (timer.due > now)
+          continue;
+        if (id == kDopplerTimerId)
+          tick_late_ms_.push_back(
+              std::chrono::duration<double, std::milli>(now - timer.due).count());
+        timer.due = now + timer.period;
+        const int fired = id;
+        auto handler = handler_;
+        lock.unlock();
+        if (handler)
+          handler(fired);
+        lock.lock();
+        break;  // the handler may have changed the timers
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::map<int, Timer> timers_;
+  std::function<void(int)> handler_;
+  std::vector<double> tick_late_ms_;
+  bool quitting_ = false;
+  std::thread thread_;
+};
+
+class NoReports : public FrequencyReportHandler {
+ public:
+  void OnFrequencyA(std::string_view, UtcNow) override {}
+  void OnFrequencyB(std::string_view, UtcNow) override {}
+  void OnMode(std::string_view, UtcNow) override {}
+  void OnRefusal(UtcNow) override {}
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty())
+    return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+int ConnectTo(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends `command` and reads `lines` lines of answer; false on a close or after 5 s.
+bool Ask(int fd, std::string_view command, int lines) {
+  if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(command.size()))
+    return false;
+  const auto give_up = SteadyClock::now() + std::chrono::seconds(5);
+  char c = 0;
+  while (lines > 0 && SteadyClock::now() < give_up) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0)
+      continue;
+    if (::recv(fd, &c, 1, 0) != 1)
+      return false;
+    if (c == '\n')
+      --lines;
+  }
+  return lines == 0;
+}
+
+// The load: kClients clients asking "f", "m", "t" every kPollPeriod for kRun; the answer
+// times of "f" in microseconds.
+std::vector<double> RunClients(std::uint16_t port) {
+  std::mutex mutex;
+  std::vector<double> f_micros;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      const int fd = ConnectTo(port);
+      if (fd < 0)
+        return;
+      // Spread over the period, as independent programs would be.
+      std::this_thread::sleep_for(kPollPeriod * i / kClients);
+      const auto end = SteadyClock::now() + kRun;
+      auto next = SteadyClock::now();
+      while (SteadyClock::now() < end) {
+        const auto start = SteadyClock::now();
+        if (!Ask(fd, "f\n", 1))
+          break;
+        const double micros =
+            std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
+        if (!Ask(fd, "m\n", 2) || !Ask(fd, "t\n", 1))
+          break;
+        {
+          std::lock_guard lock(mutex);
+          f_micros.push_back(micros);
+        }
+        next += kPollPeriod;
+        std::this_thread::sleep_until(next);
+      }
+      ::close(fd);
+    });
+  }
+  for (auto& client : clients)
+    client.join();
+  return f_micros;
+}
+
+// The share of the line the busier direction used, from the simulator's log from byte
+// `from` on: each line "<time> <commands> -> <replies>" or "<time> <commands>".
+double LineUse(const std::string& log_path, std::streamoff from, double seconds) {
+  std::ifstream log(log_path);
+  log.seekg(from);
+  double sent = 0;
+  double received = 0;
+  std::string line;
+  while (std::getline(log, line)) {
+    const auto space = line.find(' ');
+    if (space == std::string::npos || line.compare(space + 1, 6, "panel:") == 0)
+      continue;
+    const std::string rest = line.substr(space + 1);
+    const auto arrow = rest.find(" -> ");
+    sent += static_cast<double>(arrow == std::string::npos ? rest.size() : arrow);
+    if (arrow != std::string::npos)
+      received += static_cast<double>(rest.size() - arrow - 4);
+  }
+  return 100.0 * std::max(sent, received) * kBitsPerCharacter / (kBaud * seconds);
+}
+
+std::streamoff FileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::streamoff>(size);
+}
+
+std::string TempLog(const char* name) {
+  return (std::filesystem::temp_directory_path() /
+          (std::string(name) + "-" + std::to_string(::getpid()) + ".log"))
+      .string();
+}
+
+void Report(benchmark::State& bench, const std::vector<double>& f_micros, double line_pct) {
+  bench.counters["f_median_us"] = Percentile(f_micros, 0.50);
+  bench.counters["f_p99_us"] = Percentile(f_micros, 0.99);
+  bench.counters["answers"] = static_cast<double>(f_micros.size());
+  bench.counters["line_pct"] = line_pct;
+}
+
+void BM_RigctlPortThisProgram(benchmark::State& bench) {
+  const std::string log_path = TempLog("orvalin-bench-k3");
+  k3sim::Options options;
+  options.log_path = log_path;
+  k3sim::K3Simulator sim(options);
+  posix::SerialPortPosix port;
+  if (!sim.Start() || !port.Open(sim.SlavePath(), 38400)) {
+    bench.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  TimedLoop loop;
+  SystemClock clock;
+  LinkState link;
+  DopplerState doppler;
+  Settings settings;
+  settings.Frequency = 1296000000.0;
+  settings.Latitudine = 45.4625;
+  settings.Longitudine = 8.0;
+  // Off for the first tick, which takes the shift of the moment as the start, as the
+  // operator's tick of the box does; on from then on.
+  bool sync_on = false;
+  testing::FakeDopplerView doppler_view;
+  testing::FakeLinkView link_view;
+  NoReports reports;
+  CatPacer pacer(port, loop, link);
+  DopplerTracker tracker(doppler, link, settings, sync_on, clock, loop, doppler_view, port);
+  posix::PosixTcpListener listener;
+  RigctlServer server(
+      listener, loop, clock,
+      RigctlRadio{link, doppler, pacer, port, [] { return false; }, [] { return false; }}, {});
+  ResponseQueue responses(loop, [&](CatChunk& chunk) {
+    OnCatReceived(chunk, link, link_view, pacer, reports);
+    server.OnRadioReport();
+  });
+  ReceiveThread receiver;
+  receiver.Start(port, clock,
+                 [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
+  std::uint16_t tcp_port = 0;
+  loop.RunAndWait([&] {
+    loop.SetTimerHandler([&](int id) {
+      if (id == kDopplerTimerId)
+        tracker.OnTimer(id);
+      else if (id == kCatPacerTimerId)
+        pacer.OnTimer();
+      else if (id == kRigctlTimerId)
+        server.OnTimer();
+    });
+    tracker.OnTimer(kDopplerTimerId);
+    sync_on = true;
+    for (std::uint16_t candidate = 45320; candidate < 45400 && tcp_port == 0; ++candidate) {
+      server.Apply(candidate, "127.0.0.1");
+      if (server.Status().error.empty())
+        tcp_port = candidate;
+    }
+  });
+  if (tcp_port == 0) {
+    bench.SkipWithError("no free TCP port");
+    return;
+  }
+  std::vector<double> f_micros;
+  double line_pct = 0;
+  for (auto _ : bench) {
+    const auto from = FileSize(log_path);
+    f_micros = RunClients(tcp_port);
+    line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
+  }
+  loop.RunAndWait([&] {
+    server.Shutdown();
+    loop.KillTimer(kDopplerTimerId);
+    pacer.Drop();
+  });
+  receiver.Stop();
+  port.Close();
+  Report(bench, f_micros, line_pct);
+  bench.counters["tick_late_p99_ms"] = Percentile(loop.TickLateness(), 0.99);
+  if (std::getenv("ORVALIN_BENCH_KEEP_LOG") == nullptr)
+    std::filesystem::remove(log_path);
+}
+BENCHMARK(BM_RigctlPortThisProgram)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
+  const std::string log_path = TempLog("orvalin-bench-rigctld-k3");
+  k3sim::Options options;
+  options.log_path = log_path;
+  k3sim::K3Simulator sim(options);
+  if (!sim.Start()) {
+    bench.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  const std::string tcp_port = "45419";
+  const std::string device = sim.SlavePath();
+  const char* argv[] = {"rigctld", "-m", "2029",      "-r", device.c_str(),   "-s",
+                        "38400",   "-T", "127.0.0.1", "-t", tcp_port.c_str(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "rigctld", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+      0) {
+    bench.SkipWithError("rigctld not found (Debian package libhamlib-utils)");
+    return;
+  }
+  int probe = -1;
+  for (int i = 0; i < 100 && probe < 0; ++i) {
+    std::this_thread::sleep_for(milliseconds(50));
+    probe = ConnectTo(static_cast<std::uint16_t>(std::stoi(tcp_port)));
+  }
+  if (probe >= 0)
+    ::close(probe);
+  std::vector<double> f_micros;
+  double line_pct = 0;
+  for (auto _ : bench) {
+    const auto from = FileSize(log_path);
+    f_micros = RunClients(static_cast<std::uint16_t>(std::stoi(tcp_port)));
+    line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
+  }
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  Report(bench, f_micros, line_pct);
+  std::filesystem::remove(log_path);
+}
+BENCHMARK(BM_RigctlPortHamlibRigctld)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace orvalin
