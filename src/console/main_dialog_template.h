@@ -23,6 +23,8 @@ inline constexpr int kCw = 1023;
 inline constexpr int kSsb = 1024;
 inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
+// Added here: the Doppler figure's unit and what it is (own echo, band).
+inline constexpr int kDopplerCaption = 1120;
 
 // 261 x 182 dialog units, every control in tab order.
 const DialogTemplate& Template();

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "console/check_switch.h"
+#include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
 #include "console/window_title.h"
+#include "settings/default_station_notice.h"
 
 namespace orvalin {
 
@@ -70,6 +72,9 @@ void COrvalinDlg::StartUp() {
   OpenPreciseEphemeris();
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(TitleText);
+  ShowWindowSettings();
+  if (const std::optional<std::string> notice = DefaultStationNotice(app_.settings))
+    std::fprintf(stderr, "orvalin: %s\n", notice->c_str());
   if (OpenPort())
     link_.SpeedPollPending = true;
   if (app_.runtime.NTPSyncOn) {
@@ -78,6 +83,12 @@ void COrvalinDlg::StartUp() {
                        app_.Store(), time_client_, services_.clock, services_.sleeper);
     time_sync_->Start();
   }
+}
+
+// The window's size and what the Doppler figure is: at start and after Setup.
+void COrvalinDlg::ShowWindowSettings() {
+  controls_->SetScale(app_.settings.WindowScale);
+  controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
 }
 
 // About 3 ms (reading and checking DE405): at start and when the setup dialog closes,
@@ -192,6 +203,8 @@ void COrvalinDlg::OnTimer(int id) {
 void COrvalinDlg::OnSetup() {
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
                   tracker_ ? &tracker_->PreciseStatusText() : nullptr);
+  // The window grows or shrinks while Setup is still open, as the operator chooses.
+  setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
@@ -200,6 +213,7 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+  ShowWindowSettings();
 }
 
 void COrvalinDlg::OnDopplerSync() {

@@ -60,6 +60,7 @@ class COrvalinDlg final : public DialogSink {
   void StartUp();
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
+  void ShowWindowSettings();
   bool OpenPort();
 
   std::vector<EventRoute> EventTable();

@@ -54,10 +54,22 @@ constexpr ControlSpec kControls[] = {
     // status takes two lines for the longest reason.
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
+    // A strip added below the frames: the window's size, and the locator.
+    {-1, kGroupBox, "Main window size (%)", 14, 246, 200, 28},
+    {setup::kScale100, kAutoRadioButton, "100", 20, 258, 26, 10, true},
+    {setup::kScale125, kAutoRadioButton, "125", 47, 258, 26, 10},
+    {setup::kScale150, kAutoRadioButton, "150", 74, 258, 26, 10},
+    {setup::kScale175, kAutoRadioButton, "175", 101, 258, 26, 10},
+    {setup::kScale200, kAutoRadioButton, "200", 128, 258, 26, 10},
+    {setup::kScale250, kAutoRadioButton, "250", 155, 258, 26, 10},
+    {setup::kScale300, kAutoRadioButton, "300", 182, 258, 26, 10},
+    {-1, kGroupBox, "Locator", 220, 246, 135, 28},
+    {setup::kLocatorEdit, kEdit, "", 226, 256, 36, 14},
+    {setup::kLocatorText, kStaticText, "", 266, 254, 86, 18},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 248, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 278, kControls};
 
 }  // namespace orvalin

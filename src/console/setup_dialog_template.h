@@ -35,10 +35,22 @@ inline constexpr int kTraceCatCheck = 1043;
 // Added here: the Moon from the ephemeris file, and what became of it.
 inline constexpr int kPreciseCheck = 1041;
 inline constexpr int kPreciseStatusText = 1042;
+// Added here: the main window's size in per cent of its template, applied at once.
+inline constexpr int kScale100 = 1121;
+inline constexpr int kScale125 = 1122;
+inline constexpr int kScale150 = 1123;
+inline constexpr int kScale175 = 1124;
+inline constexpr int kScale200 = 1125;
+inline constexpr int kScale250 = 1126;
+inline constexpr int kScale300 = 1127;
+// Added here: the station position typed as a Maidenhead locator, and the locator of the
+// position in the latitude and longitude boxes (or why a typed one was refused).
+inline constexpr int kLocatorEdit = 1128;
+inline constexpr int kLocatorText = 1129;
 
 }  // namespace setup
 
-// Template 129, 361 x 248 dialog units; controls in tab order.
+// Template 129, 361 x 278 dialog units; controls in tab order.
 extern const DialogTemplate kSetupDialogTemplate;
 
 }  // namespace orvalin

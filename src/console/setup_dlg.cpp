@@ -1,12 +1,14 @@
 #include "console/setup_dlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
+#include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
 #include "settings/settings_table.h"
 
@@ -31,11 +33,22 @@ constexpr SpeedButton kSpeedButtons[] = {
     {setup::kSpeed38400, 38400},
 };
 
+struct ScaleButton {
+  int id;
+  std::int32_t percent;
+};
+constexpr ScaleButton kScaleButtons[] = {
+    {setup::kScale100, 100}, {setup::kScale125, 125}, {setup::kScale150, 150},
+    {setup::kScale175, 175}, {setup::kScale200, 200}, {setup::kScale250, 250},
+    {setup::kScale300, 300},
+};
+
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
-    "Com",      "Longitudine", "Latitudine",  "Frequency",  "AudioDevice", "AuxMhz",
-    "ComSpeed", "FileName",    "NTPInterval", "NTPEnabled", "TraceCat",    "PreciseEphemeris",
+    "Com",      "Longitudine",      "Latitudine",  "Frequency",   "AudioDevice",
+    "AuxMhz",   "ComSpeed",         "FileName",    "NTPInterval", "NTPEnabled",
+    "TraceCat", "PreciseEphemeris", "WindowScale",
 };
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 
@@ -43,6 +56,18 @@ static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 std::int32_t PortFromText(std::string_view text) {
   const std::int32_t com = ParseStoredInt(text);
   return com == 0 ? 1 : com;
+}
+
+constexpr std::string_view kNotALocator =
+    "Not a locator: 4 or 6 characters, as JN45 or JN45fl. Position unchanged.";
+
+// Six decimals (a tenth of a metre), as the boxes show a stored position.
+std::string DegreesText(double degrees) {
+  return FormatStoredReal(std::round(degrees * 1e6) / 1e6);
+}
+
+bool OnTheEarth(double latitude, double longitude) {
+  return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
 }
 
 }  // namespace
@@ -75,6 +100,11 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kComEdit, std::to_string(app_.settings.Com));
   controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.settings.AuxMhz));
   ShowPortDevice();
+  ShowStationLocator();
+  for (const auto& button : kScaleButtons) {
+    controls.SetCheck(button.id,
+                      app_.settings.WindowScale == button.percent ? kChecked : kUnchecked);
+  }
 
   FillDeviceList();
   SelectedFile = app_.settings.FileName;
@@ -124,6 +154,30 @@ void CSetUpDlg::FillFileList() {
   }
 }
 
+void CSetUpDlg::ShowStationLocator() {
+  const double latitude = ParseStoredReal(controls_->GetText(setup::kLatitudeEdit));
+  const double longitude = ParseStoredReal(controls_->GetText(setup::kLongitudeEdit));
+  controls_->SetText(setup::kLocatorText, OnTheEarth(latitude, longitude)
+                                              ? "This position: " + LocatorOf({latitude, longitude})
+                                              : std::string("No position on the Earth"));
+}
+
+void CSetUpDlg::OnLocatorTyped() {
+  const std::string typed = controls_->GetText(setup::kLocatorEdit);
+  if (typed.find_first_not_of(' ') == std::string::npos) {
+    ShowStationLocator();
+    return;
+  }
+  const std::optional<GeoPosition> centre = LocatorCentre(typed);
+  if (!centre) {
+    controls_->SetText(setup::kLocatorText, kNotALocator);
+    return;
+  }
+  controls_->SetText(setup::kLatitudeEdit, DegreesText(centre->latitude_deg));
+  controls_->SetText(setup::kLongitudeEdit, DegreesText(centre->longitude_deg));
+  ShowStationLocator();
+}
+
 void CSetUpDlg::ShowPortDevice() {
   controls_->SetText(setup::kPortDeviceText,
                      ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
@@ -141,9 +195,15 @@ std::vector<EventRoute> CSetUpDlg::EventTable() {
       {setup::kNtpSyncCheck, kClicked, [this] { OnNtpSyncEnable(); }},
       {setup::kComEdit, kEditChange, [this] { OnChangeComPort(); }},
       {setup::kTraceCatCheck, kClicked, [this] { OnTraceCat(); }},
+      {setup::kLocatorEdit, kEditChange, [this] { OnLocatorTyped(); }},
+      {setup::kLatitudeEdit, kEditChange, [this] { ShowStationLocator(); }},
+      {setup::kLongitudeEdit, kEditChange, [this] { ShowStationLocator(); }},
   };
   for (const SpeedButton& button : kSpeedButtons)
     routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
+  for (const ScaleButton& button : kScaleButtons) {
+    routes.push_back({button.id, kClicked, [this, percent = button.percent] { OnScale(percent); }});
+  }
   return routes;
 }
 
@@ -195,6 +255,12 @@ void CSetUpDlg::OnTraceCat() {
 
 void CSetUpDlg::OnSpeed(std::int32_t baud) {
   app_.settings.ComSpeed = baud;
+}
+
+void CSetUpDlg::OnScale(std::int32_t percent) {
+  app_.settings.WindowScale = percent;
+  if (apply_scale_)
+    apply_scale_(percent);
 }
 
 void CSetUpDlg::OnChangeComPort() {

@@ -5,7 +5,13 @@
 // end it without writing anything. It reloads the settings from the store each time it
 // opens, so live changes that were never saved last until then.
 // The precise ephemeris status is shown as it was when the dialog opened.
-// No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
+// The main window size buttons set WindowScale and call the window's scale hook at once;
+// a stored size other than the seven leaves every button unchecked, and Save keeps it.
+// A Maidenhead locator typed in the locator box puts its centre into the latitude and
+// longitude boxes as soon as it is a whole locator (4 or 6 characters); anything else
+// there changes nothing and the text beside says why. That text otherwise shows the
+// locator of the position in the two boxes.
+// No other input is rejected and nothing is shown: a port of 0 or with no number is port 1;
 // every other number is stored as parsed by the store's rules (no number gives 0), with a
 // decimal comma accepted in the latitude and longitude. Failed store writes are silent.
 //
@@ -13,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +43,9 @@ class CSetUpDlg : public DialogSink {
   CSetUpDlg(const CSetUpDlg&) = delete;
   CSetUpDlg& operator=(const CSetUpDlg&) = delete;
 
+  // Called with the size in per cent each time a main window size button is chosen.
+  void OnWindowScale(std::function<void(int percent)> apply) { apply_scale_ = std::move(apply); }
+
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
   void OnOK() override;  // Save
@@ -58,6 +68,9 @@ class CSetUpDlg : public DialogSink {
   void OnTraceCat();
   void OnSpeed(std::int32_t baud);  // the four ComSpeed buttons
   void OnChangeComPort();
+  void OnScale(std::int32_t percent);  // the main window size buttons
+  void OnLocatorTyped();
+  void ShowStationLocator();
 
   std::vector<EventRoute> EventTable();
 
@@ -70,6 +83,7 @@ class CSetUpDlg : public DialogSink {
   FileSystem& files_;
   PortLocator& ports_;
   const std::string* precise_status_;
+  std::function<void(int)> apply_scale_;
   Controls* controls_ = nullptr;  // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();
 };

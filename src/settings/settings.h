@@ -27,6 +27,7 @@ struct Settings {
   std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
   std::string EphemerisFile;          // empty: the default file
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
+  std::int32_t WindowScale = 0;       // per cent of the main window's template size
 };
 
 }  // namespace orvalin

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -211,6 +212,66 @@ TEST(MainWindowTitle, NamesTheBandInUseAfterAnySequenceOfSetupAndModes) {
         w.app.settings.Frequency = step.frequency;
       w.dialog.OnControlEvent(step.control, ControlEvent::kClicked);
       EXPECT_EQ(w.controls.title, step.title) << c.name << ", step " << i + 1;
+    }
+  }
+}
+
+// The window takes its stored size at start and the size Setup leaves; beside the Doppler
+// figure, its unit and the band it is for.
+TEST(MainWindowSize, FollowsWindowScaleAtStartAndAfterSetup) {
+  MainWindow w;
+  w.store.values["WindowScale"] = StoredValue{ValueType::kDword, {}, 200};
+  w.Start();
+  EXPECT_EQ(w.controls.scale, 200);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 23 cm");
+
+  w.app.settings.WindowScale = 150;
+  w.app.settings.Frequency = kAux;
+  w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+  EXPECT_EQ(w.controls.scale, 150);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 2304 MHz");
+  w.app.settings.Frequency = k70cm;
+  w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 70 cm");
+}
+
+TEST(MainWindowSize, NoStoredSizeIsTheTemplateSize) {
+  MainWindow w;
+  w.Start();
+  EXPECT_EQ(w.controls.scale, 100);
+  EXPECT_NE(std::ranges::find(w.controls.log, "scale 100"), w.controls.log.end());
+}
+
+// Standard error says once at start that the place is the built-in one, and only then.
+TEST(MainWindowStart, SaysOnceWhenTheStationIsTheBuiltInPlace) {
+  const struct {
+    const char* name;
+    const char* latitude;  // stored; null: nothing stored
+    int notices;
+  } cases[] = {
+      {"first run", nullptr, 1},
+      {"the built-in place stored", "45.462500", 1},
+      {"own place", "48.151200", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindow w;
+    if (c.latitude)
+      w.store.values["Latitudine"] = StoredValue{ValueType::kSz, c.latitude, 0};
+    ::testing::internal::CaptureStderr();
+    w.Start();
+    w.loop.Advance(2s);
+    w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    int count = 0;
+    for (std::size_t at = err.find("built-in default"); at != std::string::npos;
+         at = err.find("built-in default", at + 1))
+      ++count;
+    EXPECT_EQ(count, c.notices) << err;
+    if (c.notices) {
+      EXPECT_NE(err.find("orvalin: the station position is the built-in default"),
+                std::string::npos)
+          << err;
     }
   }
 }

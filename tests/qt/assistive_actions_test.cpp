@@ -111,6 +111,8 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kServerText, "Current Server"},
     {setup::kPortDeviceText, "Orvalin"},
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
+    {setup::kLocatorEdit, "Locator"},
+    {setup::kLocatorText, "Locator"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

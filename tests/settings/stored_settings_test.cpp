@@ -67,6 +67,7 @@ const KeyDefault kDefaults[] = {
     {"PreciseEphemeris", "0", std::nullopt},
     {"EphemerisFile", "", std::nullopt},
     {"StationHeight", "0.000000", std::nullopt},
+    {"WindowScale", "100", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -141,6 +142,13 @@ const RuleCase kZeroAndRangeCases[] = {
     {"height 0 is sea level", "StationHeight", Sz("0"), "0.000000", std::nullopt},
     {"empty ephemeris file is the default file", "EphemerisFile", Sz(""), "", std::nullopt},
     {"empty adjustment is an adjustment", "NTPAdjust", Sz(""), "", std::nullopt},
+    {"window scale 0 is missing", "WindowScale", Dword(0), "100", std::nullopt},
+    {"window at its template size", "WindowScale", Dword(100), "100", std::nullopt},
+    {"window at three times its size", "WindowScale", Dword(300), "300", std::nullopt},
+    {"window smaller than its template", "WindowScale", Dword(99), "100", std::nullopt},
+    {"window larger than three times", "WindowScale", Dword(301), "100", std::nullopt},
+    {"window scale as text", "WindowScale", Sz("150"), "150", std::nullopt},
+    {"window scale wrapped negative", "WindowScale", Dword(0xFFFFFF9Cu), "100", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {

@@ -105,17 +105,22 @@ int PictureResourceOf(const ControlSpec& entry) {
   return (result.ec == std::errc() && result.ptr == last) ? number : 0;
 }
 
-QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units) {
-  QWidget* widget = CreateWidget(entry, dialog);
-  QRect rect = ToPixels(entry.x, entry.y, entry.width, entry.height, units);
+void PlaceControl(const ControlSpec& entry, QWidget& widget, BaseUnits units, int percent) {
+  QRect rect = ToPixels(entry.x, entry.y, entry.width, entry.height, units, percent);
   if (entry.kind == ControlKind::kPicture) {
-    if (const auto* label = qobject_cast<QLabel*>(widget); !label->pixmap().isNull()) {
-      rect.setSize(label->pixmap().size());
+    if (auto* label = qobject_cast<QLabel*>(&widget); !label->pixmap().isNull()) {
+      rect.setSize(label->pixmap().size() * percent / 100);
+      label->setScaledContents(percent != 100);
     }
   }
-  widget->setGeometry(rect);
+  widget.setGeometry(rect);
   if (entry.kind == ControlKind::kStaticText)
-    FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
+    FitStaticText(*qobject_cast<QLabel*>(&widget), rect.width());
+}
+
+QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units) {
+  QWidget* widget = CreateWidget(entry, dialog);
+  PlaceControl(entry, *widget, units, 100);
   if (entry.kind != ControlKind::kPicture && !NamedByLabel(entry))
     widget->setAccessibleName(Caption(entry));
   if (entry.kind == ControlKind::kGroupBox)
