@@ -66,6 +66,16 @@ std::string DegreesText(double degrees) {
   return FormatStoredReal(std::round(degrees * 1e6) / 1e6);
 }
 
+// What the sound system calls the device, and its name; a device whose name cannot be read
+// still takes its place.
+std::string DeviceEntry(std::size_t number, const SoundDevice& device) {
+  if (device.name.empty())
+    return "Device " + std::to_string(number);
+  if (device.description.empty())
+    return device.name;
+  return device.description + " (" + device.name + ")";
+}
+
 bool OnTheEarth(double latitude, double longitude) {
   return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
 }
@@ -128,14 +138,22 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
 
 void CSetUpDlg::FillDeviceList() {
   const std::vector<SoundDevice> devices = sound_.Devices();
-  // The list position is the device number, so a device whose name cannot be read still
-  // takes its place.
+  const bool only_plugins =
+      std::ranges::none_of(devices.begin() + (devices.empty() ? 0 : 1), devices.end(),
+                           [](const SoundDevice& device) { return !device.plugin; });
+  listed_devices_.clear();
+  int selection = -1;
   for (std::size_t number = 0; number < devices.size(); ++number) {
-    const std::string& name = devices[number].name;
-    controls_->AddListEntry(setup::kDeviceList,
-                            name.empty() ? "Device " + std::to_string(number) : name);
+    const SoundDevice& device = devices[number];
+    const bool chosen = static_cast<std::int32_t>(number) == app_.settings.AudioDevice;
+    if (device.plugin && !only_plugins && !chosen)
+      continue;
+    if (chosen)
+      selection = static_cast<int>(listed_devices_.size());
+    listed_devices_.push_back(static_cast<std::int32_t>(number));
+    controls_->AddListEntry(setup::kDeviceList, DeviceEntry(number, device));
   }
-  controls_->SelectListEntry(setup::kDeviceList, app_.settings.AudioDevice);
+  controls_->SelectListEntry(setup::kDeviceList, selection);
   SelectedDevice = app_.settings.AudioDevice;
 }
 
@@ -228,10 +246,10 @@ void CSetUpDlg::OnBandAux() {
 
 void CSetUpDlg::OnSelChangeDeviceList() {
   const int position = controls_->GetListSelection(setup::kDeviceList);
-  if (position < 0)
+  if (position < 0 || static_cast<std::size_t>(position) >= listed_devices_.size())
     return;  // a cleared selection chooses no device
-  SelectedDevice = position;
-  app_.settings.AudioDevice = position;
+  SelectedDevice = listed_devices_[static_cast<std::size_t>(position)];
+  app_.settings.AudioDevice = SelectedDevice;
 }
 
 void CSetUpDlg::OnSelChangeFileList() {

@@ -54,8 +54,9 @@ class CSetUpDlg : public DialogSink {
 
   // The WAV file chosen in the file list (FileName when the dialog opened).
   std::string SelectedFile;
-  // Position chosen in the device list, which is the device number (AudioDevice when the
-  // dialog opened).
+  // The number of the device chosen in the device list (AudioDevice when the dialog
+  // opened). The list shows the cards, the default device and devices of their own; the
+  // sound system's plugins only when there is nothing else, and the stored device always.
   std::int32_t SelectedDevice = 0;
 
  private:
@@ -84,7 +85,8 @@ class CSetUpDlg : public DialogSink {
   PortLocator& ports_;
   const std::string* precise_status_;
   std::function<void(int)> apply_scale_;
-  Controls* controls_ = nullptr;  // set while the dialog is open
+  std::vector<std::int32_t> listed_devices_;  // the device number of each list position
+  Controls* controls_ = nullptr;              // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();
 };
 

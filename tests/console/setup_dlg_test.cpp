@@ -252,7 +252,8 @@ const SetupCase kCases[] = {
     {"UnnamedDeviceKeepsItsNumber",
      [](SetupBench& b) {
        b.StoreDword("AudioDevice", 2);
-       b.sound.devices = {{"USB Audio CODEC"}, {""}, {"HDA Intel PCH"}};
+       b.sound.devices = {
+           {"USB Audio CODEC", "", false}, {"", "", false}, {"HDA Intel PCH", "", false}};
      },
      [](SetupBench& b) {
        EXPECT_EQ(b.Entries(id::kDeviceList),
@@ -263,6 +264,51 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 1); }},
+    {"DeviceListShowsCardsAndDescriptionsNotPlugins",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 0);
+       b.sound.devices = {{"default", "the system's default output", false},
+                          {"null", "Discard all samples", true},
+                          {"hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog", false},
+                          {"samplerate", "Rate Converter Plugin", true},
+                          {"station_out", "", false}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"the system's default output (default)",
+                                           "HDA Intel PCH, ALC892 Analog (hw:CARD=PCH,DEV=0)",
+                                           "station_out"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 0);
+       b.Choose(id::kDeviceList, 2);
+       EXPECT_EQ(b.app.settings.AudioDevice, 4) << "the device's own number";
+       b.Choose(id::kDeviceList, 1);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 2); }},
+    {"DeviceListShowsPluginsWhenThereIsNothingElse",
+     [](SetupBench& b) {
+       b.sound.devices = {{"default", "", false}, {"null", "", true}, {"speexrate", "", true}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"default", "null", "speexrate"}));
+     },
+     Nothing},
+    {"DeviceListKeepsAStoredPluginChosen",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 3);
+       b.sound.devices = {{"default", "", false},
+                          {"hw:CARD=PCH,DEV=0", "", false},
+                          {"null", "", true},
+                          {"samplerate", "", true}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"default", "hw:CARD=PCH,DEV=0", "samplerate"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 2);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 3); }},
     {"FileNameNotListedSelectsNothingAndIsKept",
      [](SetupBench& b) {
        b.StoreText("FileName", "Cq.wav");
