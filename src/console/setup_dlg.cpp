@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/check_switch.h"
+#include "console/port_text.h"
 #include "console/setup_dialog_template.h"
 #include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
@@ -197,8 +198,9 @@ void CSetUpDlg::OnLocatorTyped() {
 }
 
 void CSetUpDlg::ShowPortDevice() {
-  controls_->SetText(setup::kPortDeviceText,
-                     ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
+  const std::string described = ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit)));
+  controls_->SetText(setup::kPortDeviceText, ShortPortText(described));
+  controls_->SetToolTip(setup::kPortDeviceText, described);
 }
 
 // The control events of the dialog and their handlers.

@@ -15,7 +15,8 @@ namespace orvalin::qt {
 QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units);
 
 // Puts a control made by CreateControl at its rectangle at `percent` of the template's
-// size; a picture is drawn at that percentage of its own size.
+// size; a picture is drawn at that percentage of its own size, and a list box keeps only
+// the height of its whole rows.
 void PlaceControl(const ControlSpec& entry, QWidget& widget, BaseUnits units, int percent);
 
 // A one-line static text stays on one line and grows to the right, never narrower than
