@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -138,6 +139,9 @@ TEST_F(MainDialogLayout, ScalesAsAWholeWithTheWindowSize) {
   EXPECT_GE(doppler->font().pixelSize(), 2 * display_font.pixelSize() - 2);
   EXPECT_TRUE(FitsInside(doppler->font(), "-9999", doppler->contentsRect()));
   EXPECT_NEAR(dialog.Control(1013)->font().pointSizeF(), 2 * button_font.pointSizeF(), 0.01);
+  EXPECT_EQ(QFontInfo(dialog.ControlAt(4)->font()).pointSizeF(),
+            QFontInfo(dialog.Control(1013)->font()).pointSizeF())
+      << "the frames' captions grow too";
   EXPECT_EQ(dialog.ControlAt(15)->size(), QSize(248, 132)) << "the picture, twice its size";
 
   dialog.SetScale(300);

@@ -171,6 +171,9 @@ void QtDialog::SetScale(int percent) {
   setFixedSize(ToPixels(0, 0, template_.width, template_.height, units, percent).size());
   for (std::size_t index = 0; index < widgets_.size(); ++index) {
     const ControlSpec& entry = template_.controls[index];
+    // A group box drawn by its style sheet no longer takes the dialog's font by itself.
+    if (entry.kind == ControlKind::kGroupBox)
+      widgets_[index]->setFont(font());
     PlaceControl(entry, *widgets_[index], units, percent);
     if (entry.id != -1)
       controls_[entry.id].template_width = ToPixels(0, 0, entry.width, 0, units, percent).width();
