@@ -21,24 +21,24 @@ std::size_t CodePoints(std::string_view text) {
 }  // namespace
 
 std::string ShortPortText(std::string_view described, std::size_t characters) {
-  const std::size_t total = CodePoints(described);
-  if (total <= characters)
+  if (CodePoints(described) <= characters)
     return std::string(described);
-  // The last path starts after the last arrow ("→ …/Com1 → /dev/serial/by-id/usb-...").
+  // The device after the last arrow says most ("→ …/Com1 → /dev/pts/3"): the link before
+  // it goes first, then the start of the device's path.
   const std::size_t arrow = described.rfind(kArrow);
-  const std::size_t path_start = arrow == std::string_view::npos ? 0 : arrow + kArrow.size();
-  const std::string_view head = described.substr(0, path_start);
-  const std::size_t head_length = CodePoints(head);
-  if (head_length + 1 >= characters)
-    return std::string(described);  // nothing of the path would be left to show
-  std::string_view tail = described.substr(path_start);
-  std::size_t keep = characters - head_length - 1;  // the ellipsis takes one
+  std::string_view tail =
+      arrow == std::string_view::npos ? described : described.substr(arrow + kArrow.size());
+  const std::string head = arrow == std::string_view::npos ? "" : std::string(kArrow);
+  if (CodePoints(head) + CodePoints(tail) <= characters)
+    return head + std::string(tail);
+  const std::size_t keep =
+      characters > CodePoints(head) + 1 ? characters - CodePoints(head) - 1 : 1;
   while (CodePoints(tail) > keep) {
     tail.remove_prefix(1);
     while (!tail.empty() && IsContinuationByte(tail.front()))
       tail.remove_prefix(1);
   }
-  return std::string(head) + std::string(kEllipsis) + std::string(tail);
+  return head + std::string(kEllipsis) + std::string(tail);
 }
 
 }  // namespace orvalin

@@ -111,7 +111,7 @@ TEST_F(AlsaSoundOutputTest, DevicesCarryTheirDescriptionsAndPluginsAreMarked) {
   for (const SoundDevice& device : devices) {
     SCOPED_TRACE(device.name);
     const bool alsa_plugin = device.name == "null" || device.name.starts_with("samplerate") ||
-                             device.name.starts_with("speexrate") ||
+                             device.name.starts_with("speex") ||
                              device.name.starts_with("lavrate");
     if (alsa_plugin) {
       EXPECT_TRUE(device.plugin);

@@ -16,13 +16,13 @@ TEST(PortText, KeepsTheEndOfTheDevicePathWhenTooLong) {
     std::string shown;
   } cases[] = {
       {"short", "→ /dev/ttyUSB0", "→ /dev/ttyUSB0"},
-      {"a link to a pseudo-terminal", "→ …/Com1 → /dev/pts/0", "→ …/Com1 → /dev/pts/0"},
+      {"a link to a pseudo-terminal", "→ …/Com1 → /dev/pts/3", "→ /dev/pts/3"},
       {"a link to a stable name",
        "→ …/Com1 → /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0",
-       "→ …/Com1 → …3-if00-port0"},
-      {"missing", "→ …/Com2 → /dev/serial/by-id/usb-Silicon_Labs_CP2102-port0 (missing)",
-       "→ …/Com2 → …t0 (missing)"},
-      {"no blank", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART", "…sb-FTDI_FT232R_USB_UART"},
+       "→ …B2C3-if00-port0"},
+      {"missing", "→ …/Com2 → /dev/ttyUSB1 (missing)", "→ …yUSB1 (missing)"},
+      {"a long device", "→ /dev/serial/by-id/usb-FTDI_FT232R_USB_UART", "→ …FT232R_USB_UART"},
+      {"no arrow", "(no port) and more words", "…t) and more words"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,10 +30,11 @@ constexpr unsigned kLatencyMicroseconds = 100000;
 constexpr int kPollSliceMilliseconds = 50;
 
 // ALSA's own plugin PCMs that name no card: listed by the hints, but no place to send a CQ
-// to while a card is there. The rate converters come in variants ("samplerate_best").
-constexpr std::string_view kPluginPrefixes[] = {"null",      "lavrate", "samplerate", "speexrate",
-                                                "jack",      "oss",     "upmix",      "vdownmix",
-                                                "usbstream", "a52"};
+// to while a card is there. The rate converters come in variants ("samplerate_best");
+// "speex" covers the Speex DSP plugin and the "speexrate" converters. Sound servers (pulse,
+// pipewire, jack) are outputs and stay.
+constexpr std::string_view kPluginPrefixes[] = {"null",  "lavrate",  "samplerate", "speex", "oss",
+                                                "upmix", "vdownmix", "usbstream",  "a52"};
 
 bool IsPlugin(std::string_view name) {
   if (name.find("CARD=") != std::string_view::npos)
