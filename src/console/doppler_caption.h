@@ -6,8 +6,8 @@
 
 namespace orvalin {
 
-// "Hz, own echo, 23 cm" for exactly 1296 MHz, "..., 70 cm" for exactly 432 MHz (the two
-// values the band buttons store), else "..., <n> MHz" of `frequency` (Hz) rounded.
+// "Hz, own echo, 23 cm": the amateur band `frequency` (Hz) lies in, from 6 m to 6 mm, or
+// its MHz rounded ("Hz, own echo, 1000 MHz") outside them.
 std::string DopplerCaption(double frequency);
 
 }  // namespace orvalin

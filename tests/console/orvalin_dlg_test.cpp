@@ -229,7 +229,7 @@ TEST(MainWindowSize, FollowsWindowScaleAtStartAndAfterSetup) {
   w.app.settings.Frequency = kAux;
   w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
   EXPECT_EQ(w.controls.scale, 150);
-  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 2304 MHz");
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 13 cm");
   w.app.settings.Frequency = k70cm;
   w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
   EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 70 cm");
