@@ -25,6 +25,8 @@ TEST(AlsaErrorText, SaysWhatFailedInPlainWords) {
       {"format refused", FormatRefusedText(mono16, -EINVAL),
        "refused the recording's format, 16-bit, 1 channel, 8000 Hz"},
       {"busy while set up", FormatRefusedText(mono16, -EBUSY), "busy"},
+      {"card pulled out while playing", PlayFailureText(-ENODEV), "the sound card went away"},
+      {"other failure while playing", PlayFailureText(-EIO), "Input/output error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

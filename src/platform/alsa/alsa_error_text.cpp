@@ -23,6 +23,17 @@ std::string OpenFailureText(int error) {
   }
 }
 
+std::string PlayFailureText(int error) {
+  switch (-error) {
+    case ENODEV:  // a USB sound card pulled out while it played
+    case ENXIO:
+    case ENOENT:
+      return "the sound card went away (unplugged?)";
+    default:
+      return snd_strerror(error);
+  }
+}
+
 std::string FormatRefusedText(const SoundFormat& format, int error) {
   const std::string what = std::to_string(format.bits_per_sample) + "-bit, " +
                            std::to_string(format.channels) +

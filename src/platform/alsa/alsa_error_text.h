@@ -12,6 +12,9 @@ namespace orvalin {
 // For the negative error number of snd_pcm_open.
 std::string OpenFailureText(int error);
 
+// For the negative error number of a write or a drain that could not be recovered from.
+std::string PlayFailureText(int error);
+
 // For the negative error number of setting `format` up on an open device.
 std::string FormatRefusedText(const SoundFormat& format, int error);
 

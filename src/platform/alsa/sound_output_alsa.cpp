@@ -219,7 +219,7 @@ class AlsaSoundOutput::Writer {
         // An underrun or a suspend is recovered from; anything else ends the playback.
         const int err = snd_pcm_recover(d.pcm, static_cast<int>(n), 1);
         if (err < 0)
-          return Fail(snd_strerror(err));
+          return Fail(PlayFailureText(err));
       }
       if (SteadyClock::now() - last_progress > kStallLimit)
         return Fail("the device stopped taking sound");
@@ -245,7 +245,7 @@ class AlsaSoundOutput::Writer {
         err = 0;
     }
     if (err < 0)
-      return Fail(snd_strerror(err));
+      return Fail(PlayFailureText(err));
     return true;
   }
 
