@@ -1,10 +1,13 @@
 #include "run_orvalin.h"
 
+#include <cstdio>
+
 #include "app/init_instance.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/linux/clock_health_linux.h"
 #include "platform/linux/clock_setter_linux.h"
 #include "platform/posix/file_system_posix.h"
+#include "platform/posix/files_folder.h"
 #include "platform/posix/flock_trace_file.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/port_locator_posix.h"
@@ -35,6 +38,12 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
   const std::shared_ptr<void> attached = probe ? probe(runner) : nullptr;
 
   SettingsFileStore store;
+  // Before anything opens a file by a relative name: the trace file and the recordings.
+  if (const std::string problem = posix::KeepFilesInSettingsFolderIfStartedFromDesktop(
+          store.Folder(), posix::StandardInputIsTerminal());
+      !problem.empty())
+    std::fprintf(stderr, "orvalin: %s; CQ recordings and the trace stay in the working folder\n",
+                 problem.c_str());
   SystemClock clock;
   posix::SerialPortPosix port;
   posix::PortLocatorPosix ports(store.Folder().string());

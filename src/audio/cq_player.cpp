@@ -193,7 +193,8 @@ std::string CqPlayer::DeviceName() const {
   const auto devices = sound_.Devices();
   if (number >= 0 && static_cast<std::size_t>(number) < devices.size() &&
       !devices[static_cast<std::size_t>(number)].name.empty()) {
-    device += " (" + devices[static_cast<std::size_t>(number)].name + ")";
+    const SoundDevice& known = devices[static_cast<std::size_t>(number)];
+    device += " (" + known.name + (known.description.empty() ? "" : ", " + known.description) + ")";
   }
   return device;
 }

@@ -41,6 +41,8 @@ constexpr std::array kControls = {
     ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 116, 148, 62, 22},
     ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
     ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 184, 102, 63, 10},
+    // Beside the figure: the strip under Doppler Sync, above Split TX.
+    ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 184, 112, 68, 8},
     // Across the foot of the window, under the controls above, five lines high: the link's
     // state may take four (a long by-id device name wraps badly), the clock and notices the last.
     // Read as "Status" and its text.

@@ -25,6 +25,8 @@ inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
 // The status line at the foot (console/status_line.h): the link, the clock, notices.
 inline constexpr int kStatusLine = 1100;
+// Added here: the Doppler figure's unit and what it is (own echo, band).
+inline constexpr int kDopplerCaption = 1120;
 
 // 261 x 240 dialog units, every control in tab order.
 const DialogTemplate& Template();

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "console/check_switch.h"
+#include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
 #include "console/window_title.h"
+#include "settings/default_station_notice.h"
 
 namespace orvalin {
 
@@ -87,6 +89,9 @@ void COrvalinDlg::StartUp() {
   OpenPreciseEphemeris();
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(TitleText);
+  ShowWindowSettings();
+  if (const std::optional<std::string> notice = DefaultStationNotice(app_.settings))
+    std::fprintf(stderr, "orvalin: %s\n", notice->c_str());
   // The port and speed of the start serve every later reopening too, as the Setup says.
   (void)keeper_->Start(app_.settings.Com, app_.settings.ComSpeed);
   ApplyRigctlPort();
@@ -101,6 +106,15 @@ void COrvalinDlg::StartUp() {
                          services_.loop, *status_);
     clock_watch_->Start(time_sync_.has_value());
   }
+}
+
+// The window's size, what the Doppler figure is and whether the station is still the
+// built-in one: at start and after Setup.
+void COrvalinDlg::ShowWindowSettings() {
+  controls_->SetScale(app_.settings.WindowScale);
+  controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
+  // Until Setup holds the station's own place; gone once it does.
+  status_->SetStatus("station", DefaultStationNotice(app_.settings).value_or(""));
 }
 
 // About 3 ms (reading and checking DE405): at start and when the setup dialog closes,
@@ -253,6 +267,8 @@ void COrvalinDlg::OnSetup() {
   const std::string rigctl_status = rigctl_ ? RigctlStatusText(rigctl_->Status()) : "";
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
                   tracker_ ? &tracker_->PreciseStatusText() : nullptr, &rigctl_status);
+  // The window grows or shrinks while Setup is still open, as the operator chooses.
+  setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
@@ -262,6 +278,7 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+  ShowWindowSettings();
 }
 
 void COrvalinDlg::OnCqSsb() {

@@ -73,6 +73,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
   void ApplyRigctlPort();
+  void ShowWindowSettings();
 
   std::vector<EventRoute> EventTable();
   // The window's own handlers; the other events go straight to the part that owns them.

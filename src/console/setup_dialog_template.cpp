@@ -59,13 +59,25 @@ constexpr ControlSpec kControls[] = {
     // status takes two lines for the longest reason.
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
-    // A strip of its own below everything else, which the dialog grew for it.
-    {-1, kGroupBox, "Sharing the K3", 14, 246, 341, 40},
+    // A strip added below the frames: the window's size, and the locator.
+    {-1, kGroupBox, "Main window size (%)", 14, 246, 200, 28},
+    {setup::kScale100, kAutoRadioButton, "100", 20, 258, 26, 10, true},
+    {setup::kScale125, kAutoRadioButton, "125", 47, 258, 26, 10},
+    {setup::kScale150, kAutoRadioButton, "150", 74, 258, 26, 10},
+    {setup::kScale175, kAutoRadioButton, "175", 101, 258, 26, 10},
+    {setup::kScale200, kAutoRadioButton, "200", 128, 258, 26, 10},
+    {setup::kScale250, kAutoRadioButton, "250", 155, 258, 26, 10},
+    {setup::kScale300, kAutoRadioButton, "300", 182, 258, 26, 10},
+    {-1, kGroupBox, "Locator", 220, 246, 135, 28},
+    {setup::kLocatorEdit, kEdit, "", 226, 256, 36, 14},
+    {setup::kLocatorText, kStaticText, "", 266, 254, 86, 18},
+    // A strip of its own below the window's size and the locator, which the dialog grew for it.
+    {-1, kGroupBox, "Sharing the K3", 14, 280, 341, 40},
     {setup::kRigctlCheck,
      kAutoCheckBox,
      "Rig-control port",
      24,
-     258,
+     292,
      72,
      10,
      false,
@@ -73,13 +85,13 @@ constexpr ControlSpec kControls[] = {
      false,
      {},
      kRigctlTooltip},
-    {-1, kStaticText, "TCP port:", 104, 259, 32, 8},
-    {setup::kRigctlPortEdit, kEdit, "", 138, 256, 36, 14, false, false, false, {}, kRigctlTooltip},
-    {setup::kRigctlStatusText, kStaticText, "", 24, 273, 325, 8},
+    {-1, kStaticText, "TCP port:", 104, 293, 32, 8},
+    {setup::kRigctlPortEdit, kEdit, "", 138, 290, 36, 14, false, false, false, {}, kRigctlTooltip},
+    {setup::kRigctlStatusText, kStaticText, "", 24, 307, 325, 8},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 290, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 324, kControls};
 
 }  // namespace orvalin

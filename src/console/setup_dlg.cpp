@@ -1,12 +1,15 @@
 #include "console/setup_dlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/check_switch.h"
+#include "console/port_text.h"
 #include "console/setup_dialog_template.h"
+#include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
 #include "settings/settings_table.h"
 
@@ -31,12 +34,22 @@ constexpr SpeedButton kSpeedButtons[] = {
     {setup::kSpeed38400, 38400},
 };
 
+struct ScaleButton {
+  int id;
+  std::int32_t percent;
+};
+constexpr ScaleButton kScaleButtons[] = {
+    {setup::kScale100, 100}, {setup::kScale125, 125}, {setup::kScale150, 150},
+    {setup::kScale175, 175}, {setup::kScale200, 200}, {setup::kScale250, 250},
+    {setup::kScale300, 300},
+};
+
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
     "Com",      "Longitudine",      "Latitudine", "Frequency",   "AudioDevice",
     "AuxMhz",   "ComSpeed",         "FileName",   "NTPInterval", "NTPEnabled",
-    "TraceCat", "PreciseEphemeris", "RigctlPort",
+    "TraceCat", "PreciseEphemeris", "RigctlPort", "WindowScale",
 };
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 
@@ -53,6 +66,28 @@ std::int32_t RigctlPortFromText(std::string_view text) {
 std::int32_t PortFromText(std::string_view text) {
   const std::int32_t com = ParseStoredInt(text);
   return com == 0 ? 1 : com;
+}
+
+constexpr std::string_view kNotALocator =
+    "Not a locator: 4 or 6 characters, as JN45 or JN45fl. Position unchanged.";
+
+// Six decimals (a tenth of a metre), as the boxes show a stored position.
+std::string DegreesText(double degrees) {
+  return FormatStoredReal(std::round(degrees * 1e6) / 1e6);
+}
+
+// What the sound system calls the device, and its name; a device whose name cannot be read
+// still takes its place.
+std::string DeviceEntry(std::size_t number, const SoundDevice& device) {
+  if (device.name.empty())
+    return "Device " + std::to_string(number);
+  if (device.description.empty())
+    return device.name;
+  return device.description + " (" + device.name + ")";
+}
+
+bool OnTheEarth(double latitude, double longitude) {
+  return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
 }
 
 }  // namespace
@@ -90,6 +125,11 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kComEdit, std::to_string(app_.settings.Com));
   controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.settings.AuxMhz));
   ShowPortDevice();
+  ShowStationLocator();
+  for (const auto& button : kScaleButtons) {
+    controls.SetCheck(button.id,
+                      app_.settings.WindowScale == button.percent ? kChecked : kUnchecked);
+  }
 
   FillDeviceList();
   SelectedFile = app_.settings.FileName;
@@ -120,14 +160,22 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
 
 void CSetUpDlg::FillDeviceList() {
   const std::vector<SoundDevice> devices = sound_.Devices();
-  // The list position is the device number, so a device whose name cannot be read still
-  // takes its place.
+  const bool only_plugins =
+      std::ranges::none_of(devices.begin() + (devices.empty() ? 0 : 1), devices.end(),
+                           [](const SoundDevice& device) { return !device.plugin; });
+  listed_devices_.clear();
+  int selection = -1;
   for (std::size_t number = 0; number < devices.size(); ++number) {
-    const std::string& name = devices[number].name;
-    controls_->AddListEntry(setup::kDeviceList,
-                            name.empty() ? "Device " + std::to_string(number) : name);
+    const SoundDevice& device = devices[number];
+    const bool chosen = static_cast<std::int32_t>(number) == app_.settings.AudioDevice;
+    if (device.plugin && !only_plugins && !chosen)
+      continue;
+    if (chosen)
+      selection = static_cast<int>(listed_devices_.size());
+    listed_devices_.push_back(static_cast<std::int32_t>(number));
+    controls_->AddListEntry(setup::kDeviceList, DeviceEntry(number, device));
   }
-  controls_->SelectListEntry(setup::kDeviceList, app_.settings.AudioDevice);
+  controls_->SelectListEntry(setup::kDeviceList, selection);
   SelectedDevice = app_.settings.AudioDevice;
 }
 
@@ -146,9 +194,34 @@ void CSetUpDlg::FillFileList() {
   }
 }
 
+void CSetUpDlg::ShowStationLocator() {
+  const double latitude = ParseStoredReal(controls_->GetText(setup::kLatitudeEdit));
+  const double longitude = ParseStoredReal(controls_->GetText(setup::kLongitudeEdit));
+  controls_->SetText(setup::kLocatorText, OnTheEarth(latitude, longitude)
+                                              ? "This position: " + LocatorOf({latitude, longitude})
+                                              : std::string("No position on the Earth"));
+}
+
+void CSetUpDlg::OnLocatorTyped() {
+  const std::string typed = controls_->GetText(setup::kLocatorEdit);
+  if (typed.find_first_not_of(' ') == std::string::npos) {
+    ShowStationLocator();
+    return;
+  }
+  const std::optional<GeoPosition> centre = LocatorCentre(typed);
+  if (!centre) {
+    controls_->SetText(setup::kLocatorText, kNotALocator);
+    return;
+  }
+  controls_->SetText(setup::kLatitudeEdit, DegreesText(centre->latitude_deg));
+  controls_->SetText(setup::kLongitudeEdit, DegreesText(centre->longitude_deg));
+  ShowStationLocator();
+}
+
 void CSetUpDlg::ShowPortDevice() {
-  controls_->SetText(setup::kPortDeviceText,
-                     ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit))));
+  const std::string described = ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit)));
+  controls_->SetText(setup::kPortDeviceText, ShortPortText(described));
+  controls_->SetToolTip(setup::kPortDeviceText, described);
 }
 
 // The control events of the dialog and their handlers.
@@ -163,9 +236,15 @@ std::vector<EventRoute> CSetUpDlg::EventTable() {
       {setup::kNtpSyncCheck, kClicked, [this] { OnNtpSyncEnable(); }},
       {setup::kComEdit, kEditChange, [this] { OnChangeComPort(); }},
       {setup::kTraceCatCheck, kClicked, [this] { OnTraceCat(); }},
+      {setup::kLocatorEdit, kEditChange, [this] { OnLocatorTyped(); }},
+      {setup::kLatitudeEdit, kEditChange, [this] { ShowStationLocator(); }},
+      {setup::kLongitudeEdit, kEditChange, [this] { ShowStationLocator(); }},
   };
   for (const SpeedButton& button : kSpeedButtons)
     routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
+  for (const ScaleButton& button : kScaleButtons) {
+    routes.push_back({button.id, kClicked, [this, percent = button.percent] { OnScale(percent); }});
+  }
   return routes;
 }
 
@@ -190,10 +269,10 @@ void CSetUpDlg::OnBandAux() {
 
 void CSetUpDlg::OnSelChangeDeviceList() {
   const int position = controls_->GetListSelection(setup::kDeviceList);
-  if (position < 0)
+  if (position < 0 || static_cast<std::size_t>(position) >= listed_devices_.size())
     return;  // a cleared selection chooses no device
-  SelectedDevice = position;
-  app_.settings.AudioDevice = position;
+  SelectedDevice = listed_devices_[static_cast<std::size_t>(position)];
+  app_.settings.AudioDevice = SelectedDevice;
 }
 
 void CSetUpDlg::OnSelChangeFileList() {
@@ -217,6 +296,12 @@ void CSetUpDlg::OnTraceCat() {
 
 void CSetUpDlg::OnSpeed(std::int32_t baud) {
   app_.settings.ComSpeed = baud;
+}
+
+void CSetUpDlg::OnScale(std::int32_t percent) {
+  app_.settings.WindowScale = percent;
+  if (apply_scale_)
+    apply_scale_(percent);
 }
 
 void CSetUpDlg::OnChangeComPort() {

@@ -7,7 +7,13 @@
 // The precise ephemeris and rig-control port statuses are shown as they were when the
 // dialog opened. The rig-control port's box and number act at Save; a number that is no
 // TCP port (1 to 65535) is the usual 4532.
-// No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
+// The main window size buttons set WindowScale and call the window's scale hook at once;
+// a stored size other than the seven leaves every button unchecked, and Save keeps it.
+// A Maidenhead locator typed in the locator box puts its centre into the latitude and
+// longitude boxes as soon as it is a whole locator (4 or 6 characters); anything else
+// there changes nothing and the text beside says why. That text otherwise shows the
+// locator of the position in the two boxes.
+// No other input is rejected and nothing is shown: a port of 0 or with no number is port 1;
 // every other number is stored as parsed by the store's rules (no number gives 0), with a
 // decimal comma accepted in the latitude and longitude. Failed store writes are silent.
 //
@@ -15,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +46,9 @@ class CSetUpDlg : public DialogSink {
   CSetUpDlg(const CSetUpDlg&) = delete;
   CSetUpDlg& operator=(const CSetUpDlg&) = delete;
 
+  // Called with the size in per cent each time a main window size button is chosen.
+  void OnWindowScale(std::function<void(int percent)> apply) { apply_scale_ = std::move(apply); }
+
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
   void OnOK() override;  // Save
@@ -47,8 +57,9 @@ class CSetUpDlg : public DialogSink {
 
   // The WAV file chosen in the file list (FileName when the dialog opened).
   std::string SelectedFile;
-  // Position chosen in the device list, which is the device number (AudioDevice when the
-  // dialog opened).
+  // The number of the device chosen in the device list (AudioDevice when the dialog
+  // opened). The list shows the cards, the default device and devices of their own; the
+  // sound system's plugins only when there is nothing else, and the stored device always.
   std::int32_t SelectedDevice = 0;
 
  private:
@@ -61,6 +72,9 @@ class CSetUpDlg : public DialogSink {
   void OnTraceCat();
   void OnSpeed(std::int32_t baud);  // the four ComSpeed buttons
   void OnChangeComPort();
+  void OnScale(std::int32_t percent);  // the main window size buttons
+  void OnLocatorTyped();
+  void ShowStationLocator();
 
   std::vector<EventRoute> EventTable();
 
@@ -74,7 +88,9 @@ class CSetUpDlg : public DialogSink {
   PortLocator& ports_;
   const std::string* precise_status_;
   const std::string* rigctl_status_;
-  Controls* controls_ = nullptr;  // set while the dialog is open
+  std::function<void(int)> apply_scale_;
+  std::vector<std::int32_t> listed_devices_;  // the device number of each list position
+  Controls* controls_ = nullptr;              // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();
 };
 

@@ -39,6 +39,15 @@ class Controls {
   virtual std::string GetListEntry(int id, int position) const = 0;
   virtual int GetListCount(int id) const = 0;
 
+  // A text shown when the pointer rests on the control (the whole of a shortened text);
+  // empty removes it.
+  virtual void SetToolTip(int id, std::string_view text) = 0;
+
+  // Draws the dialog at `percent` of its template size: the dialog font, the window, every
+  // control and the big displays grow together. 100 is the template's own size; a value
+  // outside 100..300 is taken as the nearest of the two.
+  virtual void SetScale(int percent) = 0;
+
   virtual void SetTitle(std::string_view title) = 0;
   virtual std::string GetTitle() const = 0;
 

@@ -1,4 +1,5 @@
-// Sound output devices, numbered from 0 in the order of Devices().
+// Sound output devices, numbered from 0 in the order of Devices(). The numbers are what
+// the settings store (AudioDevice): an implementation keeps its order.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,11 @@ struct SoundFormat {
 };
 
 struct SoundDevice {
-  std::string name;  // empty when the name could not be read
+  std::string name;         // empty when the name could not be read
+  std::string description;  // what the sound system calls it, on one line; may be empty
+  // A plugin of the sound system that names no card (the null device, a rate converter):
+  // offered only when there is nothing else.
+  bool plugin = false;
 };
 
 class SoundOutput {
@@ -30,8 +35,8 @@ class SoundOutput {
   virtual std::vector<SoundDevice> Devices() = 0;
 
   // Opens device `number` for `format` and makes it ready to play. False (with a reason
-  // in LastError()) when there is no such device, it refuses the format, or it cannot be
-  // made ready.
+  // in LastError(), in plain words: no sound card, busy, format refused, ...) when there
+  // is no such device, it refuses the format, or it cannot be made ready.
   virtual bool Open(int number, const SoundFormat& format) = 0;
   // Plays `samples` once on a thread of the implementation, which holds `owner` (whatever
   // keeps `samples` valid) for as long as that thread may read them. `done` is called at

@@ -29,6 +29,7 @@ struct Settings {
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
   std::int32_t RigctlPort = 0;        // the rig-control port's TCP port; 0: off
   std::string RigctlAddress;          // where it listens: a numeric IPv4 or IPv6 address
+  std::int32_t WindowScale = 0;       // per cent of the main window's template size
 };
 
 }  // namespace orvalin

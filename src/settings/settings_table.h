@@ -63,12 +63,14 @@ struct SettingRow {
 };
 
 constexpr SettingRow DwordRow(std::string_view name, std::int32_t Settings::*field,
-                              std::int32_t fallback, Zero zero, WriteBack write_back) {
+                              std::int32_t fallback, Zero zero, WriteBack write_back,
+                              ValidRange range = kAnyValue) {
   return {.name = name,
           .form = StoredForm::kDword,
           .dword_field = field,
           .dword_default = fallback,
           .zero = zero,
+          .range = range,
           .write_back = write_back};
 }
 
@@ -100,6 +102,10 @@ constexpr SettingRow TextRow(std::string_view name, std::string Settings::*field
 inline constexpr ValidRange kLatitudeRange{-90.0, 90.0};
 inline constexpr ValidRange kLongitudeRange{-180.0, 180.0};
 inline constexpr ValidRange kTcpPortRange{0.0, 65535.0};
+
+// The main window from its template size to three times it: larger does not fit a screen
+// of 1080 lines.
+inline constexpr ValidRange kWindowScaleRange{100.0, 300.0};
 
 // Zero counts as missing wherever there is a default, so a station on the equator or the
 // prime meridian cannot be kept. Rows never written back leave the store as it was: a
@@ -144,6 +150,8 @@ inline constexpr SettingRow kSettingsTable[] = {
      .write_back = WriteBack::kNever},
     TextRow("RigctlAddress", &Settings::RigctlAddress, "127.0.0.1", Zero::kIsMissing,
             WriteBack::kNever, Absent::kEmptiesField),
+    DwordRow("WindowScale", &Settings::WindowScale, 100, Zero::kIsMissing, WriteBack::kNever,
+             kWindowScaleRange),
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingsTable);

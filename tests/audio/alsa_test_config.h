@@ -7,7 +7,8 @@
 //   orvalin_fifo         writes into the FIFO StallFifo() beside the capture file: with a
 //                        reader that does not read, the writer blocks inside
 //                        snd_pcm_writei once the FIFO is full;
-//   orvalin_pipe_closes  writes into a program that exits after kPipeClosesAfter bytes.
+//   orvalin_pipe_closes  writes into a program that exits after kPipeClosesAfter bytes;
+//   orvalin_described    discards what it plays; named as a station's own device.
 // Call before the process first uses ALSA.
 #pragma once
 
@@ -27,6 +28,7 @@ inline constexpr const char* kNoCardDevice = "orvalin_no_card";
 inline constexpr const char* kFifoDevice = "orvalin_fifo";
 inline constexpr const char* kPipeClosesDevice = "orvalin_pipe_closes";
 inline constexpr int kPipeClosesAfter = 4000;
+inline constexpr const char* kDescribedDevice = "orvalin_described";
 
 // The number of the device of that name in `sound`'s list; -1 when it is not listed.
 inline int DeviceNumber(SoundOutput& sound, std::string_view name) {
@@ -71,6 +73,10 @@ inline void UseTestAlsaConfig(const std::filesystem::path& config_home,
       << "  file \"|head -c " << kPipeClosesAfter << " >/dev/null\"\n"
       << "  format \"raw\"\n"
       << "  hint { show on; description \"Test pipe that closes\" }\n"
+      << "}\n"
+      << "pcm." << kDescribedDevice << " {\n"
+      << "  type null\n"
+      << "  hint { show on; description \"Test desk, line out\" }\n"
       << "}\n";
   ::setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
 }

@@ -96,6 +96,39 @@ TEST_F(AlsaSoundOutputTest, ListsDefaultFirstThenTheConfiguredDevices) {
   EXPECT_GT(Number(testing::kNoCardDevice), 0);
 }
 
+// What Setup shows of each device comes from ALSA's own configuration: the hint's
+// description on one line, and whether it is one of ALSA's plugins rather than a device.
+TEST_F(AlsaSoundOutputTest, DevicesCarryTheirDescriptionsAndPluginsAreMarked) {
+  const auto devices = sound_.Devices();
+  EXPECT_FALSE(devices[0].plugin) << "default";
+  EXPECT_FALSE(devices[0].description.empty());
+  const int described = Number(testing::kDescribedDevice);
+  ASSERT_GT(described, 0);
+  EXPECT_EQ(devices[static_cast<std::size_t>(described)].description, "Test desk, line out");
+  EXPECT_FALSE(devices[static_cast<std::size_t>(described)].plugin) << "a device of its own";
+  EXPECT_EQ(devices[static_cast<std::size_t>(Number(testing::kCaptureDevice))].description,
+            "Test capture");
+  for (const SoundDevice& device : devices) {
+    SCOPED_TRACE(device.name);
+    const bool alsa_plugin = device.name == "null" || device.name.starts_with("samplerate") ||
+                             device.name.starts_with("speex") ||
+                             device.name.starts_with("lavrate");
+    if (alsa_plugin) {
+      EXPECT_TRUE(device.plugin);
+    }
+    if (device.name.find("CARD=") != std::string::npos) {
+      EXPECT_FALSE(device.plugin);
+    }
+  }
+}
+
+// A device on a card that is not there: said in plain words, never as a missing file.
+TEST_F(AlsaSoundOutputTest, AMissingCardIsSaidSo) {
+  EXPECT_FALSE(sound_.Open(Number(testing::kNoCardDevice), kStereo16));
+  EXPECT_EQ(sound_.LastError().find("No such file"), std::string::npos) << sound_.LastError();
+  EXPECT_NE(sound_.LastError().find("no sound card"), std::string::npos) << sound_.LastError();
+}
+
 TEST_F(AlsaSoundOutputTest, PlaysExactlyTheGivenSamplesThenCompletesOnce) {
   const Bytes samples = testing::Pattern(8000 * 4, 7);  // one second
   ASSERT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -72,6 +73,15 @@ struct MainWindow {
       time_client};
 };
 
+// Until the operator sets the station, the status line says the place is the built-in one.
+TEST(MainWindowStatus, SaysTheStationIsStillTheBuiltInOne) {
+  MainWindow w;
+  w.Start();
+  EXPECT_NE(w.controls.GetText(1100).find("the station position is the built-in default"),
+            std::string::npos);
+  w.dialog.OnDestroy();
+}
+
 // The status line at the window's foot says from the start why the port did not open,
 // and what the clock is doing; the port is tried again, and the clock read again, by
 // themselves.
@@ -80,6 +90,9 @@ TEST(MainWindowStatus, SaysWhyThePortDidNotOpenAndHowTheClockIs) {
   w.fake_port.open_succeeds = false;
   w.fake_port.open_error = OpenError{OpenFailure::kNotPermitted, EACCES, "Permission denied"};
   w.clock_health.reading = ClockHealthReading{true, false, 0, 16'000'000, ""};
+  // The station's own place, so that no notice of the built-in one follows the clock.
+  w.store.values["Latitudine"] = StoredValue{ValueType::kSz, "51.5", 0};
+  w.store.values["Longitudine"] = StoredValue{ValueType::kSz, "-0.12", 0};
   w.Start();
   EXPECT_EQ(w.controls.GetText(1100),
             "Cannot open /dev/fake1: permission denied \u2014 add your user to the dialout group "
@@ -243,6 +256,66 @@ TEST(MainWindowTitle, NamesTheBandInUseAfterAnySequenceOfSetupAndModes) {
         w.app.settings.Frequency = step.frequency;
       w.dialog.OnControlEvent(step.control, ControlEvent::kClicked);
       EXPECT_EQ(w.controls.title, step.title) << c.name << ", step " << i + 1;
+    }
+  }
+}
+
+// The window takes its stored size at start and the size Setup leaves; beside the Doppler
+// figure, its unit and the band it is for.
+TEST(MainWindowSize, FollowsWindowScaleAtStartAndAfterSetup) {
+  MainWindow w;
+  w.store.values["WindowScale"] = StoredValue{ValueType::kDword, {}, 200};
+  w.Start();
+  EXPECT_EQ(w.controls.scale, 200);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 23 cm");
+
+  w.app.settings.WindowScale = 150;
+  w.app.settings.Frequency = kAux;
+  w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+  EXPECT_EQ(w.controls.scale, 150);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 13 cm");
+  w.app.settings.Frequency = k70cm;
+  w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 70 cm");
+}
+
+TEST(MainWindowSize, NoStoredSizeIsTheTemplateSize) {
+  MainWindow w;
+  w.Start();
+  EXPECT_EQ(w.controls.scale, 100);
+  EXPECT_NE(std::ranges::find(w.controls.log, "scale 100"), w.controls.log.end());
+}
+
+// Standard error says once at start that the place is the built-in one, and only then.
+TEST(MainWindowStart, SaysOnceWhenTheStationIsTheBuiltInPlace) {
+  const struct {
+    const char* name;
+    const char* latitude;  // stored; null: nothing stored
+    int notices;
+  } cases[] = {
+      {"first run", nullptr, 1},
+      {"the built-in place stored", "45.462500", 1},
+      {"own place", "48.151200", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindow w;
+    if (c.latitude)
+      w.store.values["Latitudine"] = StoredValue{ValueType::kSz, c.latitude, 0};
+    ::testing::internal::CaptureStderr();
+    w.Start();
+    w.loop.Advance(2s);
+    w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    int count = 0;
+    for (std::size_t at = err.find("built-in default"); at != std::string::npos;
+         at = err.find("built-in default", at + 1))
+      ++count;
+    EXPECT_EQ(count, c.notices) << err;
+    if (c.notices) {
+      EXPECT_NE(err.find("orvalin: the station position is the built-in default"),
+                std::string::npos)
+          << err;
     }
   }
 }

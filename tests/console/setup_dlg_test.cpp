@@ -65,6 +65,7 @@ struct SetupBench {
 
   // Opening forgets the load's own write-backs, so that writes seen later are the dialog's.
   void Open() {
+    dialog.OnWindowScale([this](int percent) { scales_applied.push_back(percent); });
     EXPECT_TRUE(dialog.OnInitDialog(controls));
     store.write_order.clear();
     store.batch_writes = 0;
@@ -100,6 +101,7 @@ struct SetupBench {
   std::string rigctl_status;
   CSetUpDlg dialog{app, sound, files, ports, &precise_status, &rigctl_status};
   std::string saved_locale;
+  std::vector<int> scales_applied;  // what the main window was asked to do, in order
 };
 
 struct SetupCase {
@@ -251,7 +253,8 @@ const SetupCase kCases[] = {
     {"UnnamedDeviceKeepsItsNumber",
      [](SetupBench& b) {
        b.StoreDword("AudioDevice", 2);
-       b.sound.devices = {{"USB Audio CODEC"}, {""}, {"HDA Intel PCH"}};
+       b.sound.devices = {
+           {"USB Audio CODEC", "", false}, {"", "", false}, {"HDA Intel PCH", "", false}};
      },
      [](SetupBench& b) {
        EXPECT_EQ(b.Entries(id::kDeviceList),
@@ -262,6 +265,51 @@ const SetupCase kCases[] = {
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 1); }},
+    {"DeviceListShowsCardsAndDescriptionsNotPlugins",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 0);
+       b.sound.devices = {{"default", "the system's default output", false},
+                          {"null", "Discard all samples", true},
+                          {"hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog", false},
+                          {"samplerate", "Rate Converter Plugin", true},
+                          {"station_out", "", false}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"the system's default output (default)",
+                                           "HDA Intel PCH, ALC892 Analog (hw:CARD=PCH,DEV=0)",
+                                           "station_out"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 0);
+       b.Choose(id::kDeviceList, 2);
+       EXPECT_EQ(b.app.settings.AudioDevice, 4) << "the device's own number";
+       b.Choose(id::kDeviceList, 1);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 2); }},
+    {"DeviceListShowsPluginsWhenThereIsNothingElse",
+     [](SetupBench& b) {
+       b.sound.devices = {{"default", "", false}, {"null", "", true}, {"speexrate", "", true}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"default", "null", "speexrate"}));
+     },
+     Nothing},
+    {"DeviceListKeepsAStoredPluginChosen",
+     [](SetupBench& b) {
+       b.StoreDword("AudioDevice", 3);
+       b.sound.devices = {{"default", "", false},
+                          {"hw:CARD=PCH,DEV=0", "", false},
+                          {"null", "", true},
+                          {"samplerate", "", true}};
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kDeviceList),
+                 (std::vector<std::string>{"default", "hw:CARD=PCH,DEV=0", "samplerate"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 2);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("AudioDevice"), 3); }},
     {"FileNameNotListedSelectsNothingAndIsKept",
      [](SetupBench& b) {
        b.StoreText("FileName", "Cq.wav");
@@ -466,6 +514,40 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.controls.GetText(id::kFailuresText), "2");
        EXPECT_EQ(b.controls.GetText(id::kServerText), b.app.time_sync_status.Get().NTPServer);
      }},
+    {"WindowSizeButtonResizesTheMainWindowAtOnceAndIsSaved",
+     [](SetupBench& b) { b.StoreDword("WindowScale", 100); },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Check(id::kScale100), kChecked);
+       EXPECT_TRUE(b.scales_applied.empty()) << "opening changes no size";
+       b.Click(id::kScale200);
+       EXPECT_EQ(b.app.settings.WindowScale, 200);
+       b.Click(id::kScale125);
+       b.Click(id::kScale300);
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.scales_applied, (std::vector<int>{200, 125, 300}));
+       EXPECT_EQ(b.StoredDword("WindowScale"), 300);
+     }},
+    {"WindowSizeOutsideTheSevenChecksNoneAndIsKept",
+     [](SetupBench& b) { b.StoreDword("WindowScale", 130); },
+     [](SetupBench& b) {
+       for (int button : {id::kScale100, id::kScale125, id::kScale150, id::kScale175, id::kScale200,
+                          id::kScale250, id::kScale300}) {
+         EXPECT_EQ(b.Check(button), kUnchecked) << button;
+       }
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("WindowScale"), 130); }},
+    {"WindowSizeEscapeStoresNothing", Nothing,
+     [](SetupBench& b) {
+       b.Click(id::kScale250);
+       b.Escape();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.scales_applied, (std::vector<int>{250}));
+       EXPECT_EQ(b.StoredDword("WindowScale"), -1);
+     }},
     {"SaveWritesItsValuesInOrderAndLeavesMaxDopplerError",
      [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
      [](SetupBench& b) { b.Save(); },
@@ -474,7 +556,7 @@ const SetupCase kCases[] = {
            b.store.write_order,
            (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
                                      "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
-                                     "TraceCat", "PreciseEphemeris", "RigctlPort"}));
+                                     "TraceCat", "PreciseEphemeris", "RigctlPort", "WindowScale"}));
        EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
@@ -507,6 +589,56 @@ TEST(SetupDialogLifetime, EventsAfterCloseAreIgnored) {
   bench.dialog.OnOK();
   EXPECT_EQ(bench.app.settings.Frequency, 1296000000.0);
   EXPECT_TRUE(bench.store.write_order.empty());
+}
+
+// A locator typed in Setup: its centre goes into the two position boxes at once, to a tenth
+// of a metre; anything that is not a whole locator changes nothing and says so. The text
+// beside otherwise shows the locator of the position in the boxes.
+TEST(SetupDialogLocator, TypedLocatorSetsThePositionOrIsRefused) {
+  const std::string refused =
+      "Not a locator: 4 or 6 characters, as JN45 or JN45fl. Position unchanged.";
+  const struct {
+    const char* typed;
+    const char* latitude;   // in its box afterwards
+    const char* longitude;  // in its box afterwards
+    std::string shown;
+  } cases[] = {
+      {"JN45fl", "45.479167", "8.458333", "This position: JN45fl"},
+      {"jn45FL", "45.479167", "8.458333", "This position: JN45fl"},
+      {" JN45 ", "45.500000", "9.000000", "This position: JN45mm"},
+      {"FN42", "42.500000", "-71.000000", "This position: FN42mm"},
+      {"RR99xx", "89.979167", "179.958333", "This position: RR99xx"},
+      {"", "45.462500", "8.000000", "This position: JN45al"},
+      {"JN4", "45.462500", "8.000000", refused},
+      {"JN45f", "45.462500", "8.000000", refused},
+      {"JN45fl7", "45.462500", "8.000000", refused},
+      {"ZZ99", "45.462500", "8.000000", refused},
+      {"JN45zz", "45.462500", "8.000000", refused},
+      {"45.5", "45.462500", "8.000000", refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+    SetupBench bench;
+    bench.Open();
+    EXPECT_EQ(bench.controls.GetText(id::kLocatorText), "This position: JN45al");
+    bench.Type(id::kLocatorEdit, c.typed);
+    EXPECT_EQ(bench.controls.GetText(id::kLatitudeEdit), c.latitude);
+    EXPECT_EQ(bench.controls.GetText(id::kLongitudeEdit), c.longitude);
+    EXPECT_EQ(bench.controls.GetText(id::kLocatorText), c.shown);
+    bench.Save();
+    EXPECT_EQ(bench.StoredText("Latitudine"), c.latitude);
+    EXPECT_EQ(bench.StoredText("Longitudine"), c.longitude);
+  }
+}
+
+TEST(SetupDialogLocator, FollowsThePositionAsItIsTyped) {
+  SetupBench bench;
+  bench.Open();
+  bench.Type(id::kLatitudeEdit, "48,1512");
+  bench.Type(id::kLongitudeEdit, "11.58");
+  EXPECT_EQ(bench.controls.GetText(id::kLocatorText), "This position: JN58sd");
+  bench.Type(id::kLatitudeEdit, "95");
+  EXPECT_EQ(bench.controls.GetText(id::kLocatorText), "No position on the Earth");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class FakeControls : public Controls {
     int slider_min = 0, slider_max = 100, slider_pos = 0;
     std::vector<std::string> entries;
     int selection = -1;
+    std::string tool_tip;
   };
 
   void Enable(int id, bool enabled) override {
@@ -54,9 +55,16 @@ class FakeControls : public Controls {
   std::string GetListEntry(int id, int position) const override {
     const auto& c = Get(id);
     return (position >= 0 && position < static_cast<int>(c.entries.size())) ? c.entries[position]
-                                                                           : std::string();
+                                                                            : std::string();
   }
   int GetListCount(int id) const override { return static_cast<int>(Get(id).entries.size()); }
+  void SetToolTip(int id, std::string_view text) override {
+    controls[id].tool_tip = std::string(text);
+  }
+  void SetScale(int percent) override {
+    scale = percent;
+    Log("scale " + std::to_string(percent));
+  }
   void SetTitle(std::string_view title) override {
     this->title = std::string(title);
     Log("title " + this->title);
@@ -66,6 +74,7 @@ class FakeControls : public Controls {
 
   std::map<int, Control> controls;
   std::string title;
+  int scale = 100;
   int end_result = 0;
   std::vector<std::string> log;
 

@@ -77,7 +77,7 @@ class FakeSoundOutput : public SoundOutput {
   bool Playing() const { return static_cast<bool>(done_); }
   bool IsOpen() const { return open_; }
 
-  std::vector<SoundDevice> devices{{"default"}, {"USB Audio CODEC"}};
+  std::vector<SoundDevice> devices{{"default", "", false}, {"USB Audio CODEC", "", false}};
   bool open_succeeds = true;
   bool play_succeeds = true;
   bool stuck = false;

@@ -244,6 +244,39 @@ TEST_F(OrvalinMoonToolTest, StationFromTheSettingsFollowsTheProgramsRules) {
   }
 }
 
+// A place taken from settings that hold the built-in one is said once on standard error,
+// with where to set it; the figures still come on standard output.
+TEST_F(OrvalinMoonToolTest, SaysWhenTheSettingsHoldTheBuiltInPlace) {
+  const struct {
+    const char* name;
+    const char* stored;
+    const char* args;
+    bool notice;
+  } cases[] = {
+      {"nothing stored", "", "", true},
+      {"the built-in place stored", "\"Latitudine\"=\"45.4625\"\n\"Longitudine\"=\"8\"\n", "",
+       true},
+      {"own place stored", "\"Latitudine\"=\"51.5\"\n\"Longitudine\"=\"-0.1\"\n", "", false},
+      {"place given", "", "--lon -0.1 --lat 51.5", false},
+      {"the built-in place given", "", "--lon 8 --lat 45.4625", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseSettings(c.stored);
+    const Outcome o = Run(std::string("--at 2026-12-14T16:00:00Z ") + c.args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("Azimuth"), std::string::npos) << o.out;
+    if (!c.notice) {
+      EXPECT_EQ(o.err, "");
+      continue;
+    }
+    EXPECT_EQ(o.err,
+              "orvalin-moon: the station position is the built-in default (45.4625 N, 8 E), not "
+              "yours: set your latitude and longitude, or your locator, in Setup, or give --lat "
+              "and --lon\n");
+  }
+}
+
 TEST_F(OrvalinMoonToolTest, PreciseShowsBothModelsAndTheirDifference) {
   if (!std::filesystem::exists("/usr/share/wsjtx/JPLEPH"))
     GTEST_SKIP() << "no DE405 file";

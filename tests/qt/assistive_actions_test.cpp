@@ -114,6 +114,8 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
     {setup::kRigctlPortEdit, "TCP port:"},
     {setup::kRigctlStatusText, "Sharing the K3"},
+    {setup::kLocatorEdit, "Locator"},
+    {setup::kLocatorText, "Locator"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

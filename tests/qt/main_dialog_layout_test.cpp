@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -51,7 +52,7 @@ TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
   EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 240, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
-  ASSERT_EQ(tmpl.controls.size(), 26u);
+  ASSERT_EQ(tmpl.controls.size(), 27u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
     const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
@@ -119,6 +120,50 @@ TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeInOneBoldFont) {
                FitsInside(bigger, "050", speed->contentsRect()));
   EXPECT_GE(doppler->font().pixelSize(), 12) << "still a big display";
   EXPECT_EQ(dialog.Control(1013)->font(), DialogFont()) << "other controls keep the dialog font";
+}
+
+// The operating position reads the window from afar: at 200 % the window is twice its size
+// (to a pixel's rounding), every control sits where the template puts it at that scale, and
+// the big displays' font grows with the boxes. Back at 100 % all is as it was.
+TEST_F(MainDialogLayout, ScalesAsAWholeWithTheWindowSize) {
+  const QSize normal = dialog.size();
+  const QFont display_font = dialog.Control(1009)->font();
+  const QFont button_font = dialog.Control(1013)->font();
+  dialog.SetScale(200);
+  EXPECT_NEAR(dialog.width(), 2 * normal.width(), 1);
+  EXPECT_NEAR(dialog.height(), 2 * normal.height(), 1);
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
+  const BaseUnits units = BaseUnitsOf(DialogFont());
+  for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+    const ControlSpec& entry = tmpl.controls[i];
+    const QRect expected = ToPixels(entry.x, entry.y, entry.width, entry.height, units, 200);
+    EXPECT_EQ(dialog.ControlAt(i)->pos(), expected.topLeft()) << entry.caption.data();
+  }
+  auto* doppler = qobject_cast<QLabel*>(dialog.Control(1009));
+  EXPECT_GE(doppler->font().pixelSize(), 2 * display_font.pixelSize() - 2);
+  EXPECT_TRUE(FitsInside(doppler->font(), "-9999", doppler->contentsRect()));
+  EXPECT_NEAR(dialog.Control(1013)->font().pointSizeF(), 2 * button_font.pointSizeF(), 0.01);
+  EXPECT_EQ(QFontInfo(dialog.ControlAt(4)->font()).pointSizeF(),
+            QFontInfo(dialog.Control(1013)->font()).pointSizeF())
+      << "the frames' captions grow too";
+  EXPECT_EQ(dialog.ControlAt(15)->size(), QSize(248, 132)) << "the picture, twice its size";
+
+  dialog.SetScale(300);
+  EXPECT_NEAR(dialog.width(), 3 * normal.width(), 1);
+  EXPECT_GT(doppler->font().pixelSize(), kLargestDisplayPixels) << "the limit grows too";
+
+  dialog.SetScale(100);
+  EXPECT_EQ(dialog.size(), normal);
+  EXPECT_EQ(doppler->font(), display_font);
+  EXPECT_EQ(dialog.Control(1013)->font(), button_font);
+}
+
+TEST_F(MainDialogLayout, SizesOutsideTheRangeAreTakenAsItsEnds) {
+  const QSize normal = dialog.size();
+  dialog.SetScale(50);
+  EXPECT_EQ(dialog.size(), normal);
+  dialog.SetScale(1000);
+  EXPECT_NEAR(dialog.width(), 3 * normal.width(), 1);
 }
 
 TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {

@@ -63,6 +63,23 @@ TEST_F(QtDialogControls, SettersRaiseNoEvents) {
   EXPECT_EQ(dialog.GetTitle(), "Q7ZRV - Orvalin setup");
 }
 
+// A list box shows whole rows only: the last row that shows is not cut off, and a long
+// entry carries its whole text as its tool tip.
+TEST_F(QtDialogControls, ListBoxesShowWholeRows) {
+  dialog.show();
+  auto* list = qobject_cast<QListWidget*>(dialog.Control(41));
+  for (int i = 0; i < 12; ++i)
+    dialog.AddListEntry(41,
+                        "HDA Intel PCH, ALC892 Analog; Front output / input " + std::to_string(i));
+  const int row = list->sizeHintForRow(0);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->viewport()->height() % row, 0) << list->viewport()->height() << " " << row;
+  EXPECT_GE(list->viewport()->height(), row) << "at least one row";
+  EXPECT_LE(list->height(), ToPixels(0, 0, 100, 40, BaseUnitsOf(dialog.font())).height());
+  EXPECT_EQ(list->item(3)->toolTip().toStdString(),
+            "HDA Intel PCH, ALC892 Analog; Front output / input 3");
+}
+
 TEST_F(QtDialogControls, OperatorActionsRaiseOneEventEach) {
   dialog.show();
   auto* slider = qobject_cast<QSlider*>(dialog.Control(60));

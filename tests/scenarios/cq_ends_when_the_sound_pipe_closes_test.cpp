@@ -60,9 +60,11 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
                                       std::string(k3::kCqStop)}));
   EXPECT_EQ(port.dying_gasp, "");
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_THAT(messages.shown[0],
-              ::testing::StartsWith("Sound output device " + std::to_string(settings.AudioDevice) +
-                                    " (orvalin_pipe_closes) failed while playing CQ.wav: "));
+  EXPECT_THAT(
+      messages.shown[0],
+      ::testing::StartsWith("Sound output device " + std::to_string(settings.AudioDevice) +
+                            " (orvalin_pipe_closes, Test pipe that closes) failed while playing "
+                            "CQ.wav: "));
   std::filesystem::current_path(previous);
 }
 

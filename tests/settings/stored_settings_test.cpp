@@ -69,6 +69,7 @@ const KeyDefault kDefaults[] = {
     {"StationHeight", "0.000000", std::nullopt},
     {"RigctlPort", "0", std::nullopt},
     {"RigctlAddress", "127.0.0.1", std::nullopt},
+    {"WindowScale", "100", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -150,6 +151,13 @@ const RuleCase kZeroAndRangeCases[] = {
     {"empty rig-control address is the loopback", "RigctlAddress", Sz(""), "127.0.0.1",
      std::nullopt},
     {"rig-control address as stored", "RigctlAddress", Sz("::1"), "::1", std::nullopt},
+    {"window scale 0 is missing", "WindowScale", Dword(0), "100", std::nullopt},
+    {"window at its template size", "WindowScale", Dword(100), "100", std::nullopt},
+    {"window at three times its size", "WindowScale", Dword(300), "300", std::nullopt},
+    {"window smaller than its template", "WindowScale", Dword(99), "100", std::nullopt},
+    {"window larger than three times", "WindowScale", Dword(301), "100", std::nullopt},
+    {"window scale as text", "WindowScale", Sz("150"), "150", std::nullopt},
+    {"window scale wrapped negative", "WindowScale", Dword(0xFFFFFF9Cu), "100", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   }
 
   Station station = StationFromSettings();
+  // Only a place taken from the settings can be the forgotten built-in one.
+  if (station.default_notice && !options->longitude && !options->latitude)
+    std::cerr << "orvalin-moon: " << *station.default_notice << ", or give --lat and --lon\n";
   if (options->longitude)
     station.longitude = *options->longitude;
   if (options->latitude)

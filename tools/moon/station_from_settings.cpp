@@ -1,6 +1,7 @@
 #include "station_from_settings.h"
 
 #include "platform/posix/settings_file_store.h"
+#include "settings/default_station_notice.h"
 #include "settings/settings.h"
 #include "settings/stored_settings.h"
 
@@ -16,6 +17,7 @@ Station StationFromSettings() {
   station.latitude = settings.Latitudine;
   station.height = settings.StationHeight;
   station.ephemeris_file = settings.EphemerisFile;
+  station.default_notice = DefaultStationNotice(settings);
   return station;
 }
 

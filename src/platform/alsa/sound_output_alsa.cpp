@@ -1,5 +1,7 @@
 #include "platform/alsa/sound_output_alsa.h"
 
+#include "platform/alsa/alsa_error_text.h"
+
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -26,27 +29,65 @@ constexpr unsigned kLatencyMicroseconds = 100000;
 // The writer looks at the stop flag at least this often, even if no wake-up arrives.
 constexpr int kPollSliceMilliseconds = 50;
 
-// "default", then every playback PCM of the hints. An entry whose name cannot be read is
-// kept (empty) so that the devices after it keep their numbers.
-std::vector<std::string> PlaybackPcmNames() {
-  std::vector<std::string> names{"default"};
+// ALSA's own plugin PCMs that name no card: listed by the hints, but no place to send a CQ
+// to while a card is there. The rate converters come in variants ("samplerate_best");
+// "speex" covers the Speex DSP plugin and the "speexrate" converters. Sound servers (pulse,
+// pipewire, jack) are outputs and stay.
+constexpr std::string_view kPluginPrefixes[] = {"null",  "lavrate",  "samplerate", "speex", "oss",
+                                                "upmix", "vdownmix", "usbstream",  "a52"};
+
+bool IsPlugin(std::string_view name) {
+  if (name.find("CARD=") != std::string_view::npos)
+    return false;
+  return std::ranges::any_of(kPluginPrefixes,
+                             [&](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+// A hint's text, freed; empty when it has none.
+std::string Hint(void* hint, const char* id) {
+  char* value = snd_device_name_get_hint(hint, id);
+  std::string text = value != nullptr ? value : "";
+  std::free(value);
+  return text;
+}
+
+// The description's lines ("HDA Intel PCH, ALC892 Analog" / "Front output / input") on
+// one line.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "; ";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// "default", then every playback PCM of the hints, in their order. An entry whose name
+// cannot be read is kept (empty) so that the devices after it keep their numbers.
+std::vector<SoundDevice> PlaybackPcms() {
+  std::vector<SoundDevice> devices{SoundDevice{"default", "the system's default output", false}};
   void** hints = nullptr;
   if (snd_device_name_hint(-1, "pcm", &hints) < 0)
-    return names;
+    return devices;
   for (void** hint = hints; *hint != nullptr; ++hint) {
-    char* io = snd_device_name_get_hint(*hint, "IOID");
-    const bool playback = io == nullptr || std::strcmp(io, "Output") == 0;
-    std::free(io);
-    if (!playback)
+    const std::string io = Hint(*hint, "IOID");
+    if (!io.empty() && io != "Output")
       continue;
-    char* name = snd_device_name_get_hint(*hint, "NAME");
-    std::string text = name != nullptr ? name : "";
-    std::free(name);
-    if (text != "default")
-      names.push_back(std::move(text));
+    std::string name = Hint(*hint, "NAME");
+    std::string description = OneLine(Hint(*hint, "DESC"));
+    if (name == "default") {
+      if (!description.empty())
+        devices.front().description = std::move(description);
+      continue;
+    }
+    const bool plugin = IsPlugin(name);
+    devices.push_back(SoundDevice{std::move(name), std::move(description), plugin});
   }
   snd_device_name_free_hint(hints);
-  return names;
+  return devices;
 }
 
 // WAV samples are unsigned at 8 bits and signed little-endian above; 24 bits come packed.
@@ -178,7 +219,7 @@ class AlsaSoundOutput::Writer {
         // An underrun or a suspend is recovered from; anything else ends the playback.
         const int err = snd_pcm_recover(d.pcm, static_cast<int>(n), 1);
         if (err < 0)
-          return Fail(snd_strerror(err));
+          return Fail(PlayFailureText(err));
       }
       if (SteadyClock::now() - last_progress > kStallLimit)
         return Fail("the device stopped taking sound");
@@ -204,7 +245,7 @@ class AlsaSoundOutput::Writer {
         err = 0;
     }
     if (err < 0)
-      return Fail(snd_strerror(err));
+      return Fail(PlayFailureText(err));
     return true;
   }
 
@@ -238,10 +279,7 @@ AlsaSoundOutput::~AlsaSoundOutput() {
 }
 
 std::vector<SoundDevice> AlsaSoundOutput::Devices() {
-  std::vector<SoundDevice> devices;
-  for (auto& name : PlaybackPcmNames())
-    devices.push_back(SoundDevice{std::move(name)});
-  return devices;
+  return PlaybackPcms();
 }
 
 bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
@@ -251,11 +289,11 @@ bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
                 " earlier playbacks are still stuck in devices that stopped taking sound; "
                 "restart the program to free them");
   }
-  const auto names = PlaybackPcmNames();
-  if (number < 0 || static_cast<std::size_t>(number) >= names.size()) {
+  const auto devices = PlaybackPcms();
+  if (number < 0 || static_cast<std::size_t>(number) >= devices.size()) {
     return Fail("there is no sound output device " + std::to_string(number));
   }
-  const std::string& name = names[static_cast<std::size_t>(number)];
+  const std::string& name = devices[static_cast<std::size_t>(number)].name;
   if (name.empty())
     return Fail("the device's name cannot be read");
   const auto sample_format = SampleFormatFor(format);
@@ -267,7 +305,7 @@ bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (err < 0)
-    return Fail(snd_strerror(err));
+    return Fail(OpenFailureText(err));
   // Resampling allowed: a device that cannot take the file's rate still plays it.
   err = snd_pcm_set_params(pcm, *sample_format, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
                            format.samples_per_second, 1, kLatencyMicroseconds);
@@ -277,7 +315,7 @@ bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
     err = snd_pcm_get_params(pcm, &buffer_frames, &period_frames);
   if (err < 0) {
     snd_pcm_close(pcm);
-    return Fail(snd_strerror(err));
+    return Fail(FormatRefusedText(format, err));
   }
   device_ = std::make_shared<Device>(
       pcm, static_cast<std::size_t>(format.channels) * (format.bits_per_sample / 8),

@@ -1,7 +1,9 @@
 // SoundOutput on ALSA. Device 0 is "default"; then every PCM that ALSA's device hints
 // list for playback, in their order (configured PCMs appear when their hint says
-// "show on"). The list is read again at each Open, so numbers match Devices() as long as
-// no device comes or goes in between.
+// "show on"), with the hint's description. ALSA's plugin PCMs that name no card (null, the
+// rate converters lavrate, samplerate and speexrate, speex, oss, upmix, vdownmix, ...) are
+// marked as plugins. The list is read again at each Open, so numbers match Devices() as
+// long as no device comes or goes in between.
 //
 // The PCM is opened non-blocking and only the writer thread touches it once Play has
 // started; Stop wakes that thread, which drops what is queued and calls `done`. A device

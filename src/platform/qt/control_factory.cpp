@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <charconv>
@@ -79,10 +80,30 @@ QWidget* CreateWidget(const ControlSpec& entry, QWidget& dialog) {
       auto* list = new QListWidget(&dialog);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      // No sideways scrolling, which would take a row: a long entry shows its start, and
+      // the whole of it as its tool tip.
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       return list;
     }
   }
   return new QWidget(&dialog);
+}
+
+// A list box shows whole rows, as list boxes do unless told otherwise: it gives up the
+// height that would show a last row cut in half.
+void FitWholeRows(QListWidget& list) {
+  const QSignalBlocker quiet(&list);
+  const bool measure_with_sample = list.count() == 0;
+  if (measure_with_sample)
+    list.addItem(QStringLiteral("Ag"));
+  const int row = list.sizeHintForRow(0);
+  if (measure_with_sample)
+    delete list.takeItem(0);
+  if (row <= 0)
+    return;
+  const int frame = 2 * list.frameWidth();
+  const int rows = std::max(1, (list.height() - frame) / row);
+  list.resize(list.width(), rows * row + frame);
 }
 
 }  // namespace
@@ -105,17 +126,24 @@ int PictureResourceOf(const ControlSpec& entry) {
   return (result.ec == std::errc() && result.ptr == last) ? number : 0;
 }
 
-QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units) {
-  QWidget* widget = CreateWidget(entry, dialog);
-  QRect rect = ToPixels(entry.x, entry.y, entry.width, entry.height, units);
+void PlaceControl(const ControlSpec& entry, QWidget& widget, BaseUnits units, int percent) {
+  QRect rect = ToPixels(entry.x, entry.y, entry.width, entry.height, units, percent);
   if (entry.kind == ControlKind::kPicture) {
-    if (const auto* label = qobject_cast<QLabel*>(widget); !label->pixmap().isNull()) {
-      rect.setSize(label->pixmap().size());
+    if (auto* label = qobject_cast<QLabel*>(&widget); !label->pixmap().isNull()) {
+      rect.setSize(label->pixmap().size() * percent / 100);
+      label->setScaledContents(percent != 100);
     }
   }
-  widget->setGeometry(rect);
+  widget.setGeometry(rect);
   if (entry.kind == ControlKind::kStaticText)
-    FitStaticText(*qobject_cast<QLabel*>(widget), rect.width());
+    FitStaticText(*qobject_cast<QLabel*>(&widget), rect.width());
+  if (entry.kind == ControlKind::kListBox)
+    FitWholeRows(*qobject_cast<QListWidget*>(&widget));
+}
+
+QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units) {
+  QWidget* widget = CreateWidget(entry, dialog);
+  PlaceControl(entry, *widget, units, 100);
   if (entry.kind != ControlKind::kPicture && !NamedByLabel(entry))
     widget->setAccessibleName(Caption(entry));
   if (!entry.tooltip.empty()) {

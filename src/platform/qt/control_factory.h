@@ -14,6 +14,11 @@ namespace orvalin::qt {
 // inside them, which the template may list before the box.
 QWidget* CreateControl(const ControlSpec& entry, QWidget& dialog, BaseUnits units);
 
+// Puts a control made by CreateControl at its rectangle at `percent` of the template's
+// size; a picture is drawn at that percentage of its own size, and a list box keeps only
+// the height of its whole rows.
+void PlaceControl(const ControlSpec& entry, QWidget& widget, BaseUnits units, int percent);
+
 // A one-line static text stays on one line and grows to the right, never narrower than
 // `template_width`, so that its whole text shows: the templates were laid out for a
 // narrower font. Texts of several lines wrap inside the template's box.

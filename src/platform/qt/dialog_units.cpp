@@ -29,9 +29,17 @@ BaseUnits BaseUnitsOf(const QFont& font) {
   return BaseUnits{(extent / 26 + 1) / 2, metrics.height()};
 }
 
-QRect ToPixels(int x, int y, int width, int height, BaseUnits units) {
-  return QRect(ScaleRounded(x, units.x, 4), ScaleRounded(y, units.y, 8),
-               ScaleRounded(width, units.x, 4), ScaleRounded(height, units.y, 8));
+QRect ToPixels(int x, int y, int width, int height, BaseUnits units, int percent) {
+  const int per_x = units.x * percent;
+  const int per_y = units.y * percent;
+  return QRect(ScaleRounded(x, per_x, 400), ScaleRounded(y, per_y, 800),
+               ScaleRounded(width, per_x, 400), ScaleRounded(height, per_y, 800));
+}
+
+QFont ScaledDialogFont(int percent) {
+  QFont font = DialogFont();
+  font.setPointSizeF(font.pointSizeF() * percent / 100.0);
+  return font;
 }
 
 }  // namespace orvalin::qt

@@ -20,7 +20,12 @@ QFont DialogFont();
 // the font's character height (ascent + descent).
 BaseUnits BaseUnitsOf(const QFont& font);
 
-// Each of x, y, width and height converted on its own, rounded to the nearest pixel.
-QRect ToPixels(int x, int y, int width, int height, BaseUnits units);
+// Each of x, y, width and height converted on its own at `percent` of the template's size,
+// rounded to the nearest pixel. The units stay those of the unscaled font, so that a
+// dialog at 200 % is twice its size to the pixel's rounding, whatever the font's hinting.
+QRect ToPixels(int x, int y, int width, int height, BaseUnits units, int percent = 100);
+
+// The dialog font at `percent` of its size.
+QFont ScaledDialogFont(int percent);
 
 }  // namespace orvalin::qt

@@ -13,12 +13,12 @@ bool FitsInside(const QFont& font, const QString& text, const QRect& contents) {
   return width <= contents.width() && metrics.height() <= contents.height();
 }
 
-QFont FitDisplayFont(const std::vector<DisplayFit>& displays) {
+QFont FitDisplayFont(const std::vector<DisplayFit>& displays, int largest_pixels) {
   // Liberation Sans has Arial's metrics; fontconfig also maps "Arial" to it.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setWeight(QFont::Bold);
-  for (int pixels = kLargestDisplayPixels; pixels > kSmallestDisplayPixels; --pixels) {
+  for (int pixels = largest_pixels; pixels > kSmallestDisplayPixels; --pixels) {
     font.setPixelSize(pixels);
     const bool fits = std::all_of(displays.begin(), displays.end(), [&](const DisplayFit& d) {
       return FitsInside(font, d.widest, d.contents);

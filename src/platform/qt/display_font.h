@@ -18,9 +18,11 @@ struct DisplayFit {
 inline constexpr int kLargestDisplayPixels = 50;
 inline constexpr int kSmallestDisplayPixels = 6;
 
-// The largest size not above kLargestDisplayPixels that fits every display (never below
-// kSmallestDisplayPixels).
-QFont FitDisplayFont(const std::vector<DisplayFit>& displays);
+// The largest size not above `largest_pixels` that fits every display (never below
+// kSmallestDisplayPixels). A window drawn larger than its template passes the limit
+// scaled with it.
+QFont FitDisplayFont(const std::vector<DisplayFit>& displays,
+                     int largest_pixels = kLargestDisplayPixels);
 
 // True when `text` in `font` fits `contents` in width and in character height.
 bool FitsInside(const QFont& font, const QString& text, const QRect& contents);

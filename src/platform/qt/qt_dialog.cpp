@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
 
 #include "platform/qt/accessible_names.h"
 #include "platform/qt/control_factory.h"
@@ -27,7 +28,7 @@ QString FromView(std::string_view text) {
 }  // namespace
 
 QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owner)
-    : QDialog(owner), sink_(sink) {
+    : QDialog(owner), template_(dialog), sink_(sink) {
   // A caption with a close box, no minimise or maximise box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -66,7 +67,7 @@ QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owne
       default_button_ = qobject_cast<QPushButton*>(widget);
     }
   }
-  ApplyDisplayFont(dialog);
+  ApplyDisplayFont();
 }
 
 void QtDialog::Route(const ControlSpec& entry, QWidget* widget) {
@@ -141,10 +142,10 @@ void QtDialog::NameForScreenReaders(const DialogTemplate& dialog, std::size_t in
     widget->setAccessibleDescription(FromView(entry.caption));
 }
 
-void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {
+void QtDialog::ApplyDisplayFont() {
   std::vector<DisplayFit> fits;
   std::vector<QWidget*> displays;
-  for (const ControlSpec& entry : dialog.controls) {
+  for (const ControlSpec& entry : template_.controls) {
     if (!entry.big_font || entry.id == -1)
       continue;
     QWidget* widget = Control(entry.id);
@@ -153,9 +154,36 @@ void QtDialog::ApplyDisplayFont(const DialogTemplate& dialog) {
   }
   if (displays.empty())
     return;
-  const QFont font = FitDisplayFont(fits);
+  const QFont font = FitDisplayFont(fits, kLargestDisplayPixels * scale_ / 100);
   for (QWidget* widget : displays)
     widget->setFont(font);
+}
+
+void QtDialog::SetScale(int percent) {
+  percent = std::clamp(percent, 100, 300);
+  if (percent == scale_)
+    return;
+  scale_ = percent;
+  // The units of the unscaled font, scaled: the window's size follows the percentage
+  // exactly, and the font grown with it fills the same boxes.
+  const BaseUnits units = BaseUnitsOf(DialogFont());
+  setFont(ScaledDialogFont(percent));
+  setFixedSize(ToPixels(0, 0, template_.width, template_.height, units, percent).size());
+  for (std::size_t index = 0; index < widgets_.size(); ++index) {
+    const ControlSpec& entry = template_.controls[index];
+    // A group box drawn by its style sheet no longer takes the dialog's font by itself.
+    if (entry.kind == ControlKind::kGroupBox)
+      widgets_[index]->setFont(font());
+    PlaceControl(entry, *widgets_[index], units, percent);
+    if (entry.id != -1)
+      controls_[entry.id].template_width = ToPixels(0, 0, entry.width, 0, units, percent).width();
+  }
+  ApplyDisplayFont();
+}
+
+void QtDialog::SetToolTip(int id, std::string_view text) {
+  if (QWidget* widget = Control(id))
+    widget->setToolTip(FromView(text));
 }
 
 QWidget* QtDialog::Control(int id) const {

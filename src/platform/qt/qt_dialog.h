@@ -57,6 +57,8 @@ class QtDialog final : public QDialog, public Controls {
   int GetListSelection(int id) const override;
   std::string GetListEntry(int id, int position) const override;
   int GetListCount(int id) const override;
+  void SetToolTip(int id, std::string_view text) override;
+  void SetScale(int percent) override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;
@@ -70,19 +72,21 @@ class QtDialog final : public QDialog, public Controls {
     QWidget* widget;
     ControlKind kind;
     bool sorted;          // list box keeps its entries in order
-    int template_width;   // pixels, as the template gives it
+    int template_width;   // pixels, as the template gives it at the dialog's scale
     bool named_by_label;  // a screen reader calls it by its label, not by its text
     QString text;         // a slider's text: kept for GetText, never shown
   };
   void Route(const ControlSpec& entry, QWidget* widget);
   void RouteCheckable(int id, QAbstractButton* button);
   void OnStateChanged(int id);
-  void ApplyDisplayFont(const DialogTemplate& dialog);
+  void ApplyDisplayFont();
   void NameForScreenReaders(const DialogTemplate& dialog, std::size_t index, QWidget* widget);
   template <typename T>
   T* Find(int id) const;
 
+  const DialogTemplate template_;  // its controls are static data
   DialogSink& sink_;
+  int scale_ = 100;  // per cent of the template's size
   std::map<int, Entry> controls_;
   std::vector<QWidget*> widgets_;  // template order
   std::vector<QWidget*> tab_order_;

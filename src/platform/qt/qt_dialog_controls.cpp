@@ -159,7 +159,9 @@ void QtDialog::AddListEntry(int id, std::string_view text) {
       }
     }
   }
-  list->insertItem(row, entry);
+  auto* item = new QListWidgetItem(entry);
+  item->setToolTip(entry);  // the list shows only the start of a long entry
+  list->insertItem(row, item);
 }
 
 void QtDialog::SelectListEntry(int id, int position) {
