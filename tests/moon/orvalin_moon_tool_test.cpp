@@ -177,6 +177,13 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
       {"--height 300", 2, "", "belong to --precise"},
       {"--precise --ephemeris=", 2, "", "the file name is empty"},
       {"--compute-csv --precise", 2, "", "--compute-csv takes no other options"},
+      {"--dx-grid JN4", 2, "", "--dx-grid: 'JN4' is not a 4- or 6-character Maidenhead locator"},
+      {"--dx-grid SA00", 2, "", "'SA00' is not a 4- or 6-character"},
+      {"--dx-grid", 2, "", "option '--dx-grid' needs a value"},
+      {"--from 2026-12-14T00:00Z --to 2026-12-14T01:00Z --step 10 --mutual", 2, "",
+       "--mutual needs the DX station (--dx-grid)"},
+      {"--dx-grid JN45 --mutual", 2, "", "--mutual belong to a pass plan"},
+      {"--compute-csv --dx-grid JN45", 2, "", "--compute-csv takes no other options"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},
       // As with getopt: the first of --help and --version wins; a stray argument waits.
@@ -215,6 +222,83 @@ TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_GE(Real(Split(lines[i], ',')[2]), 25.0) << lines[i];
   }
+}
+
+// The DX columns of the analytic theory, checked against it computed here for both stations.
+TEST_F(OrvalinMoonToolTest, DxGridAddsTheDxStationAndItsDopplerToThePlan) {
+  const Outcome o =
+      Run("--from 2026-12-14T15:00:00Z --to 2026-12-14T21:00:00Z --step 30 --csv --freq 1296 "
+          "--freq 10368 --lon 8.0 --lat 45.4625 --dx-grid fn20");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines[0],
+            "time_utc,azimuth,elevation,range_rate,doppler_hz_1296mhz,doppler_hz_10368mhz,"
+            "dx_azimuth,dx_elevation,one_way_doppler_hz_1296mhz,dx_doppler_hz_1296mhz,"
+            "one_way_doppler_hz_10368mhz,dx_doppler_hz_10368mhz");
+  ASSERT_EQ(lines.size(), 13u) << o.out;  // 15:00 to 20:30, the Moon up at Milan
+  CMoonEphemeris moon;
+  constexpr double kC = 299792.458;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), 12u) << lines[i];
+    const double hours = 15.0 + 0.5 * static_cast<double>(i - 1);
+    const MoonSighting dx = moon.Compute(2026, 12, 14, hours, -75.0, 40.5);  // FN20's centre
+    const MoonSighting me = moon.Compute(2026, 12, 14, hours, 8.0, 45.4625);
+    EXPECT_NEAR(Real(f[6]), dx.azimuth, 1e-9) << lines[i];
+    EXPECT_NEAR(Real(f[7]), dx.elevation, 1e-9) << lines[i];
+    EXPECT_NEAR(Real(f[8]), -1296e6 * me.range_rate / kC, 1e-6) << lines[i];
+    EXPECT_NEAR(Real(f[9]), -1296e6 * (me.range_rate + dx.range_rate) / kC, 1e-6) << lines[i];
+    EXPECT_NEAR(Real(f[11]), -10368e6 * (me.range_rate + dx.range_rate) / kC, 1e-5) << lines[i];
+    // The echo is twice the one-way shift.
+    EXPECT_NEAR(Real(f[4]), 2 * Real(f[8]), 1e-6) << lines[i];
+  }
+}
+
+// --mutual: the minimum elevation holds at both ends; without it, at this station only.
+TEST_F(OrvalinMoonToolTest, MutualAppliesTheMinimumElevationToBothStations) {
+  const std::string plan =
+      "--from 2026-12-14T00:00:00Z --to 2026-12-15T00:00:00Z --step 10 --csv --freq 1296 "
+      "--lon 8.0 --lat 45.4625 --dx-grid FN20 --min-el 10";
+  const Outcome mine = Run(plan);
+  const Outcome both = Run(plan + " --mutual");
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  ASSERT_EQ(both.status, 0) << both.err;
+  const auto mine_lines = Split(mine.out, '\n');
+  const auto both_lines = Split(both.out, '\n');
+  ASSERT_GT(both_lines.size(), 2u);
+  EXPECT_LT(both_lines.size(), mine_lines.size());
+  bool dx_low_shown = false;
+  for (std::size_t i = 1; i < mine_lines.size(); ++i)
+    dx_low_shown = dx_low_shown || Real(Split(mine_lines[i], ',')[6]) < 10.0;
+  EXPECT_TRUE(dx_low_shown);
+  for (std::size_t i = 1; i < both_lines.size(); ++i) {
+    const auto f = Split(both_lines[i], ',');
+    EXPECT_GE(Real(f[2]), 10.0) << both_lines[i];
+    EXPECT_GE(Real(f[6]), 10.0) << both_lines[i];
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, DxGridWithThePreciseModelInThePreciseColumnsManner) {
+  if (!std::filesystem::exists("/usr/share/wsjtx/JPLEPH"))
+    GTEST_SKIP() << "no DE405 file";
+  const Outcome o =
+      Run("--precise --height 300 --ephemeris /usr/share/wsjtx/JPLEPH --from 2026-12-14T16:00Z "
+          "--to 2026-12-14T16:00Z --step 1 --csv --freq 1296 --lon 8.0 --lat 45.4625 "
+          "--dx-grid FN20");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_EQ(lines[0],
+            "time_utc,azimuth,elevation,range_rate,precise_range_rate,doppler_hz_1296mhz,"
+            "precise_doppler_hz_1296mhz,difference_hz_1296mhz,dx_azimuth,dx_elevation,"
+            "one_way_doppler_hz_1296mhz,precise_one_way_doppler_hz_1296mhz,dx_doppler_hz_1296mhz,"
+            "precise_dx_doppler_hz_1296mhz");
+  const auto f = Split(lines[1], ',');
+  ASSERT_EQ(f.size(), 14u);
+  // tests/data/precise_dx_reference.csv, from the independent evaluation.
+  EXPECT_NEAR(Real(f[9]), -0.515870, 1e-4);
+  EXPECT_NEAR(Real(f[13]), 1640.8400, 0.05);
+  EXPECT_NEAR(Real(f[11]), Real(f[6]) / 2, 1e-9);
 }
 
 // The station of the settings file, taken by the program's own rules and never written.

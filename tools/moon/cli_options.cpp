@@ -134,6 +134,21 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (name == "--min-el") {
       ok = take_value() && read.Real(name, value, -90.0, 90.0, options.min_elevation);
       has_min_el = true;
+    } else if (name == "--dx-grid") {
+      ok = take_value();
+      const auto centre = ok ? LocatorCentre(value) : std::nullopt;
+      if (ok && !centre) {
+        ok = read.Fail("--dx-grid: '" + value +
+                       "' is not a 4- or 6-character Maidenhead locator (e.g. JN45 or JN45fl)");
+      }
+      if (ok) {
+        const auto first = value.find_first_not_of(' ');
+        options.dx =
+            DxStation{value.substr(first, value.find_last_not_of(' ') - first + 1), *centre};
+      }
+    } else if (name == "--mutual") {
+      ok = flag();
+      options.mutual = true;
     } else if (name == "--csv") {
       ok = flag();
       options.csv = true;
@@ -168,13 +183,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
 
   const bool plan = has_from || has_to || has_step;
+  if (options.mutual && !options.dx) {
+    read.Fail("--mutual needs the DX station (--dx-grid)");
+    return std::nullopt;
+  }
   if ((has_ephemeris || has_height) && !options.precise) {
     read.Fail("--ephemeris and --height belong to --precise");
     return std::nullopt;
   }
   if (compute_csv) {
     if (plan || options.at || options.longitude || options.latitude ||
-        !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise) {
+        !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise ||
+        options.dx || options.mutual) {
       read.Fail("--compute-csv takes no other options (each row gives its own station)");
       return std::nullopt;
     }
@@ -202,8 +222,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     options.mode = Mode::kPassPlan;
     return options;
   }
-  if (options.csv || has_min_el) {
-    read.Fail("--csv and --min-el belong to a pass plan (--from, --to, --step)");
+  if (options.csv || has_min_el || options.mutual) {
+    read.Fail("--csv, --min-el and --mutual belong to a pass plan (--from, --to, --step)");
     return std::nullopt;
   }
   return options;
@@ -224,6 +244,14 @@ Pass plan:
                      one row per step from --from to --to (UTC)
   --min-el DEG       only rows with the Moon at least this high (default: 0)
   --csv              comma-separated values instead of a table
+  --mutual           with --dx-grid: --min-el applies to both stations, so the
+                     plan lists only the mutual window
+
+The DX station (an EME contact's other end):
+  --dx-grid LOCATOR  its Maidenhead locator, 4 or 6 characters (e.g. JN45fl),
+                     taken at the centre of the square; adds its azimuth and
+                     elevation, the one-way Doppler shift of this station and the
+                     shift of the DX station's signal heard here (one-way of both)
 
 Precise ephemeris, side by side with the analytic theory and their difference:
   --precise          also compute from a JPL DE4xx ephemeris file
@@ -240,7 +268,9 @@ Precise ephemeris, side by side with the analytic theory and their difference:
 
 Times are UTC, written YYYY-MM-DDTHH:MM[:SS][Z], from 1900-03-01 to 2100-02-28.
 The Doppler shift is negative while the Moon recedes: the echo of a signal sent
-on f returns on f + shift.
+on f returns on f + shift. The one-way shift is half the echo's; the DX shift is
+this station's one-way shift plus the DX station's, where a signal the DX station
+sends on f is heard.
 Exit status: 0 on success, 1 when an input row is bad, 2 on a usage error.
 )";
 }

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "moon/maidenhead.h"
+
 namespace orvalin::moon_tool {
+
+// The station at the other end of the path, from its locator.
+struct DxStation {
+  std::string locator;  // as given, blanks taken off
+  GeoPosition centre;   // of the square or subsquare
+};
 
 enum class Mode { kInstant, kPassPlan, kComputeCsv, kHelp, kVersion };
 
@@ -20,6 +28,8 @@ struct Options {
   std::int64_t step_seconds = 0;
   bool csv = false;
   double min_elevation = 0.0;
+  bool mutual = false;  // --min-el for both stations
+  std::optional<DxStation> dx;
   // Side by side with the precise ephemeris.
   bool precise = false;
   std::optional<std::string> ephemeris_file;  // absent: from the settings

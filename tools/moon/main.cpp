@@ -64,20 +64,20 @@ int main(int argc, char** argv) {
   }
 
   if (options->mode == Mode::kPassPlan) {
-    const PassPlan plan{options->from, options->to, options->step_seconds, options->min_elevation,
-                        options->csv};
+    const PassPlan plan{options->from,          options->to,  options->step_seconds,
+                        options->min_elevation, options->csv, options->mutual};
     if (options->precise) {
-      PrintPassPlanBoth(std::cout, std::cerr, precise, station, plan, frequencies);
+      PrintPassPlanBoth(std::cout, std::cerr, precise, station, plan, frequencies, options->dx);
       return 0;
     }
-    PrintPassPlan(std::cout, station, plan, frequencies);
+    PrintPassPlan(std::cout, station, plan, frequencies, options->dx);
     return 0;
   }
   const std::int64_t now = options->at ? *options->at : orvalin::SystemClock().NowUtc().seconds;
   if (options->precise) {
-    PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies);
+    PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies, options->dx);
     return 0;
   }
-  PrintInstant(std::cout, station, now, frequencies);
+  PrintInstant(std::cout, station, now, frequencies, options->dx);
   return 0;
 }
