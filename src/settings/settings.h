@@ -27,6 +27,8 @@ struct Settings {
   std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
   std::string EphemerisFile;          // empty: the default file
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
+  std::string DxGrid;                 // the DX station's Maidenhead locator; empty: none
+  std::int32_t DopplerMode = 0;       // 0 own echo, 1 DX, 2 constant on the Moon
 };
 
 }  // namespace orvalin

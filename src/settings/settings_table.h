@@ -63,12 +63,14 @@ struct SettingRow {
 };
 
 constexpr SettingRow DwordRow(std::string_view name, std::int32_t Settings::*field,
-                              std::int32_t fallback, Zero zero, WriteBack write_back) {
+                              std::int32_t fallback, Zero zero, WriteBack write_back,
+                              ValidRange range = kAnyValue) {
   return {.name = name,
           .form = StoredForm::kDword,
           .dword_field = field,
           .dword_default = fallback,
           .zero = zero,
+          .range = range,
           .write_back = write_back};
 }
 
@@ -99,6 +101,9 @@ constexpr SettingRow TextRow(std::string_view name, std::string Settings::*field
 // slip of the keys, not a place on the Earth.
 inline constexpr ValidRange kLatitudeRange{-90.0, 90.0};
 inline constexpr ValidRange kLongitudeRange{-180.0, 180.0};
+
+// The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon.
+inline constexpr ValidRange kDopplerModeRange{0.0, 2.0};
 
 // Zero counts as missing wherever there is a default, so a station on the equator or the
 // prime meridian cannot be kept. Rows never written back leave the store as it was: a
@@ -133,6 +138,12 @@ inline constexpr SettingRow kSettingsTable[] = {
     TextRow("EphemerisFile", &Settings::EphemerisFile, "", Zero::kIsAValue, WriteBack::kNever,
             Absent::kEmptiesField),
     RealRow("StationHeight", &Settings::StationHeight, 0.0, Zero::kIsAValue, WriteBack::kNever),
+    // Checked by Setup before it is stored; a hand-edited text that is no locator means no
+    // DX station.
+    TextRow("DxGrid", &Settings::DxGrid, "", Zero::kIsAValue, WriteBack::kNever,
+            Absent::kEmptiesField),
+    DwordRow("DopplerMode", &Settings::DopplerMode, 0, Zero::kIsAValue, WriteBack::kNever,
+             kDopplerModeRange),
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingsTable);

@@ -88,6 +88,8 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
       {"PreciseEphemeris", std::to_string(stored.PreciseEphemeris), "0"},
       {"EphemerisFile", stored.EphemerisFile, ""},
       {"StationHeight", Exact(stored.StationHeight), "0"},
+      {"DxGrid", stored.DxGrid, ""},
+      {"DopplerMode", std::to_string(stored.DopplerMode), "0"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.got, row.want) << row.field;

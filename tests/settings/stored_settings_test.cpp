@@ -67,6 +67,8 @@ const KeyDefault kDefaults[] = {
     {"PreciseEphemeris", "0", std::nullopt},
     {"EphemerisFile", "", std::nullopt},
     {"StationHeight", "0.000000", std::nullopt},
+    {"DxGrid", "", std::nullopt},
+    {"DopplerMode", "0", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -141,6 +143,11 @@ const RuleCase kZeroAndRangeCases[] = {
     {"height 0 is sea level", "StationHeight", Sz("0"), "0.000000", std::nullopt},
     {"empty ephemeris file is the default file", "EphemerisFile", Sz(""), "", std::nullopt},
     {"empty adjustment is an adjustment", "NTPAdjust", Sz(""), "", std::nullopt},
+    {"Doppler mode 0 is own echo", "DopplerMode", Dword(0), "0", std::nullopt},
+    {"Doppler mode 2 is constant on the Moon", "DopplerMode", Dword(2), "2", std::nullopt},
+    {"Doppler mode 3 is no mode: own echo", "DopplerMode", Dword(3), "0", std::nullopt},
+    {"Doppler mode -1 is no mode: own echo", "DopplerMode", Dword(0xFFFFFFFF), "0", std::nullopt},
+    {"a DX locator is kept as stored", "DxGrid", Sz("JN45fl"), "JN45fl", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {
