@@ -23,8 +23,16 @@ inline constexpr int kCw = 1023;
 inline constexpr int kSsb = 1024;
 inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
+// The EME column, right of the original controls.
+inline constexpr int kDopplerMode = 1160;      // own echo, DX, constant on Moon
+inline constexpr int kDopplerModeText = 1161;  // which shift the Doppler figure is
+inline constexpr int kPointingHere = 1162;     // this station's azimuth and elevation
+inline constexpr int kPointingDx = 1163;       // the DX station's
+inline constexpr int kMutualWindow = 1164;     // both see the Moon, or not
+inline constexpr int kMutualChange = 1165;     // when that next changes
+inline constexpr int kPathLoss = 1166;         // over perigee
 
-// 261 x 182 dialog units, every control in tab order.
+// 398 x 182 dialog units, every control in tab order.
 const DialogTemplate& Template();
 
 }  // namespace orvalin::main_dialog

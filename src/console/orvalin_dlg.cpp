@@ -7,6 +7,7 @@
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
 #include "console/window_title.h"
+#include "moon/eme_doppler.h"
 
 namespace orvalin {
 
@@ -48,6 +49,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
+  for (int mode = 0; mode < kDopplerModeCount; ++mode)
+    controls.AddListEntry(md::kDopplerMode, DopplerModeName(static_cast<DopplerMode>(mode)));
   tracker_.emplace(doppler_, link_, app_.settings, app_.runtime.DopplerSyncOn, services_.clock,
                    services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
@@ -65,6 +68,7 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
 void COrvalinDlg::StartUp() {
   DisableOperatingControls();
   app_.LoadSettings();
+  controls_->SelectListEntry(md::kDopplerMode, app_.settings.DopplerMode);
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
@@ -124,6 +128,7 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
       {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
+      {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
   };
 }
 
@@ -191,7 +196,7 @@ void COrvalinDlg::OnTimer(int id) {
 
 void COrvalinDlg::OnSetup() {
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
-                  tracker_ ? &tracker_->PreciseStatusText() : nullptr);
+                  tracker_ ? &tracker_->PreciseStatusText() : nullptr, &services_.messages);
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
@@ -200,6 +205,17 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+// Stored at once, as the operator expects of a choice made in the main window; the next tick
+// re-bases Doppler Sync on the new mode's shift.
+void COrvalinDlg::OnDopplerMode() {
+  const int chosen = controls_->GetListSelection(md::kDopplerMode);
+  if (!DopplerModeOf(chosen))
+    return;
+  app_.settings.DopplerMode = chosen;
+  constexpr std::string_view kMode[] = {"DopplerMode"};
+  app_.SaveSettings(kMode);
 }
 
 void COrvalinDlg::OnDopplerSync() {

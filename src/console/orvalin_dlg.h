@@ -66,6 +66,7 @@ class COrvalinDlg final : public DialogSink {
   // The window's own handlers; the other events go straight to the part that owns them.
   void OnSetup();
   void OnDopplerSync();
+  void OnDopplerMode();
 
   COrvalinApp& app_;
   OrvalinPlatform services_;

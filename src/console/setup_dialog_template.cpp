@@ -54,10 +54,14 @@ constexpr ControlSpec kControls[] = {
     // status takes two lines for the longest reason.
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
+    // The EME column, right of everything above.
+    {-1, kGroupBox, "EME contact", 362, 5, 92, 234},
+    {-1, kStaticText, "DX locator:", 368, 21, 38, 8},
+    {setup::kDxGridEdit, kEdit, "", 408, 18, 40, 14},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 248, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 460, 248, kControls};
 
 }  // namespace orvalin

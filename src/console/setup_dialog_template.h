@@ -35,10 +35,12 @@ inline constexpr int kTraceCatCheck = 1043;
 // Added here: the Moon from the ephemeris file, and what became of it.
 inline constexpr int kPreciseCheck = 1041;
 inline constexpr int kPreciseStatusText = 1042;
+// Added here, in the EME column on the right: the DX station's locator.
+inline constexpr int kDxGridEdit = 1170;
 
 }  // namespace setup
 
-// Template 129, 361 x 248 dialog units; controls in tab order.
+// Template 129, 460 x 248 dialog units; controls in tab order.
 extern const DialogTemplate kSetupDialogTemplate;
 
 }  // namespace orvalin

@@ -7,6 +7,7 @@
 
 #include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
+#include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
 #include "settings/settings_table.h"
 
@@ -34,8 +35,8 @@ constexpr SpeedButton kSpeedButtons[] = {
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
-    "Com",      "Longitudine", "Latitudine",  "Frequency",  "AudioDevice", "AuxMhz",
-    "ComSpeed", "FileName",    "NTPInterval", "NTPEnabled", "TraceCat",    "PreciseEphemeris",
+    "Com",      "Longitudine", "Latitudine", "Frequency", "AudioDevice",      "AuxMhz", "ComSpeed",
+    "FileName", "NTPInterval", "NTPEnabled", "TraceCat",  "PreciseEphemeris", "DxGrid",
 };
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 
@@ -45,11 +46,29 @@ std::int32_t PortFromText(std::string_view text) {
   return com == 0 ? 1 : com;
 }
 
+// The locator as stored: empty, or the typed one as operators write it ("JN45fl", "FN20");
+// nothing when the text is no locator.
+std::optional<std::string> DxGridFromText(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return std::string();
+  const std::optional<GeoPosition> centre = LocatorCentre(text);
+  if (!centre)
+    return std::nullopt;
+  const std::size_t length = text.find_last_not_of(' ') - first + 1;
+  return LocatorOf(*centre).substr(0, length);
+}
+
 }  // namespace
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-                     const std::string* precise_status)
-    : app_(app), sound_(sound), files_(files), ports_(ports), precise_status_(precise_status) {}
+                     const std::string* precise_status, MessageBox* messages)
+    : app_(app),
+      sound_(sound),
+      files_(files),
+      ports_(ports),
+      precise_status_(precise_status),
+      messages_(messages) {}
 
 bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -93,6 +112,7 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
                     app_.settings.PreciseEphemeris != 0 ? kChecked : kUnchecked);
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
+  controls.SetText(setup::kDxGridEdit, app_.settings.DxGrid);
   return true;
 }
 
@@ -206,6 +226,16 @@ void CSetUpDlg::OnOK() {
     return;
   Controls& controls = *controls_;
   Settings& settings = app_.settings;
+  const std::string dx_text = controls.GetText(setup::kDxGridEdit);
+  const std::optional<std::string> dx_grid = DxGridFromText(dx_text);
+  if (!dx_grid) {
+    if (messages_ != nullptr) {
+      messages_->ShowError("The DX locator \"" + dx_text +
+                           "\" is not a Maidenhead locator of 4 or 6 characters, such as JN45 "
+                           "or JN45fl. Nothing was saved.");
+    }
+    return;
+  }
   // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
   // typed with a decimal comma, which the parse takes for the point.
   settings.Com = PortFromText(controls.GetText(setup::kComEdit));
@@ -219,6 +249,7 @@ void CSetUpDlg::OnOK() {
   settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
   settings.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
+  settings.DxGrid = *dx_grid;
   app_.SaveSettings(kSavedNames);
   controls.EndDialog(kIdOk);
 }

@@ -5,9 +5,12 @@
 // end it without writing anything. It reloads the settings from the store each time it
 // opens, so live changes that were never saved last until then.
 // The precise ephemeris status is shown as it was when the dialog opened.
-// No input is rejected and nothing is shown: a port of 0 or with no number is port 1;
-// every other number is stored as parsed by the store's rules (no number gives 0), with a
-// decimal comma accepted in the latitude and longitude. Failed store writes are silent.
+// One input is checked: a DX locator that is neither empty nor a 4- or 6-character
+// Maidenhead locator makes Save say so (MessageBox) and store nothing, the dialog staying
+// open; a good one is stored as operators write it ("JN45fl"). Nothing else is rejected: a
+// port of 0 or with no number is port 1; every other number is stored as parsed by the
+// store's rules (no number gives 0), with a decimal comma accepted in the latitude and
+// longitude. Failed store writes are silent.
 //
 // Run it with DialogRunner::RunModal(kSetupDialogTemplate, dialog).
 #pragma once
@@ -20,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/sound_output.h"
 #include "settings/orvalin_app.h"
@@ -29,9 +33,9 @@ namespace orvalin {
 class CSetUpDlg : public DialogSink {
  public:
   // `precise_status`, when given, is the text for the precise ephemeris status and must
-  // outlive the dialog.
+  // outlive the dialog; `messages`, when given, shows why Save refused.
   CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-            const std::string* precise_status = nullptr);
+            const std::string* precise_status = nullptr, MessageBox* messages = nullptr);
   // The event table's handlers hold on to this dialog.
   CSetUpDlg(const CSetUpDlg&) = delete;
   CSetUpDlg& operator=(const CSetUpDlg&) = delete;
@@ -70,6 +74,7 @@ class CSetUpDlg : public DialogSink {
   FileSystem& files_;
   PortLocator& ports_;
   const std::string* precise_status_;
+  MessageBox* messages_;
   Controls* controls_ = nullptr;  // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();
 };

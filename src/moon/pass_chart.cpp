@@ -62,6 +62,24 @@ std::vector<MutualWindow> MutualWindows(const std::vector<PassSample>& samples,
   return windows;
 }
 
+std::optional<std::int64_t> NextMutualChangeAfter(MoonModel& model, std::int64_t now,
+                                                  bool mutual_now, const StationPlace& me,
+                                                  const std::optional<GeoPosition>& dx,
+                                                  std::int64_t horizon_seconds) {
+  if (!dx)
+    return std::nullopt;
+  constexpr std::int64_t kMinute = 60;
+  const std::int64_t first = (now / kMinute + 1) * kMinute;
+  for (std::int64_t t = first; t <= now + horizon_seconds; t += kMinute) {
+    const UtcFields utc = BreakDownUtc(t);
+    if (ObservePair(model, utc.year, utc.month, utc.day, UtHours(utc), me, dx).Mutual() !=
+        mutual_now) {
+      return t;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::int64_t> NextMutualChange(const PassChart& chart) {
   for (const MutualWindow& w : chart.windows) {
     if (!w.open_at_start)

@@ -56,6 +56,14 @@ PassChart ComputePassChart(MoonModel& model, const PassChartRequest& request);
 std::vector<MutualWindow> MutualWindows(const std::vector<PassSample>& samples,
                                         std::int64_t step_seconds);
 
+// Without a chart: the first whole minute after `now`, within `horizon_seconds`, at which
+// the mutual state differs from `mutual_now`; empty without a DX station or a change. Steps
+// by the minute, as the chart samples; allocates nothing (for the Doppler tick).
+std::optional<std::int64_t> NextMutualChangeAfter(MoonModel& model, std::int64_t now,
+                                                  bool mutual_now, const StationPlace& me,
+                                                  const std::optional<GeoPosition>& dx,
+                                                  std::int64_t horizon_seconds);
+
 // The next instant after the first sample at which the mutual state changes (a window
 // opens or closes); empty when it does not change within the samples.
 std::optional<std::int64_t> NextMutualChange(const PassChart& chart);

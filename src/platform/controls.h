@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawing.h"
+
 namespace orvalin {
 
 // Check state as the dialog framework reports it.
@@ -38,6 +40,10 @@ class Controls {
   virtual int GetListSelection(int id) const = 0;
   virtual std::string GetListEntry(int id, int position) const = 0;
   virtual int GetListCount(int id) const = 0;
+
+  // A drawing control (ControlKind::kDrawing) shows `drawing`, scaled to fit it. Other
+  // controls ignore it.
+  virtual void SetDrawing(int /*id*/, const Drawing& /*drawing*/) {}
 
   virtual void SetTitle(std::string_view title) = 0;
   virtual std::string GetTitle() const = 0;

@@ -54,9 +54,10 @@ class FakeControls : public Controls {
   std::string GetListEntry(int id, int position) const override {
     const auto& c = Get(id);
     return (position >= 0 && position < static_cast<int>(c.entries.size())) ? c.entries[position]
-                                                                           : std::string();
+                                                                            : std::string();
   }
   int GetListCount(int id) const override { return static_cast<int>(Get(id).entries.size()); }
+  void SetDrawing(int id, const Drawing& drawing) override { drawings[id] = drawing; }
   void SetTitle(std::string_view title) override {
     this->title = std::string(title);
     Log("title " + this->title);
@@ -65,6 +66,7 @@ class FakeControls : public Controls {
   void EndDialog(int result) override { end_result = result; }
 
   std::map<int, Control> controls;
+  std::map<int, Drawing> drawings;
   std::string title;
   int end_result = 0;
   std::vector<std::string> log;

@@ -86,6 +86,10 @@ QAccessible::Role RoleOf(ControlKind kind) {
       return QAccessible::EditableText;
     case ControlKind::kListBox:
       return QAccessible::List;
+    case ControlKind::kComboBox:
+      return QAccessible::ComboBox;
+    case ControlKind::kDrawing:
+      return QAccessible::NoRole;
   }
   return QAccessible::NoRole;
 }
@@ -95,21 +99,22 @@ const std::map<int, std::string> kMainLabelled = {
     {main_dialog::kSpeedDisplay, "CW Speed WPM"},
     {main_dialog::kDopplerDisplay, "Doppler"},
     {main_dialog::kSpeedSlider, "CW Speed WPM"},
+    {main_dialog::kDopplerMode, "Doppler:"},
+    {main_dialog::kDopplerModeText, "EME"},
+    {main_dialog::kPointingHere, "Here:"},
+    {main_dialog::kPointingDx, "DX:"},
+    {main_dialog::kMutualWindow, "Both:"},
+    {main_dialog::kMutualChange, "Next:"},
+    {main_dialog::kPathLoss, "Path:"},
 };
 const std::map<int, std::string> kSetupLabelled = {
-    {setup::kComEdit, "Com Port NR:"},
-    {setup::kLongitudeEdit, "Longitude:"},
-    {setup::kLatitudeEdit, "Latitude:"},
-    {setup::kAuxMhzEdit, "Aux Mhz"},
-    {setup::kIntervalEdit, "Update Interval (min)"},
-    {setup::kDeviceList, "Audio Device"},
-    {setup::kFileList, "Audio Files"},
-    {setup::kLastUpdateText, "Last Update"},
-    {setup::kAdjustText, "Last Time Adjust"},
-    {setup::kSuccessText, "NR. Success"},
-    {setup::kFailuresText, "NR. Failures"},
-    {setup::kServerText, "Current Server"},
-    {setup::kPortDeviceText, "Orvalin"},
+    {setup::kComEdit, "Com Port NR:"},       {setup::kDxGridEdit, "DX locator:"},
+    {setup::kLongitudeEdit, "Longitude:"},   {setup::kLatitudeEdit, "Latitude:"},
+    {setup::kAuxMhzEdit, "Aux Mhz"},         {setup::kIntervalEdit, "Update Interval (min)"},
+    {setup::kDeviceList, "Audio Device"},    {setup::kFileList, "Audio Files"},
+    {setup::kLastUpdateText, "Last Update"}, {setup::kAdjustText, "Last Time Adjust"},
+    {setup::kSuccessText, "NR. Success"},    {setup::kFailuresText, "NR. Failures"},
+    {setup::kServerText, "Current Server"},  {setup::kPortDeviceText, "Orvalin"},
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
 };
 

@@ -57,6 +57,7 @@ class QtDialog final : public QDialog, public Controls {
   int GetListSelection(int id) const override;
   std::string GetListEntry(int id, int position) const override;
   int GetListCount(int id) const override;
+  void SetDrawing(int id, const Drawing& drawing) override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;
