@@ -47,12 +47,12 @@ std::string AzEl(const StationSight& sight) {
   return text;
 }
 
-// "closes 20:50 UTC, in 4 h 05 min"
+// "closes 20:50 UTC (4 h 05 m)"
 std::string ChangeText(bool mutual, std::int64_t at, std::int64_t now) {
   const UtcFields t = BreakDownUtc(at);
   const std::int64_t minutes = (at - now + 59) / 60;
   char text[80];
-  std::snprintf(text, sizeof text, "%s %02d:%02d UTC, in %lld h %02lld min",
+  std::snprintf(text, sizeof text, "%s %02d:%02d UTC (%lld h %02lld m)",
                 mutual ? "closes" : "opens", t.hour, t.minute, static_cast<long long>(minutes / 60),
                 static_cast<long long>(minutes % 60));
   return text;
