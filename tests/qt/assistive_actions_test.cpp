@@ -108,14 +108,21 @@ const std::map<int, std::string> kMainLabelled = {
     {main_dialog::kPathLoss, "Path:"},
 };
 const std::map<int, std::string> kSetupLabelled = {
-    {setup::kComEdit, "Com Port NR:"},       {setup::kDxGridEdit, "DX locator:"},
-    {setup::kLongitudeEdit, "Longitude:"},   {setup::kLatitudeEdit, "Latitude:"},
-    {setup::kAuxMhzEdit, "Aux Mhz"},         {setup::kIntervalEdit, "Update Interval (min)"},
-    {setup::kDeviceList, "Audio Device"},    {setup::kFileList, "Audio Files"},
-    {setup::kLastUpdateText, "Last Update"}, {setup::kAdjustText, "Last Time Adjust"},
-    {setup::kSuccessText, "NR. Success"},    {setup::kFailuresText, "NR. Failures"},
-    {setup::kServerText, "Current Server"},  {setup::kPortDeviceText, "Orvalin"},
+    {setup::kComEdit, "Com Port NR:"},
+    {setup::kLongitudeEdit, "Longitude:"},
+    {setup::kLatitudeEdit, "Latitude:"},
+    {setup::kAuxMhzEdit, "Aux Mhz"},
+    {setup::kIntervalEdit, "Update Interval (min)"},
+    {setup::kDeviceList, "Audio Device"},
+    {setup::kFileList, "Audio Files"},
+    {setup::kLastUpdateText, "Last Update"},
+    {setup::kAdjustText, "Last Time Adjust"},
+    {setup::kSuccessText, "NR. Success"},
+    {setup::kFailuresText, "NR. Failures"},
+    {setup::kServerText, "Current Server"},
+    {setup::kPortDeviceText, "Orvalin"},
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
+    {setup::kDxGridEdit, "DX locator:"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {
