@@ -42,18 +42,15 @@ double NiceStep(double range, int parts) {
 class Frame {
  public:
   Frame(std::int64_t from, std::int64_t to, double doppler_low, double doppler_high)
-      : from_(from),
-        to_(std::max(to, from + 1)),
-        low_(doppler_low),
-        high_(doppler_high) {}
+      : from_(from), to_(std::max(to, from + 1)), low_(doppler_low), high_(doppler_high) {}
   double X(std::int64_t t) const {
-    return kLeft + (kRight - kLeft) * static_cast<double>(t - from_) /
-                       static_cast<double>(to_ - from_);
+    return kLeft +
+           (kRight - kLeft) * static_cast<double>(t - from_) / static_cast<double>(to_ - from_);
   }
   double ElevationY(double el) const {
     const double clamped = std::clamp(el, kLowestElevation, kHighestElevation);
-    return kBottom - (kBottom - kTop) * (clamped - kLowestElevation) /
-                         (kHighestElevation - kLowestElevation);
+    return kBottom -
+           (kBottom - kTop) * (clamped - kLowestElevation) / (kHighestElevation - kLowestElevation);
   }
   double DopplerY(double hz) const {
     return kBottom - (kBottom - kTop) * (hz - low_) / (high_ - low_);
@@ -75,8 +72,8 @@ void AddLine(Drawing& d, DrawPoint a, DrawPoint b, Colour colour, double width =
 }
 
 // One curve; a sample that is no number breaks it.
-void AddCurve(Drawing& d, const PassChart& chart, const Frame& f, double (*value)(const PassSample&),
-              bool doppler, Colour colour, bool dashed) {
+void AddCurve(Drawing& d, const PassChart& chart, const Frame& f,
+              double (*value)(const PassSample&), bool doppler, Colour colour, bool dashed) {
   DrawLine line{{}, colour, 2.0, dashed};
   for (const PassSample& s : chart.samples) {
     const double v = value(s);
@@ -139,7 +136,7 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
     AddText(d, kLeft - 6, y + 4, Text("%.0f\u00B0", el), kMine, 11, TextAnchor::kEnd);
   }
   for (double hz = low; hz <= high + doppler_step / 2; hz += doppler_step)
-    AddText(d, kRight + 6, f.DopplerY(hz) + 4, Text("%+.0f", hz), kDoppler, 11);
+    AddText(d, kRight + 6, f.DopplerY(hz) + 4, hz == 0.0 ? "0" : Text("%+.0f", hz), kDoppler, 11);
 
   // Time axis: a tick every hour, labelled every one to six hours by the span.
   const std::int64_t hours = std::max<std::int64_t>(1, r.span_seconds / 3600);
@@ -157,9 +154,12 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
   AddLine(d, {kLeft, kTop}, {kLeft, kBottom}, kInk);
   AddLine(d, {kRight, kTop}, {kRight, kBottom}, kInk);
 
-  AddCurve(d, chart, f, [](const PassSample& s) { return s.my_elevation; }, false, kMine, false);
-  AddCurve(d, chart, f, [](const PassSample& s) { return s.dx_elevation; }, false, kDx, false);
-  AddCurve(d, chart, f, [](const PassSample& s) { return s.doppler_hz; }, true, kDoppler, true);
+  AddCurve(
+      d, chart, f, [](const PassSample& s) { return s.my_elevation; }, false, kMine, false);
+  AddCurve(
+      d, chart, f, [](const PassSample& s) { return s.dx_elevation; }, false, kDx, false);
+  AddCurve(
+      d, chart, f, [](const PassSample& s) { return s.doppler_hz; }, true, kDoppler, true);
 
   if (labels.now >= r.from && labels.now <= to) {
     const double x = f.X(labels.now);
@@ -172,9 +172,8 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
           Text("Moon from %.2f%c %.2f%c%s%s, %04d-%02d-%02d %02d:%02d UTC + %lld h%s",
                std::fabs(r.me.latitude), r.me.latitude < 0 ? 'S' : 'N', std::fabs(r.me.longitude),
                r.me.longitude < 0 ? 'W' : 'E', labels.dx_name.empty() ? "" : " and ",
-               labels.dx_name.c_str(), start.year, start.month, start.day, start.hour,
-               start.minute, static_cast<long long>(hours),
-               labels.precise ? " (precise ephemeris)" : ""),
+               labels.dx_name.c_str(), start.year, start.month, start.day, start.hour, start.minute,
+               static_cast<long long>(hours), labels.precise ? " (precise ephemeris)" : ""),
           kInk, 14);
   // The legend.
   double x = kLeft;
@@ -186,8 +185,8 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
   key(kMine, false, "elevation here");
   if (!labels.dx_name.empty())
     key(kDx, false, "elevation at " + labels.dx_name);
-  key(kDoppler, true, Text("Doppler, %s, %.0f MHz (Hz)", ModeText(r.mode).c_str(),
-                           r.frequency_hz / 1e6));
+  key(kDoppler, true,
+      Text("Doppler, %s, %.0f MHz (Hz)", ModeText(r.mode).c_str(), r.frequency_hz / 1e6));
   if (!chart.windows.empty()) {
     d.rects.push_back(DrawRect{x, 34, 24, 10, kWindow});
     AddText(d, x + 30, 44, "both see the Moon", kInk, 11);

@@ -13,9 +13,9 @@
 namespace orvalin {
 
 struct PassChartLabels {
-  std::string dx_name;     // e.g. "FN20"; empty without a DX station
-  std::int64_t now = 0;    // seconds since 1970; marked when inside the span
-  bool precise = false;    // the precise ephemeris computed it
+  std::string dx_name;   // e.g. "FN20"; empty without a DX station
+  std::int64_t now = 0;  // seconds since 1970; marked when inside the span
+  bool precise = false;  // the precise ephemeris computed it
 };
 
 // 800 x 420 drawing units. A chart without samples gives the frame and the title only.

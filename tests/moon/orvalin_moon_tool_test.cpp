@@ -184,6 +184,11 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
        "--mutual needs the DX station (--dx-grid)"},
       {"--dx-grid JN45 --mutual", 2, "", "--mutual belong to a pass plan"},
       {"--compute-csv --dx-grid JN45", 2, "", "--compute-csv takes no other options"},
+      {"--plot chart.pdf", 2, "", "--plot: 'chart.pdf' ends neither in .svg nor in .png"},
+      {"--plot chart.svg --csv", 2, "", "--plot takes no --csv"},
+      {"--plot chart.svg --doppler-mode fast", 2, "", "'fast' is none of echo, dx, moon"},
+      {"--plot chart.svg --doppler-mode dx", 2, "", "needs the DX station (--dx-grid)"},
+      {"--doppler-mode echo", 2, "", "--doppler-mode belongs to --plot"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},
       // As with getopt: the first of --help and --version wins; a stray argument waits.
@@ -299,6 +304,73 @@ TEST_F(OrvalinMoonToolTest, DxGridWithThePreciseModelInThePreciseColumnsManner) 
   EXPECT_NEAR(Real(f[9]), -0.515870, 1e-4);
   EXPECT_NEAR(Real(f[13]), 1640.8400, 0.05);
   EXPECT_NEAR(Real(f[11]), Real(f[6]) / 2, 1e-9);
+}
+
+// Tags open and close in order, and nothing stands outside the root: enough to show the
+// writer's document is whole (the drawing's texts are escaped, so no '<' hides in them).
+bool WellFormedXml(const std::string& text) {
+  std::vector<std::string> open;
+  std::size_t at = text.find("?>");
+  if (text.rfind("<?xml ", 0) != 0 || at == std::string::npos)
+    return false;
+  bool rooted = false;
+  for (at = text.find('<', at); at != std::string::npos; at = text.find('<', at + 1)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos)
+      return false;
+    const std::string tag = text.substr(at + 1, end - at - 1);
+    if (tag.empty() || tag.find('<') != std::string::npos)
+      return false;
+    if (tag[0] == '/') {
+      if (open.empty() || open.back() != tag.substr(1))
+        return false;
+      open.pop_back();
+    } else if (tag.back() != '/') {
+      if (open.empty() && rooted)
+        return false;  // a second root
+      open.push_back(tag.substr(0, tag.find(' ')));
+      rooted = true;
+    }
+  }
+  return rooted && open.empty();
+}
+
+TEST_F(OrvalinMoonToolTest, PlotWritesAWholeSvgAndAPng) {
+  const std::string span =
+      " --from 2026-12-14T12:00Z --to 2026-12-15T12:00Z --step 10 --lon 8.0 --lat 45.4625 "
+      "--dx-grid FN20 --freq 1296";
+  const std::string svg = ::testing::TempDir() + "orvalin_chart_" + std::to_string(::getpid());
+  const Outcome o = Run("--plot " + svg + ".svg" + span);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  const std::string text = Slurp(svg + ".svg");
+  EXPECT_TRUE(WellFormedXml(text)) << text.substr(0, 400);
+  EXPECT_NE(text.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(text.find(">Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 24 h</text>"),
+            std::string::npos);
+  EXPECT_NE(text.find(">Doppler, DX station's signal, 1296 MHz (Hz)</text>"), std::string::npos);
+  EXPECT_NE(text.find(">both see the Moon</text>"), std::string::npos);
+
+  const Outcome png = Run("--plot " + svg + ".png" + span);
+  ASSERT_EQ(png.status, 0) << png.err;
+  const std::string bytes = Slurp(svg + ".png");
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) |
+           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1600u);
+  EXPECT_EQ(be32(20), 840u);
+  std::filesystem::remove(svg + ".svg");
+  std::filesystem::remove(svg + ".png");
+
+  const Outcome unwritable = Run("--plot /nonexistent/dir/chart.svg" + span);
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write '/nonexistent/dir/chart.svg'"), std::string::npos);
 }
 
 // The station of the settings file, taken by the program's own rules and never written.

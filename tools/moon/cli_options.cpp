@@ -146,6 +146,24 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         options.dx =
             DxStation{value.substr(first, value.find_last_not_of(' ') - first + 1), *centre};
       }
+    } else if (name == "--plot") {
+      ok = take_value();
+      const auto dot = value.rfind('.');
+      const std::string extension = dot == std::string::npos ? "" : value.substr(dot);
+      if (ok && extension != ".svg" && extension != ".png")
+        ok = read.Fail("--plot: '" + value + "' ends neither in .svg nor in .png");
+      options.plot_file = value;
+    } else if (name == "--doppler-mode") {
+      ok = take_value();
+      if (ok && value == "echo") {
+        options.doppler_mode = DopplerMode::kOwnEcho;
+      } else if (ok && value == "dx") {
+        options.doppler_mode = DopplerMode::kDx;
+      } else if (ok && value == "moon") {
+        options.doppler_mode = DopplerMode::kConstantOnMoon;
+      } else if (ok) {
+        ok = read.Fail("--doppler-mode: '" + value + "' is none of echo, dx, moon");
+      }
     } else if (name == "--mutual") {
       ok = flag();
       options.mutual = true;
@@ -187,6 +205,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     read.Fail("--mutual needs the DX station (--dx-grid)");
     return std::nullopt;
   }
+  if (options.doppler_mode && !options.plot_file) {
+    read.Fail("--doppler-mode belongs to --plot");
+    return std::nullopt;
+  }
+  if (options.doppler_mode == DopplerMode::kDx && !options.dx) {
+    read.Fail("--doppler-mode dx needs the DX station (--dx-grid)");
+    return std::nullopt;
+  }
+  if (options.plot_file && (options.csv || has_min_el || options.mutual || options.at)) {
+    read.Fail("--plot takes no --csv, --min-el, --mutual or --at (its span is --from, --to)");
+    return std::nullopt;
+  }
   if ((has_ephemeris || has_height) && !options.precise) {
     read.Fail("--ephemeris and --height belong to --precise");
     return std::nullopt;
@@ -194,7 +224,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   if (compute_csv) {
     if (plan || options.at || options.longitude || options.latitude ||
         !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise ||
-        options.dx || options.mutual) {
+        options.dx || options.mutual || options.plot_file) {
       read.Fail("--compute-csv takes no other options (each row gives its own station)");
       return std::nullopt;
     }
@@ -219,7 +249,11 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       read.Fail("the plan would have more than 1000000 rows; use a longer --step");
       return std::nullopt;
     }
-    options.mode = Mode::kPassPlan;
+    options.mode = options.plot_file ? Mode::kPlot : Mode::kPassPlan;
+    return options;
+  }
+  if (options.plot_file) {
+    options.mode = Mode::kPlot;
     return options;
   }
   if (options.csv || has_min_el || options.mutual) {
@@ -246,6 +280,16 @@ Pass plan:
   --csv              comma-separated values instead of a table
   --mutual           with --dx-grid: --min-el applies to both stations, so the
                      plan lists only the mutual window
+
+Pass chart:
+  --plot FILE        draw the Moon's elevation at this station (and the DX
+                     station), the mutual windows and the Doppler shift into FILE,
+                     SVG or PNG by its extension; over --from, --to and --step
+                     when given, else the next 24 hours by the minute
+  --doppler-mode M   the chart's Doppler: echo (own echo), dx (the DX station's
+                     signal) or moon (receive shift, constant on the Moon);
+                     default dx with --dx-grid, else echo; at the first --freq
+                     (default 1296 MHz)
 
 The DX station (an EME contact's other end):
   --dx-grid LOCATOR  its Maidenhead locator, 4 or 6 characters (e.g. JN45fl),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "moon/eme_doppler.h"
 #include "moon/maidenhead.h"
 
 namespace orvalin::moon_tool {
@@ -16,7 +17,7 @@ struct DxStation {
   GeoPosition centre;   // of the square or subsquare
 };
 
-enum class Mode { kInstant, kPassPlan, kComputeCsv, kHelp, kVersion };
+enum class Mode { kInstant, kPassPlan, kPlot, kComputeCsv, kHelp, kVersion };
 
 struct Options {
   Mode mode = Mode::kInstant;
@@ -30,6 +31,10 @@ struct Options {
   double min_elevation = 0.0;
   bool mutual = false;  // --min-el for both stations
   std::optional<DxStation> dx;
+  // The pass chart: SVG or PNG by the file's extension, over --from/--to/--step or the next
+  // 24 hours by the minute; the Doppler of `doppler_mode` at the first frequency.
+  std::optional<std::string> plot_file;
+  std::optional<DopplerMode> doppler_mode;  // absent: DX with --dx-grid, else own echo
   // Side by side with the precise ephemeris.
   bool precise = false;
   std::optional<std::string> ephemeris_file;  // absent: from the settings

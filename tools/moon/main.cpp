@@ -10,6 +10,7 @@
 #include "moon_report.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/system_clock.h"
+#include "plot_file.h"
 #include "precise_report.h"
 #include "station_from_settings.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
       return RunComputeCsv(std::cin, std::cout, std::cerr);
     case Mode::kInstant:
     case Mode::kPassPlan:
+    case Mode::kPlot:
       break;
   }
 
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
     precise.SetStationHeight(station.height);
   }
 
+  if (options->mode == Mode::kPlot) {
+    return WritePlot(*options, station, orvalin::SystemClock().NowUtc().seconds,
+                     options->precise ? &precise : nullptr, std::cerr);
+  }
   if (options->mode == Mode::kPassPlan) {
     const PassPlan plan{options->from,          options->to,  options->step_seconds,
                         options->min_elevation, options->csv, options->mutual};

@@ -1,12 +1,15 @@
 #include "platform/qt/drawing_painter.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <algorithm>
+#include <memory>
 
 namespace orvalin::qt {
 namespace {
@@ -62,6 +65,17 @@ void PaintDrawing(QPainter& painter, const Drawing& drawing, int width, int heig
 }
 
 bool SaveDrawingPng(const Drawing& drawing, const std::string& path, int width, int height) {
+  // A command-line tool has no application of its own: one without a display serves the
+  // fonts.
+  std::unique_ptr<QGuiApplication> own;
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "orvalin";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    own = std::make_unique<QGuiApplication>(argc, argv);
+  }
   QImage image(width, height, QImage::Format_ARGB32);
   {
     QPainter painter(&image);

@@ -13,8 +13,9 @@ namespace orvalin::qt {
 // Paints `drawing` scaled to fill `width` x `height` pixels (the aspect kept, centred).
 void PaintDrawing(QPainter& painter, const Drawing& drawing, int width, int height);
 
-// Writes `drawing` as a PNG of `width` x `height` pixels. Needs a QGuiApplication (for the
-// fonts); false when the file cannot be written.
+// Writes `drawing` as a PNG of `width` x `height` pixels; false when the file cannot be
+// written. Without a Qt application (a command-line tool) it makes one for the call, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
 bool SaveDrawingPng(const Drawing& drawing, const std::string& path, int width, int height);
 
 // The control of ControlKind::kDrawing: repaints its drawing at its size.
