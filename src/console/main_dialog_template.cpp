@@ -56,6 +56,7 @@ constexpr std::array kControls = {
     ControlSpec{kMutualChange, K::kStaticText, "", 292, 94, 96, 8},
     ControlSpec{-1, K::kStaticText, "Path:", 268, 110, 22, 8},
     ControlSpec{kPathLoss, K::kStaticText, "", 292, 110, 96, 8},
+    ControlSpec{kPassChart, K::kPushButton, "Pass Chart", 268, 126, 62, 16},
 };
 
 constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 182, kControls};

@@ -31,6 +31,7 @@ inline constexpr int kPointingDx = 1163;       // the DX station's
 inline constexpr int kMutualWindow = 1164;     // both see the Moon, or not
 inline constexpr int kMutualChange = 1165;     // when that next changes
 inline constexpr int kPathLoss = 1166;         // over perigee
+inline constexpr int kPassChart = 1167;        // opens the pass chart
 
 // 398 x 182 dialog units, every control in tab order.
 const DialogTemplate& Template();

@@ -4,6 +4,7 @@
 
 #include "console/check_switch.h"
 #include "console/main_dialog_template.h"
+#include "console/pass_chart_dlg.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
 #include "console/window_title.h"
@@ -129,6 +130,7 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
       {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
+      {md::kPassChart, kClicked, [this] { OnPassChart(); }},
   };
 }
 
@@ -205,6 +207,13 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+void COrvalinDlg::OnPassChart() {
+  if (!tracker_)
+    return;
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock);
+  (void)services_.runner.RunModal(kPassChartTemplate, chart);
 }
 
 // Stored at once, as the operator expects of a choice made in the main window; the next tick

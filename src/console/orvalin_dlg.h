@@ -67,6 +67,7 @@ class COrvalinDlg final : public DialogSink {
   void OnSetup();
   void OnDopplerSync();
   void OnDopplerMode();
+  void OnPassChart();
 
   COrvalinApp& app_;
   OrvalinPlatform services_;

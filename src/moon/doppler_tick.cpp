@@ -124,6 +124,15 @@ void DopplerTracker::OnTimer(int id) {
   loop_.SetTimer(id, kDopplerTickPeriod);
 }
 
+MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
+  const UtcFields utc = BreakDownUtc(from);
+  precise = settings_.PreciseEphemeris != 0 &&
+            precise_.Check(utc.year, utc.month, utc.day, UtHours(utc)) == PreciseStatus::kReady;
+  if (precise)
+    return precise_;
+  return analytic_;
+}
+
 DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   // Read anew every tick: the setup dialog may have changed them.
   const double frequency = settings_.Frequency;

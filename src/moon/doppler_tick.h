@@ -91,6 +91,11 @@ class DopplerTracker {
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
+  // For a pass chart from `from` (seconds since 1970): the precise Moon while the setting
+  // asks for it and the file serves that instant (`precise` set), else the analytic theory.
+  // On the user-interface thread, between ticks; the tick computes afresh after it.
+  MoonModel& ChartModel(std::int64_t from, bool& precise);
+
  private:
   // What the shift is computed from besides the time. Compared exactly: any change, even
   // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
