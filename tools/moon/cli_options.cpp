@@ -315,7 +315,8 @@ The Doppler shift is negative while the Moon recedes: the echo of a signal sent
 on f returns on f + shift. The one-way shift is half the echo's; the DX shift is
 this station's one-way shift plus the DX station's, where a signal the DX station
 sends on f is heard.
-Exit status: 0 on success, 1 when an input row is bad, 2 on a usage error.
+Exit status: 0 on success, 1 when an input row is bad or the plot cannot be
+written, 2 on a usage error.
 )";
 }
 
