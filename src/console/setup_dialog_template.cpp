@@ -55,7 +55,7 @@ constexpr ControlSpec kControls[] = {
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
     // The EME column, right of everything above.
-    {-1, kGroupBox, "EME contact", 362, 5, 92, 234},
+    {-1, kGroupBox, "EME contact", 362, 5, 92, 36},
     {-1, kStaticText, "DX locator:", 368, 21, 38, 8},
     {setup::kDxGridEdit, kEdit, "", 408, 18, 40, 14},
 };
