@@ -57,6 +57,7 @@ constexpr std::array kControls = {
     ControlSpec{-1, K::kStaticText, "Path:", 268, 110, 22, 8},
     ControlSpec{kPathLoss, K::kStaticText, "", 292, 110, 96, 8},
     ControlSpec{kPassChart, K::kPushButton, "Pass Chart", 268, 126, 62, 16},
+    ControlSpec{kRepeatCq, K::kAutoCheckBox, "Repeat CQ each period", 268, 150, 110, 10},
 };
 
 constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 182, kControls};

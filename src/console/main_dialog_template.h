@@ -32,6 +32,7 @@ inline constexpr int kMutualWindow = 1164;     // both see the Moon, or not
 inline constexpr int kMutualChange = 1165;     // when that next changes
 inline constexpr int kPathLoss = 1166;         // over perigee
 inline constexpr int kPassChart = 1167;        // opens the pass chart
+inline constexpr int kRepeatCq = 1168;         // CQ SSB and CW messages each own period
 
 // 398 x 182 dialog units, every control in tab order.
 const DialogTemplate& Template();

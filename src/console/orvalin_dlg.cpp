@@ -34,6 +34,12 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       pacer_(port_, services.loop, link_),
       split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
       cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
+      // A recording still playing when the own period ends is stopped, as Stop does.
+      repeat_(services.loop, services.clock, app.settings,
+              [this] {
+                if (cq_.CqPlaying())
+                  cq_.OnStop();
+              }),
       responses_(services.loop, [this](CatChunk& chunk) {
         // A response still queued when the window closed is dropped, as its messages were.
         if (!destroyed_)
@@ -113,11 +119,15 @@ bool COrvalinDlg::OpenPort() {
 std::vector<EventRoute> COrvalinDlg::EventTable() {
   using enum ControlEvent;
   return {
-      {md::kCwMessage1, kClicked, [this] { modes_->OnCwMessage1(); }},
-      {md::kCwMessage2, kClicked, [this] { modes_->OnCwMessage2(); }},
-      {md::kCwMessage3, kClicked, [this] { modes_->OnCwMessage3(); }},
-      {md::kCwMessage4, kClicked, [this] { modes_->OnCwMessage4(); }},
-      {md::kStop, kClicked, [this] { cq_.OnStop(); }},
+      {md::kCwMessage1, kClicked, [this] { Call([this] { modes_->OnCwMessage1(); }); }},
+      {md::kCwMessage2, kClicked, [this] { Call([this] { modes_->OnCwMessage2(); }); }},
+      {md::kCwMessage3, kClicked, [this] { Call([this] { modes_->OnCwMessage3(); }); }},
+      {md::kCwMessage4, kClicked, [this] { Call([this] { modes_->OnCwMessage4(); }); }},
+      {md::kStop, kClicked,
+       [this] {
+         repeat_.Stop();
+         cq_.OnStop();
+       }},
       {md::kSplitTx, kClicked, [this] { split_.OnSplitTx(); }},
       {md::kSplitRx, kClicked, [this] { split_.OnSplitRx(); }},
       {md::kReset, kClicked, [this] { split_.OnReset(); }},
@@ -127,10 +137,11 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
       {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
-      {md::kCqSsb, kClicked, [this] { cq_.OnCqSsb(); }},
+      {md::kCqSsb, kClicked, [this] { Call([this] { cq_.OnCqSsb(); }); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
       {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
       {md::kPassChart, kClicked, [this] { OnPassChart(); }},
+      {md::kRepeatCq, kClicked, [this] { OnRepeatCq(); }},
   };
 }
 
@@ -150,7 +161,9 @@ void COrvalinDlg::OnDestroy() {
   if (destroyed_)
     return;
   destroyed_ = true;
-  // A CQ still playing is stopped while the port can still unkey the transmitter.
+  // No further call; a CQ still playing is stopped while the port can still unkey the
+  // transmitter.
+  repeat_.Stop();
   cq_.Shutdown();
   // Commands still waiting for the K3's time are not sent any more.
   pacer_.Drop();
@@ -190,6 +203,10 @@ void COrvalinDlg::OnTimer(int id) {
     split_.OnTimer();
     return;
   }
+  if (id == kRepeatCqTimerId) {
+    repeat_.OnTimer();
+    return;
+  }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   if (tracker_)
@@ -207,6 +224,22 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+void COrvalinDlg::Call(std::function<void()> call) {
+  if (repeat_cq_on_) {
+    repeat_.Start(std::move(call));
+    return;
+  }
+  call();
+}
+
+// Unticked, no further call: one already made runs its course.
+void COrvalinDlg::OnRepeatCq() {
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kRepeatCq)))
+    repeat_cq_on_ = *on;
+  if (!repeat_cq_on_)
+    repeat_.Stop();
 }
 
 void COrvalinDlg::OnPassChart() {

@@ -3,6 +3,7 @@
 // handler does belongs to the part that owns it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
+#include "console/repeat_cq.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
@@ -68,6 +70,9 @@ class COrvalinDlg final : public DialogSink {
   void OnDopplerSync();
   void OnDopplerMode();
   void OnPassChart();
+  void OnRepeatCq();
+  // CQ SSB and the CW messages: at once, or from the next own period with Repeat CQ.
+  void Call(std::function<void()> call);
 
   COrvalinApp& app_;
   OrvalinPlatform services_;
@@ -84,6 +89,8 @@ class COrvalinDlg final : public DialogSink {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
+  RepeatCq repeat_;
+  bool repeat_cq_on_ = false;           // the Repeat CQ box
   std::optional<MainWindowView> view_;  // these three need the controls: built at start
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris

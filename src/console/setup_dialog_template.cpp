@@ -55,9 +55,12 @@ constexpr ControlSpec kControls[] = {
     {setup::kPreciseCheck, kAutoCheckBox, "Precise ephemeris", 218, 174, 83, 10},
     {setup::kPreciseStatusText, kStaticText, "", 185, 227, 170, 18},
     // The EME column, right of everything above.
-    {-1, kGroupBox, "EME contact", 362, 5, 92, 36},
+    {-1, kGroupBox, "EME contact", 362, 5, 92, 72},
     {-1, kStaticText, "DX locator:", 368, 21, 38, 8},
     {setup::kDxGridEdit, kEdit, "", 408, 18, 40, 14},
+    {-1, kStaticText, "CQ period:", 368, 41, 38, 8},
+    {setup::kCqPeriodList, kComboBox, "", 408, 38, 40, 14},
+    {setup::kCqSecondCheck, kAutoCheckBox, "Second period", 368, 58, 80, 10},
 };
 
 }  // namespace

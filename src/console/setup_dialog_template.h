@@ -37,6 +37,9 @@ inline constexpr int kPreciseCheck = 1041;
 inline constexpr int kPreciseStatusText = 1042;
 // Added here, in the EME column on the right: the DX station's locator.
 inline constexpr int kDxGridEdit = 1170;
+// Repeat CQ's transmit period and whether this station sends in the second one.
+inline constexpr int kCqPeriodList = 1171;
+inline constexpr int kCqSecondCheck = 1172;
 
 }  // namespace setup
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/cq_period.h"
 #include "console/check_switch.h"
 #include "console/setup_dialog_template.h"
 #include "moon/maidenhead.h"
@@ -35,9 +36,16 @@ constexpr SpeedButton kSpeedButtons[] = {
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
-    "Com",      "Longitudine", "Latitudine", "Frequency", "AudioDevice",      "AuxMhz", "ComSpeed",
-    "FileName", "NTPInterval", "NTPEnabled", "TraceCat",  "PreciseEphemeris", "DxGrid",
+    "Com",      "Longitudine",      "Latitudine", "Frequency",       "AudioDevice",
+    "AuxMhz",   "ComSpeed",         "FileName",   "NTPInterval",     "NTPEnabled",
+    "TraceCat", "PreciseEphemeris", "DxGrid",     "CqPeriodSeconds", "CqSecondPeriod",
 };
+
+// Repeat CQ's period lengths, in the list's order.
+constexpr struct {
+  const char* name;
+  std::int32_t seconds;
+} kCqPeriods[] = {{"1 min", 60}, {"2 min", 120}, {"2.5 min", 150}};
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 
 // The port Save stores for the typed text: no number, or 0, is port 1.
@@ -113,6 +121,13 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
   controls.SetText(setup::kDxGridEdit, app_.settings.DxGrid);
+  const CqPeriod period = CqPeriodOf(app_.settings);
+  for (std::size_t i = 0; i < std::size(kCqPeriods); ++i) {
+    controls.AddListEntry(setup::kCqPeriodList, kCqPeriods[i].name);
+    if (kCqPeriods[i].seconds == period.seconds)
+      controls.SelectListEntry(setup::kCqPeriodList, static_cast<int>(i));
+  }
+  controls.SetCheck(setup::kCqSecondCheck, period.second ? kChecked : kUnchecked);
   return true;
 }
 
@@ -250,6 +265,10 @@ void CSetUpDlg::OnOK() {
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
   settings.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
   settings.DxGrid = *dx_grid;
+  const int period = controls.GetListSelection(setup::kCqPeriodList);
+  if (period >= 0 && period < static_cast<int>(std::size(kCqPeriods)))
+    settings.CqPeriodSeconds = kCqPeriods[period].seconds;
+  settings.CqSecondPeriod = controls.GetCheck(setup::kCqSecondCheck) == kChecked ? 1 : 0;
   app_.SaveSettings(kSavedNames);
   controls.EndDialog(kIdOk);
 }

@@ -29,6 +29,8 @@ struct Settings {
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
   std::string DxGrid;                 // the DX station's Maidenhead locator; empty: none
   std::int32_t DopplerMode = 0;       // 0 own echo, 1 DX, 2 constant on the Moon
+  std::int32_t CqPeriodSeconds = 60;  // Repeat CQ's transmit period: 60, 120 or 150
+  std::int32_t CqSecondPeriod = 0;    // 1: send in the second (odd) periods
 };
 
 }  // namespace orvalin

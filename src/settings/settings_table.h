@@ -104,6 +104,8 @@ inline constexpr ValidRange kLongitudeRange{-180.0, 180.0};
 
 // The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon.
 inline constexpr ValidRange kDopplerModeRange{0.0, 2.0};
+inline constexpr ValidRange kCqPeriodRange{60.0, 150.0};
+inline constexpr ValidRange kSwitchRange{0.0, 1.0};
 
 // Zero counts as missing wherever there is a default, so a station on the equator or the
 // prime meridian cannot be kept. Rows never written back leave the store as it was: a
@@ -144,6 +146,12 @@ inline constexpr SettingRow kSettingsTable[] = {
             Absent::kEmptiesField),
     DwordRow("DopplerMode", &Settings::DopplerMode, 0, Zero::kIsAValue, WriteBack::kNever,
              kDopplerModeRange),
+    // Repeat CQ's periods (audio/cq_period.h); a length in the range but none of 60, 120
+    // and 150 seconds is taken as 60 there.
+    DwordRow("CqPeriodSeconds", &Settings::CqPeriodSeconds, 60, Zero::kIsMissing, WriteBack::kNever,
+             kCqPeriodRange),
+    DwordRow("CqSecondPeriod", &Settings::CqSecondPeriod, 0, Zero::kIsAValue, WriteBack::kNever,
+             kSwitchRange),
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingsTable);

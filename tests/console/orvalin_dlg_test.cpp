@@ -282,6 +282,40 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
   }
 }
 
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// Repeat CQ ticked: a CW message goes out at the start of each own (first, 1-minute)
+// period, not at the press; Stop ends the repeats.
+TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
+  MainWindow w;
+  w.Start();
+  const std::int64_t period_start = 1797379200;  // 2026-12-16 00:00:00 UTC, a first period
+  w.clock.now = UtcNow{period_start + 10, 0};
+  w.controls.SetCheck(1168, kChecked);
+  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(1000, ControlEvent::kClicked);
+  w.loop.Advance(300ms);
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), 0) << "not at the press";
+  // The clock reads each own period's start as the loop reaches it.
+  for (int period = 1; period <= 3; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+    EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), period) << period;
+  }
+  w.dialog.OnControlEvent(1004, ControlEvent::kClicked);
+  for (int period = 4; period <= 5; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+  }
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), 3) << "none after Stop";
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT37;"), 1);
+}
+
 // Waits until the receive thread has handed over what it read and gone back to reading.
 bool ReaderPassedOver(const WatchedSerialPort& port, long reads) {
   for (int i = 0; i < 10000 && port.reads.load() < reads; ++i) {

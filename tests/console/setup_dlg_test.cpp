@@ -439,11 +439,11 @@ const SetupCase kCases[] = {
      [](SetupBench& b) { b.StoreText("MaxDopplerError", "12.500000"); },
      [](SetupBench& b) { b.Save(); },
      [](SetupBench& b) {
-       EXPECT_EQ(
-           b.store.write_order,
-           (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
-                                     "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
-                                     "TraceCat", "PreciseEphemeris", "DxGrid"}));
+       EXPECT_EQ(b.store.write_order,
+                 (std::vector<std::string>{
+                     "Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice", "AuxMhz",
+                     "ComSpeed", "FileName", "NTPInterval", "NTPEnabled", "TraceCat",
+                     "PreciseEphemeris", "DxGrid", "CqPeriodSeconds", "CqSecondPeriod"}));
        EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);

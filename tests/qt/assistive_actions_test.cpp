@@ -123,6 +123,7 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kPortDeviceText, "Orvalin"},
     {setup::kPreciseStatusText, ""},  // no label near it: read by what it shows
     {setup::kDxGridEdit, "DX locator:"},
+    {setup::kCqPeriodList, "CQ period:"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

@@ -54,7 +54,7 @@ TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
   EXPECT_EQ(dialog.size(), ToPixels(0, 0, 398, 182, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
-  ASSERT_EQ(tmpl.controls.size(), 39u);
+  ASSERT_EQ(tmpl.controls.size(), 40u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
     const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
@@ -75,8 +75,8 @@ TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
 }
 
 TEST_F(MainDialogLayout, TabOrderFollowsTheTemplate) {
-  const int expected[] = {1000, 1001, 1002, 1003, 1004, 1010, 1011, 1012, 1013,
-                          1017, 1023, 1024, 1025, 1014, 1005, 1037, 1160, 1167};
+  const int expected[] = {1000, 1001, 1002, 1003, 1004, 1010, 1011, 1012, 1013, 1017,
+                          1023, 1024, 1025, 1014, 1005, 1037, 1160, 1167, 1168};
   QWidget* widget = dialog.Control(expected[0]);
   for (int id : expected) {
     ASSERT_EQ(widget, dialog.Control(id)) << "expected " << id << " next";

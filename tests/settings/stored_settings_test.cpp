@@ -69,6 +69,8 @@ const KeyDefault kDefaults[] = {
     {"StationHeight", "0.000000", std::nullopt},
     {"DxGrid", "", std::nullopt},
     {"DopplerMode", "0", std::nullopt},
+    {"CqPeriodSeconds", "60", std::nullopt},
+    {"CqSecondPeriod", "0", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -148,6 +150,11 @@ const RuleCase kZeroAndRangeCases[] = {
     {"Doppler mode 3 is no mode: own echo", "DopplerMode", Dword(3), "0", std::nullopt},
     {"Doppler mode -1 is no mode: own echo", "DopplerMode", Dword(0xFFFFFFFF), "0", std::nullopt},
     {"a DX locator is kept as stored", "DxGrid", Sz("JN45fl"), "JN45fl", std::nullopt},
+    {"a CQ period of 2.5 minutes", "CqPeriodSeconds", Dword(150), "150", std::nullopt},
+    {"a CQ period of 0 is missing", "CqPeriodSeconds", Dword(0), "60", std::nullopt},
+    {"a CQ period of 5 minutes is out of range", "CqPeriodSeconds", Dword(300), "60", std::nullopt},
+    {"the second period", "CqSecondPeriod", Dword(1), "1", std::nullopt},
+    {"a period switch of 2 is out of range", "CqSecondPeriod", Dword(2), "0", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {
