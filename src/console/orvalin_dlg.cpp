@@ -137,7 +137,7 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
       {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
-      {md::kCqSsb, kClicked, [this] { Call([this] { cq_.OnCqSsb(); }); }},
+      {md::kCqSsb, kClicked, [this] { Call([this] { CallCqSsb(); }); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
       {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
       {md::kPassChart, kClicked, [this] { OnPassChart(); }},
@@ -224,6 +224,14 @@ void COrvalinDlg::OnSetup() {
   // The mode buttons' base title follows the band too: they keep the start title's call.
   TitleText = MainTitle(app_.settings.Frequency);
   controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+}
+
+// A CQ that cannot start (no recording, no device) has told the operator why; repeating it
+// would say so again every other period.
+void COrvalinDlg::CallCqSsb() {
+  cq_.OnCqSsb();
+  if (!cq_.CqPlaying())
+    repeat_.Stop();
 }
 
 void COrvalinDlg::Call(std::function<void()> call) {

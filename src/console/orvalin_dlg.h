@@ -73,6 +73,7 @@ class COrvalinDlg final : public DialogSink {
   void OnRepeatCq();
   // CQ SSB and the CW messages: at once, or from the next own period with Repeat CQ.
   void Call(std::function<void()> call);
+  void CallCqSsb();
 
   COrvalinApp& app_;
   OrvalinPlatform services_;

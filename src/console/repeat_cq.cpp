@@ -50,12 +50,18 @@ void RepeatCq::OnTimer() {
   switch (stage_) {
     case Stage::kOff:
       return;
-    case Stage::kAwaitingStart:
-      // A start missed by more than a period (the machine slept) is not made up late.
-      if (now < due_ms_ + length && call_)
-        call_();
-      ArmFor(due_ms_ + length, Stage::kAwaitingEnd);
+    case Stage::kAwaitingStart: {
+      // A start missed by more than a period (the machine slept) is not made up late. The
+      // call may Stop the repeats (a CQ that could not start): it runs on a copy.
+      const std::int64_t end = due_ms_ + length;
+      if (now < end && call_) {
+        const std::function<void()> call = call_;
+        call();
+      }
+      if (stage_ == Stage::kAwaitingStart)
+        ArmFor(end, Stage::kAwaitingEnd);
       return;
+    }
     case Stage::kAwaitingEnd:
       end_of_period_();
       next_call_ms_ = NextOwnPeriodStartMs(now, period_);

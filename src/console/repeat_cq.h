@@ -29,6 +29,7 @@ class RepeatCq {
            std::function<void()> end_of_period);
 
   // Calls with `call` from the next own period's start on, in place of any earlier call.
+  // `call` may Stop the repeats.
   void Start(std::function<void()> call);
   // No more calls; a call already made runs its course (Stop's own handler ends it).
   void Stop();

@@ -316,6 +316,24 @@ TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
   EXPECT_EQ(Count(w.fake_port.Written(), "SWT37;"), 1);
 }
 
+// A repeated CQ SSB that cannot start (no recording) says so once, not every period.
+TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
+  MainWindow w;
+  w.Start();
+  const std::int64_t period_start = 1797379200;
+  w.clock.now = UtcNow{period_start + 10, 0};
+  w.controls.SetCheck(1168, kChecked);
+  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
+  EXPECT_TRUE(w.messages.shown.empty()) << "nothing at the press";
+  for (int period = 1; period <= 3; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+  }
+  EXPECT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 0);
+}
+
 // Waits until the receive thread has handed over what it read and gone back to reading.
 bool ReaderPassedOver(const WatchedSerialPort& port, long reads) {
   for (int i = 0; i < 10000 && port.reads.load() < reads; ++i) {

@@ -87,5 +87,20 @@ TEST(RepeatCq, StopEndsTheCallsAndStartReplacesTheCall) {
   EXPECT_TRUE(b.ends.empty()) << "stopped before its period ended";
 }
 
+// A call that stops the repeats (a CQ that could not start) is the last.
+TEST(RepeatCq, ACallMayStopTheRepeats) {
+  RepeatBench b;
+  int calls = 0;
+  b.time.Pass(milliseconds(1));
+  b.repeat.Start([&] {
+    ++calls;
+    b.repeat.Stop();
+  });
+  b.time.Pass(milliseconds(600000));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(b.repeat.Active());
+  EXPECT_TRUE(b.ends.empty());
+}
+
 }  // namespace
 }  // namespace orvalin
