@@ -41,16 +41,33 @@ constexpr std::array kControls = {
     ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 116, 148, 62, 22},
     ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
     ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 184, 102, 63, 10},
+    // The EME column: the Doppler strategy and where the Moon is for both stations.
+    ControlSpec{-1, K::kGroupBox, "EME", 262, 8, 130, 168},
+    ControlSpec{-1, K::kStaticText, "Doppler:", 268, 21, 30, 8},
+    ControlSpec{kDopplerMode, K::kComboBox, "", 300, 18, 86, 14},
+    ControlSpec{kDopplerModeText, K::kStaticText, "", 268, 36, 120, 8},
+    ControlSpec{-1, K::kStaticText, "Here:", 268, 54, 22, 8},
+    ControlSpec{kPointingHere, K::kStaticText, "", 292, 54, 96, 8},
+    ControlSpec{-1, K::kStaticText, "DX:", 268, 66, 22, 8},
+    ControlSpec{kPointingDx, K::kStaticText, "", 292, 66, 96, 8},
+    ControlSpec{-1, K::kStaticText, "Both:", 268, 82, 22, 8},
+    ControlSpec{kMutualWindow, K::kStaticText, "", 292, 82, 96, 8},
+    ControlSpec{-1, K::kStaticText, "Next:", 268, 94, 22, 8},
+    ControlSpec{kMutualChange, K::kStaticText, "", 292, 94, 96, 8},
+    ControlSpec{-1, K::kStaticText, "Path:", 268, 110, 22, 8},
+    ControlSpec{kPathLoss, K::kStaticText, "", 292, 110, 96, 8},
+    ControlSpec{kPassChart, K::kPushButton, "Pass Chart", 268, 126, 62, 16},
+    ControlSpec{kRepeatCq, K::kAutoCheckBox, "Repeat CQ each period", 268, 150, 110, 10},
     // Beside the figure: the strip under Doppler Sync, above Split TX.
     ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 184, 112, 68, 8},
     // Across the foot of the window, under the controls above, five lines high: the link's
     // state may take four (a long by-id device name wraps badly), the clock and notices the last.
     // Read as "Status" and its text.
     ControlSpec{-1, K::kStaticText, "Status", 13, 183, 24, 8},
-    ControlSpec{kStatusLine, K::kStaticText, "", 40, 183, 214, 50},
+    ControlSpec{kStatusLine, K::kStaticText, "", 40, 183, 352, 50},
 };
 
-constexpr DialogTemplate kTemplate{102, "Orvalin", 261, 240, kControls};
+constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 240, kControls};
 
 }  // namespace
 

@@ -27,8 +27,18 @@ inline constexpr int kDopplerSync = 1037;
 inline constexpr int kStatusLine = 1100;
 // Added here: the Doppler figure's unit and what it is (own echo, band).
 inline constexpr int kDopplerCaption = 1120;
+// The EME column, right of the original controls.
+inline constexpr int kDopplerMode = 1160;      // own echo, DX, constant on Moon
+inline constexpr int kDopplerModeText = 1161;  // which shift the Doppler figure is
+inline constexpr int kPointingHere = 1162;     // this station's azimuth and elevation
+inline constexpr int kPointingDx = 1163;       // the DX station's
+inline constexpr int kMutualWindow = 1164;     // both see the Moon, or not
+inline constexpr int kMutualChange = 1165;     // when that next changes
+inline constexpr int kPathLoss = 1166;         // over perigee
+inline constexpr int kPassChart = 1167;        // opens the pass chart
+inline constexpr int kRepeatCq = 1168;         // CQ SSB and CW messages each own period
 
-// 261 x 240 dialog units, every control in tab order.
+// 398 x 240 dialog units, every control in tab order.
 const DialogTemplate& Template();
 
 }  // namespace orvalin::main_dialog

@@ -2,6 +2,7 @@
 // place that turns what they report into control numbers of the window's template.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "moon/doppler_view.h"
@@ -19,9 +20,12 @@ class MainWindowView final : public LinkView, public DopplerView {
   void ShowCwSpeed(std::string_view text, int wpm) override;
   void EnableModeButtons() override;
   void ShowDoppler(std::string_view figure) override;
+  void ShowPointing(const Pointing& pointing) override;
 
  private:
   Controls& controls_;
+  // What each line of the pointing panel shows, so a text is set only when it changes.
+  std::string shown_[6];
 };
 
 }  // namespace orvalin

@@ -5,9 +5,11 @@
 #include "console/check_switch.h"
 #include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
+#include "console/pass_chart_dlg.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
 #include "console/window_title.h"
+#include "moon/eme_doppler.h"
 #include "settings/default_station_notice.h"
 
 namespace orvalin {
@@ -34,6 +36,12 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       pacer_(port_, services.loop, link_),
       split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
       cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
+      // A recording still playing when the own period ends is stopped, as Stop does.
+      repeat_(services.loop, services.clock, app.settings,
+              [this] {
+                if (cq_.CqPlaying())
+                  cq_.OnStop();
+              }),
       responses_(services.loop, [this](CatChunk& chunk) {
         // A response still queued when the window closed is dropped, as its messages were.
         if (!destroyed_)
@@ -57,6 +65,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
+  for (int mode = 0; mode < kDopplerModeCount; ++mode)
+    controls.AddListEntry(md::kDopplerMode, DopplerModeName(static_cast<DopplerMode>(mode)));
   tracker_.emplace(doppler_, link_, app_.settings, app_.runtime.DopplerSyncOn, services_.clock,
                    services_.loop, *view_, port_);
   doppler_.CurrentDoppler = 0.0;
@@ -84,6 +94,7 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
 void COrvalinDlg::StartUp() {
   DisableOperatingControls();
   app_.LoadSettings();
+  controls_->SelectListEntry(md::kDopplerMode, app_.settings.DopplerMode);
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
@@ -140,11 +151,15 @@ void COrvalinDlg::DisableOperatingControls() {
 std::vector<EventRoute> COrvalinDlg::EventTable() {
   using enum ControlEvent;
   return {
-      {md::kCwMessage1, kClicked, [this] { modes_->OnCwMessage1(); }},
-      {md::kCwMessage2, kClicked, [this] { modes_->OnCwMessage2(); }},
-      {md::kCwMessage3, kClicked, [this] { modes_->OnCwMessage3(); }},
-      {md::kCwMessage4, kClicked, [this] { modes_->OnCwMessage4(); }},
-      {md::kStop, kClicked, [this] { cq_.OnStop(); }},
+      {md::kCwMessage1, kClicked, [this] { Call([this] { modes_->OnCwMessage1(); }); }},
+      {md::kCwMessage2, kClicked, [this] { Call([this] { modes_->OnCwMessage2(); }); }},
+      {md::kCwMessage3, kClicked, [this] { Call([this] { modes_->OnCwMessage3(); }); }},
+      {md::kCwMessage4, kClicked, [this] { Call([this] { modes_->OnCwMessage4(); }); }},
+      {md::kStop, kClicked,
+       [this] {
+         repeat_.Stop();
+         cq_.OnStop();
+       }},
       {md::kSplitTx, kClicked, [this] { split_.OnSplitTx(); }},
       {md::kSplitRx, kClicked, [this] { split_.OnSplitRx(); }},
       {md::kReset, kClicked, [this] { split_.OnReset(); }},
@@ -154,8 +169,11 @@ std::vector<EventRoute> COrvalinDlg::EventTable() {
       {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
       {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
       {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
-      {md::kCqSsb, kClicked, [this] { OnCqSsb(); }},
+      {md::kCqSsb, kClicked, [this] { Call([this] { CallCqSsb(); }); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
+      {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
+      {md::kPassChart, kClicked, [this] { OnPassChart(); }},
+      {md::kRepeatCq, kClicked, [this] { OnRepeatCq(); }},
   };
 }
 
@@ -175,7 +193,9 @@ void COrvalinDlg::OnDestroy() {
   if (destroyed_)
     return;
   destroyed_ = true;
-  // A CQ still playing is stopped while the port can still unkey the transmitter.
+  // No further call; a CQ still playing is stopped while the port can still unkey the
+  // transmitter.
+  repeat_.Stop();
   cq_.Shutdown();
   // A client's transmitter likewise; no client reaches the radio after this.
   if (rigctl_)
@@ -236,6 +256,10 @@ void COrvalinDlg::OnTimer(int id) {
       rigctl_->OnTimer();
     return;
   }
+  if (id == kRepeatCqTimerId) {
+    repeat_.OnTimer();
+    return;
+  }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   if (tracker_)
@@ -266,7 +290,8 @@ void COrvalinDlg::OnLinkBack() {
 void COrvalinDlg::OnSetup() {
   const std::string rigctl_status = rigctl_ ? RigctlStatusText(rigctl_->Status()) : "";
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
-                  tracker_ ? &tracker_->PreciseStatusText() : nullptr, &rigctl_status);
+                  tracker_ ? &tracker_->PreciseStatusText() : nullptr, &rigctl_status,
+                  &services_.messages);
   // The window grows or shrinks while Setup is still open, as the operator chooses.
   setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
   // Saved or not, the title shows the band now set.
@@ -281,14 +306,53 @@ void COrvalinDlg::OnSetup() {
   ShowWindowSettings();
 }
 
-void COrvalinDlg::OnCqSsb() {
+// A CQ that cannot start (no recording, no device) has told the operator why; repeating it
+// would say so again every other period.
+void COrvalinDlg::CallCqSsb() {
   // The CQ would key over the client's transmission, and its end would unkey it.
   if (rigctl_ && rigctl_->PttHolder()) {
     services_.messages.ShowError(
         "A program on the rig-control port has the transmitter keyed: CQ SSB is not sent.");
+    repeat_.Stop();
     return;
   }
   cq_.OnCqSsb();
+  if (!cq_.CqPlaying())
+    repeat_.Stop();
+}
+
+void COrvalinDlg::Call(std::function<void()> call) {
+  if (repeat_cq_on_) {
+    repeat_.Start(std::move(call));
+    return;
+  }
+  call();
+}
+
+// Unticked, no further call: one already made runs its course.
+void COrvalinDlg::OnRepeatCq() {
+  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kRepeatCq)))
+    repeat_cq_on_ = *on;
+  if (!repeat_cq_on_)
+    repeat_.Stop();
+}
+
+void COrvalinDlg::OnPassChart() {
+  if (!tracker_)
+    return;
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock);
+  (void)services_.runner.RunModal(kPassChartTemplate, chart);
+}
+
+// Stored at once, as the operator expects of a choice made in the main window; the next tick
+// re-bases Doppler Sync on the new mode's shift.
+void COrvalinDlg::OnDopplerMode() {
+  const int chosen = controls_->GetListSelection(md::kDopplerMode);
+  if (!DopplerModeOf(chosen))
+    return;
+  app_.settings.DopplerMode = chosen;
+  constexpr std::string_view kMode[] = {"DopplerMode"};
+  app_.SaveSettings(kMode);
 }
 
 void COrvalinDlg::OnDopplerSync() {

@@ -3,6 +3,7 @@
 // handler does belongs to the part that owns it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
+#include "console/repeat_cq.h"
 #include "console/status_line.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
@@ -79,7 +81,12 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // The window's own handlers; the other events go straight to the part that owns them.
   void OnSetup();
   void OnDopplerSync();
-  void OnCqSsb();
+  void OnDopplerMode();
+  void OnPassChart();
+  void OnRepeatCq();
+  // CQ SSB and the CW messages: at once, or from the next own period with Repeat CQ.
+  void Call(std::function<void()> call);
+  void CallCqSsb();
 
   COrvalinApp& app_;
   OrvalinPlatform services_;
@@ -96,6 +103,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
   CqPlayer cq_;
+  RepeatCq repeat_;
+  bool repeat_cq_on_ = false;           // the Repeat CQ box
   std::optional<MainWindowView> view_;  // these four need the controls: built at start
   std::optional<StatusLine> status_;
   std::optional<ModeCommands> modes_;

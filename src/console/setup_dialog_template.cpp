@@ -88,10 +88,17 @@ constexpr ControlSpec kControls[] = {
     {-1, kStaticText, "TCP port:", 104, 293, 32, 8},
     {setup::kRigctlPortEdit, kEdit, "", 138, 290, 36, 14, false, false, false, {}, kRigctlTooltip},
     {setup::kRigctlStatusText, kStaticText, "", 24, 307, 325, 8},
+    // The EME column, right of everything above.
+    {-1, kGroupBox, "EME contact", 362, 5, 92, 72},
+    {-1, kStaticText, "DX locator:", 368, 21, 38, 8},
+    {setup::kDxGridEdit, kEdit, "", 408, 18, 40, 14},
+    {-1, kStaticText, "CQ period:", 368, 41, 38, 8},
+    {setup::kCqPeriodList, kComboBox, "", 408, 38, 40, 14},
+    {setup::kCqSecondCheck, kAutoCheckBox, "Second period", 368, 58, 80, 10},
 };
 
 }  // namespace
 
-constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 361, 324, kControls};
+constexpr DialogTemplate kSetupDialogTemplate{129, "Orvalin setup", 460, 324, kControls};
 
 }  // namespace orvalin

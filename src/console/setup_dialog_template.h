@@ -51,10 +51,15 @@ inline constexpr int kScale300 = 1127;
 // position in the latitude and longitude boxes (or why a typed one was refused).
 inline constexpr int kLocatorEdit = 1128;
 inline constexpr int kLocatorText = 1129;
+// Added here, in the EME column on the right: the DX station's locator.
+inline constexpr int kDxGridEdit = 1170;
+// Repeat CQ's transmit period and whether this station sends in the second one.
+inline constexpr int kCqPeriodList = 1171;
+inline constexpr int kCqSecondCheck = 1172;
 
 }  // namespace setup
 
-// Template 129, 361 x 324 dialog units; controls in tab order.
+// Template 129, 460 x 324 dialog units; controls in tab order.
 extern const DialogTemplate kSetupDialogTemplate;
 
 }  // namespace orvalin

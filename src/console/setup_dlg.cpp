@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/cq_period.h"
 #include "console/check_switch.h"
 #include "console/port_text.h"
 #include "console/setup_dialog_template.h"
@@ -47,10 +48,30 @@ constexpr ScaleButton kScaleButtons[] = {
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
 // control here; its stored value is left as it is.
 constexpr std::string_view kSavedNames[] = {
-    "Com",      "Longitudine",      "Latitudine", "Frequency",   "AudioDevice",
-    "AuxMhz",   "ComSpeed",         "FileName",   "NTPInterval", "NTPEnabled",
-    "TraceCat", "PreciseEphemeris", "RigctlPort", "WindowScale",
+    "Com",
+    "Longitudine",
+    "Latitudine",
+    "Frequency",
+    "AudioDevice",
+    "AuxMhz",
+    "ComSpeed",
+    "FileName",
+    "NTPInterval",
+    "NTPEnabled",
+    "TraceCat",
+    "PreciseEphemeris",
+    "RigctlPort",
+    "WindowScale",
+    "DxGrid",
+    "CqPeriodSeconds",
+    "CqSecondPeriod",
 };
+
+// Repeat CQ's period lengths, in the list's order.
+constexpr struct {
+  const char* name;
+  std::int32_t seconds;
+} kCqPeriods[] = {{"1 min", 60}, {"2 min", 120}, {"2.5 min", 150}};
 static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
 
 // The rig-control port Hamlib's clients look for.
@@ -90,16 +111,31 @@ bool OnTheEarth(double latitude, double longitude) {
   return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
 }
 
+// The locator as stored: empty, or the typed one as operators write it ("JN45fl", "FN20");
+// nothing when the text is no locator.
+std::optional<std::string> DxGridFromText(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return std::string();
+  const std::optional<GeoPosition> centre = LocatorCentre(text);
+  if (!centre)
+    return std::nullopt;
+  const std::size_t length = text.find_last_not_of(' ') - first + 1;
+  return LocatorOf(*centre).substr(0, length);
+}
+
 }  // namespace
 
 CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-                     const std::string* precise_status, const std::string* rigctl_status)
+                     const std::string* precise_status, const std::string* rigctl_status,
+                     MessageBox* messages)
     : app_(app),
       sound_(sound),
       files_(files),
       ports_(ports),
       precise_status_(precise_status),
-      rigctl_status_(rigctl_status) {}
+      rigctl_status_(rigctl_status),
+      messages_(messages) {}
 
 bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -155,6 +191,14 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
                    std::to_string(rigctl_port != 0 ? rigctl_port : kUsualRigctlPort));
   if (rigctl_status_ != nullptr)
     controls.SetText(setup::kRigctlStatusText, *rigctl_status_);
+  controls.SetText(setup::kDxGridEdit, app_.settings.DxGrid);
+  const CqPeriod period = CqPeriodOf(app_.settings);
+  for (std::size_t i = 0; i < std::size(kCqPeriods); ++i) {
+    controls.AddListEntry(setup::kCqPeriodList, kCqPeriods[i].name);
+    if (kCqPeriods[i].seconds == period.seconds)
+      controls.SelectListEntry(setup::kCqPeriodList, static_cast<int>(i));
+  }
+  controls.SetCheck(setup::kCqSecondCheck, period.second ? kChecked : kUnchecked);
   return true;
 }
 
@@ -313,6 +357,16 @@ void CSetUpDlg::OnOK() {
     return;
   Controls& controls = *controls_;
   Settings& settings = app_.settings;
+  const std::string dx_text = controls.GetText(setup::kDxGridEdit);
+  const std::optional<std::string> dx_grid = DxGridFromText(dx_text);
+  if (!dx_grid) {
+    if (messages_ != nullptr) {
+      messages_->ShowError("The DX locator \"" + dx_text +
+                           "\" is not a Maidenhead locator of 4 or 6 characters, such as JN45 "
+                           "or JN45fl. Nothing was saved.");
+    }
+    return;
+  }
   // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
   // typed with a decimal comma, which the parse takes for the point.
   settings.Com = PortFromText(controls.GetText(setup::kComEdit));
@@ -329,6 +383,11 @@ void CSetUpDlg::OnOK() {
   settings.RigctlPort = controls.GetCheck(setup::kRigctlCheck) == kChecked
                             ? RigctlPortFromText(controls.GetText(setup::kRigctlPortEdit))
                             : 0;
+  settings.DxGrid = *dx_grid;
+  const int period = controls.GetListSelection(setup::kCqPeriodList);
+  if (period >= 0 && period < static_cast<int>(std::size(kCqPeriods)))
+    settings.CqPeriodSeconds = kCqPeriods[period].seconds;
+  settings.CqSecondPeriod = controls.GetCheck(setup::kCqSecondCheck) == kChecked ? 1 : 0;
   app_.SaveSettings(kSavedNames);
   controls.EndDialog(kIdOk);
 }

@@ -13,6 +13,9 @@
 // longitude boxes as soon as it is a whole locator (4 or 6 characters); anything else
 // there changes nothing and the text beside says why. That text otherwise shows the
 // locator of the position in the two boxes.
+// A DX locator that is neither empty nor a 4- or 6-character Maidenhead locator makes
+// Save say so (MessageBox) and store nothing, the dialog staying open; a good one is
+// stored as operators write it ("JN45fl").
 // No other input is rejected and nothing is shown: a port of 0 or with no number is port 1;
 // every other number is stored as parsed by the store's rules (no number gives 0), with a
 // decimal comma accepted in the latitude and longitude. Failed store writes are silent.
@@ -29,6 +32,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/port_locator.h"
 #include "platform/sound_output.h"
 #include "settings/orvalin_app.h"
@@ -38,10 +42,11 @@ namespace orvalin {
 class CSetUpDlg : public DialogSink {
  public:
   // `precise_status` and `rigctl_status`, when given, are the texts for the precise
-  // ephemeris status and the rig-control port's, and must outlive the dialog.
+  // ephemeris status and the rig-control port's, and must outlive the dialog; `messages`,
+  // when given, shows why Save refused.
   CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, PortLocator& ports,
-            const std::string* precise_status = nullptr,
-            const std::string* rigctl_status = nullptr);
+            const std::string* precise_status = nullptr, const std::string* rigctl_status = nullptr,
+            MessageBox* messages = nullptr);
   // The event table's handlers hold on to this dialog.
   CSetUpDlg(const CSetUpDlg&) = delete;
   CSetUpDlg& operator=(const CSetUpDlg&) = delete;
@@ -88,6 +93,7 @@ class CSetUpDlg : public DialogSink {
   PortLocator& ports_;
   const std::string* precise_status_;
   const std::string* rigctl_status_;
+  MessageBox* messages_;
   std::function<void(int)> apply_scale_;
   std::vector<std::int32_t> listed_devices_;  // the device number of each list position
   Controls* controls_ = nullptr;              // set while the dialog is open

@@ -8,7 +8,9 @@
 namespace orvalin {
 
 struct DopplerState {
-  double CurrentDoppler = 0.0;  // shift computed by the last tick
+  // Shift the receive VFO follows, computed by the last tick: the two-way shift in the own
+  // echo mode, the shift of the chosen strategy otherwise (moon/eme_doppler.h).
+  double CurrentDoppler = 0.0;
   double AppliedDoppler = 0.0;  // shift up to which the transceiver has been moved
   double DopplerCarry = 0.0;    // fraction of a hertz owed, between -1 and 1
   // Whole hertz of Doppler Sync steps not sent yet: one tick sends at most 249 steps,
@@ -17,6 +19,15 @@ struct DopplerState {
   // A split or resync is setting VFO A and reading it back: Doppler Sync keeps its steps
   // owed meanwhile, so that the read-back sees the set alone and no step is overwritten.
   bool StepsHeld = false;
+
+  // The transmitter's correction, non-zero only in the constant-on-Moon mode, and Doppler
+  // Sync's account of it, stepped on VFO B ("UPB0;" / "DNB0;") as the receive shift is on
+  // VFO A. A split puts CurrentDoppler - CurrentTransmitDoppler between the VFOs.
+  double CurrentTransmitDoppler = 0.0;
+  double AppliedTransmitDoppler = 0.0;
+  double TransmitCarry = 0.0;
+  std::int64_t TransmitOwed = 0;
+  bool TransmitStepsHeld = false;  // a split sets VFO B and reads it back
 };
 
 }  // namespace orvalin

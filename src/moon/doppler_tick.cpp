@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
-#include "moon/two_way_doppler.h"
+#include "moon/pass_chart.h"
 #include "moon/utc_calendar.h"
 #include "radio/k3_commands.h"
 #include "radio/send_cat.h"
@@ -23,6 +24,11 @@ constexpr double kLargestStep = 2147483647.0;
 
 constexpr double kMillisecondsPerHour = 3600000.0;
 
+// How far ahead the next opening or closing of the mutual window is looked for, and how
+// often the search is made again when it found none.
+constexpr std::int64_t kMutualHorizonSeconds = 2 * 86400;
+constexpr std::int64_t kSearchAgainSeconds = 15 * 60;
+
 // Room for every status text (the reasons and the file's name and years, under 80 bytes),
 // so that showing one never allocates.
 constexpr std::size_t kStatusCapacity = 128;
@@ -33,6 +39,44 @@ int YearOfJulianDate(double jd) {
   // The header's dates passed the reader's checks; the clamp only keeps the cast defined.
   const double days = std::clamp(jd - kUnixEpochJd, -1e8, 1e8);
   return BreakDownUtc(static_cast<std::int64_t>(std::floor(days * 86400.0))).year;
+}
+
+// The Doppler Sync account of one VFO: the shift followed, how far the VFO has been moved,
+// the fraction of a hertz carried, and the whole hertz not sent yet.
+struct SyncAccount {
+  double current;
+  double& applied;
+  double& carry;
+  std::int64_t& owed;
+};
+
+void SyncStep(const SyncAccount& a) {
+  const double drift = std::fabs(a.current - a.applied);
+  if (!(drift >= kSyncThresholdHz))
+    return;  // also when not a number
+
+  const double total = (a.carry + a.current) - a.applied;
+  const double whole = std::trunc(total);
+  // A shift of two thousand million hertz or more (a corrupt frequency) is not followed.
+  if (!(std::fabs(whole) <= kLargestStep))
+    return;
+
+  const auto n = static_cast<std::int32_t>(whole);
+  a.applied = a.current;
+  a.carry = total - n;
+  a.owed += n;
+}
+
+// Writes at most kMaxStepsPerTick of `owed`'s steps at `out`; returns the bytes written.
+std::size_t TakeSteps(std::int64_t& owed, std::string_view up, std::string_view down, char* out) {
+  const std::int64_t count = std::clamp<std::int64_t>(owed, -kMaxStepsPerTick, kMaxStepsPerTick);
+  const std::string_view step = count > 0 ? up : down;
+  const std::size_t steps = static_cast<std::size_t>(count > 0 ? count : -count);
+  for (std::size_t i = 0; i < steps; ++i) {
+    std::memcpy(out + i * step.size(), step.data(), step.size());
+  }
+  owed -= count;
+  return steps * step.size();
 }
 
 }  // namespace
@@ -73,10 +117,20 @@ void DopplerTracker::OnTimer(int id) {
 
   const ShiftInputs inputs = ComputeMoon();
   if (inputs_ && *inputs_ != inputs)
-    RebaseOn(ephemeris_.Doppler);
+    RebaseOn(shifts_);
   inputs_ = inputs;
-  ApplyDoppler(ephemeris_.Doppler);
+  ApplyShifts(shifts_);
+  view_.ShowPointing(pointing_);
   loop_.SetTimer(id, kDopplerTickPeriod);
+}
+
+MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
+  const UtcFields utc = BreakDownUtc(from);
+  precise = settings_.PreciseEphemeris != 0 &&
+            precise_.Check(utc.year, utc.month, utc.day, UtHours(utc)) == PreciseStatus::kReady;
+  if (precise)
+    return precise_;
+  return analytic_;
 }
 
 DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
@@ -85,6 +139,8 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   const double latitude = settings_.Latitudine;
   const double longitude = settings_.Longitudine;
   const bool precise_wanted = settings_.PreciseEphemeris != 0;
+  const DopplerMode mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
+  const std::optional<GeoPosition> dx = LocatorCentre(settings_.DxGrid);
 
   const UtcNow now = clock_.NowUtc();
   const UtcFields utc = BreakDownUtc(now.seconds);
@@ -96,12 +152,25 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
       selector_.Select(precise_wanted, utc.year, utc.month, utc.day, precise_hours, notice);
   const bool precise = &model == &precise_;
 
-  const MoonSighting moon = model.Compute(
-      utc.year, utc.month, utc.day, precise ? precise_hours : UtHours(utc), longitude, latitude);
-  ephemeris_.Azimuth = moon.azimuth;
-  ephemeris_.Elevation = moon.elevation;
-  ephemeris_.Doppler = TwoWayDopplerHz(moon.range_rate, frequency);
-  ephemeris_.Distance = moon.distance;
+  const StationPlace me{latitude, longitude, precise ? precise_height_ : 0.0};
+  const double hours = precise ? precise_hours : UtHours(utc);
+  UpdatePointing(model, now.seconds, precise, me, dx);
+  // Last, so that the model's latest computation is this station's at this instant.
+  const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, hours, me, dx);
+  shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate,
+                      pair.dx ? pair.dx->range_rate : std::numeric_limits<double>::quiet_NaN());
+  ephemeris_.Azimuth = pair.me.azimuth;
+  ephemeris_.Elevation = pair.me.elevation;
+  ephemeris_.Doppler = shifts_.receive_hz;
+  ephemeris_.Distance = pair.distance;
+
+  pointing_.now = now.seconds;
+  pointing_.mode = mode;
+  pointing_.precise = precise;
+  pointing_.me = pair.me;
+  pointing_.dx = pair.dx;
+  pointing_.mutual = pair.Mutual();
+  pointing_.path_loss_db = PathLossOverPerigeeDb(pair.distance);
 
   if (!precise_wanted) {
     status_text_.clear();
@@ -111,61 +180,87 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   } else if (!notice.empty()) {
     status_text_.assign(notice);
   }
-  return ShiftInputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0};
+  ShiftInputs inputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0,
+                     mode};
+  if (mode == DopplerMode::kDx && dx) {
+    inputs.has_dx = true;
+    inputs.dx_latitude = dx->latitude_deg;
+    inputs.dx_longitude = dx->longitude_deg;
+  }
+  return inputs;
 }
 
-void DopplerTracker::RebaseOn(double shift) {
-  state_.AppliedDoppler = shift;
+void DopplerTracker::UpdatePointing(MoonModel& model, std::int64_t now, bool precise,
+                                    const StationPlace& me, const std::optional<GeoPosition>& dx) {
+  SearchInputs inputs{me.latitude, me.longitude, 0.0, 0.0, dx.has_value(), precise};
+  if (dx) {
+    inputs.dx_latitude = dx->latitude_deg;
+    inputs.dx_longitude = dx->longitude_deg;
+  }
+  const bool passed = pointing_.next_change ? now >= *pointing_.next_change : now >= search_again_;
+  if (searched_ == inputs && !passed)
+    return;
+  searched_ = inputs;
+  // The state now, at the instant the search starts from.
+  const UtcFields utc = BreakDownUtc(now);
+  const bool mutual_now =
+      ObservePair(model, utc.year, utc.month, utc.day, UtHours(utc), me, dx).Mutual();
+  pointing_.next_change =
+      NextMutualChangeAfter(model, now, mutual_now, me, dx, kMutualHorizonSeconds);
+  search_again_ = now + kSearchAgainSeconds;
+}
+
+void DopplerTracker::Rebase() {
+  RebaseOn(ModeShifts{state_.CurrentDoppler, state_.CurrentTransmitDoppler});
+}
+
+// As Split TX does: the radio stays where it is and `shifts` become the start.
+void DopplerTracker::RebaseOn(const ModeShifts& shifts) {
+  state_.AppliedDoppler = shifts.receive_hz;
   state_.DopplerOwed = 0;
   state_.DopplerCarry = 0.0;
+  state_.AppliedTransmitDoppler = shifts.transmit_hz;
+  state_.TransmitOwed = 0;
+  state_.TransmitCarry = 0.0;
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {
-  state_.CurrentDoppler = doppler;
+  ApplyShifts(ModeShifts{doppler, 0.0});
+}
+
+void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
+  state_.CurrentDoppler = shifts.receive_hz;
+  state_.CurrentTransmitDoppler = shifts.transmit_hz;
 
   // Large enough for any double in "%4.0f", so the figure is never cut.
   char text[320];
-  const int length = std::snprintf(text, sizeof text, "%4.0f", state_.CurrentDoppler);
+  int length = std::snprintf(text, sizeof text, "%4.0f", state_.CurrentDoppler);
+  if (std::isnan(state_.CurrentDoppler) && pointing_.mode == DopplerMode::kDx && !pointing_.dx)
+    length = std::snprintf(text, sizeof text, "----");
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
   if (!doppler_sync_on_ || link_.LinkDown) {
     state_.AppliedDoppler = state_.CurrentDoppler;
+    state_.AppliedTransmitDoppler = state_.CurrentTransmitDoppler;
     return;
   }
-  SyncStep();
+  SyncStep({state_.CurrentDoppler, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
+  SyncStep({state_.CurrentTransmitDoppler, state_.AppliedTransmitDoppler, state_.TransmitCarry,
+            state_.TransmitOwed});
   SendOwedSteps();
 }
 
-void DopplerTracker::SyncStep() {
-  const double drift = std::fabs(state_.CurrentDoppler - state_.AppliedDoppler);
-  if (!(drift >= kSyncThresholdHz))
-    return;  // also when not a number
-
-  const double total = (state_.DopplerCarry + state_.CurrentDoppler) - state_.AppliedDoppler;
-  const double whole = std::trunc(total);
-  // A shift of two thousand million hertz or more (a corrupt frequency) is not followed.
-  if (!(std::fabs(whole) <= kLargestStep))
-    return;
-
-  const auto n = static_cast<std::int32_t>(whole);
-  state_.AppliedDoppler = state_.CurrentDoppler;
-  state_.DopplerCarry = total - n;
-  state_.DopplerOwed += n;
-}
-
+// Steps still owed stay owed while a split or resync sets that VFO, for the first tick after
+// it has ended.
 void DopplerTracker::SendOwedSteps() {
-  if (state_.StepsHeld)
-    return;  // owed still, for the first tick after the split or resync has ended
-  const std::int64_t count =
-      std::clamp<std::int64_t>(state_.DopplerOwed, -kMaxStepsPerTick, kMaxStepsPerTick);
-  const std::string_view step = count > 0 ? k3::kStepUp : k3::kStepDown;
-  const std::size_t steps = static_cast<std::size_t>(count > 0 ? count : -count);
-  for (std::size_t i = 0; i < steps; ++i) {
-    std::memcpy(run_.data() + i * step.size(), step.data(), step.size());
+  std::size_t length = 0;
+  if (!state_.StepsHeld)
+    length += TakeSteps(state_.DopplerOwed, k3::kStepUp, k3::kStepDown, run_.data());
+  if (!state_.TransmitStepsHeld) {
+    length += TakeSteps(state_.TransmitOwed, k3::kStepUpB, k3::kStepDownB, run_.data() + length);
   }
-  state_.DopplerOwed -= count;
-  SendCat(port_, std::string_view(run_.data(), steps * step.size()));
+  SendCat(port_, std::string_view(run_.data(), length));
 }
 
 }  // namespace orvalin

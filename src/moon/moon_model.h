@@ -15,6 +15,9 @@ class MoonModel {
                                double latitude) = 0;
   // Station-Moon distance of the latest Compute, km.
   virtual double Range() const = 0;
+  // Station height above the ellipsoid for later Computes, metres; a model with a fixed
+  // station height (the analytic theory's 600 m) ignores it.
+  virtual void SetStationHeight(double /*metres*/) {}
 };
 
 }  // namespace orvalin

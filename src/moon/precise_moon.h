@@ -45,7 +45,7 @@ class CPreciseMoonEphemeris : public MoonModel {
   const JplLayout& Layout() const { return ephemeris_.Layout(); }
 
   // Station height above the WGS84 ellipsoid, metres (0 until set).
-  void SetStationHeight(double metres) { height_ = metres; }
+  void SetStationHeight(double metres) override { height_ = metres; }
 
   MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
                        double latitude) override;

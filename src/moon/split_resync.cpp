@@ -84,6 +84,8 @@ void SplitResync::OnSplitTx() {
   // from before it would move the receive frequency off the echo of the new split.
   doppler_.AppliedDoppler = doppler_.CurrentDoppler;
   doppler_.DopplerOwed = 0;
+  doppler_.AppliedTransmitDoppler = doppler_.CurrentTransmitDoppler;
+  doppler_.TransmitOwed = 0;
 }
 
 void SplitResync::OnSplitRx() {
@@ -172,7 +174,8 @@ void SplitResync::OnVfoReport(Vfo vfo, std::string_view response, UtcNow receive
 
 void SplitResync::Act(std::int64_t reported_hz) {
   const Operation& op = *operation_;
-  const auto shift = WholeHertz(doppler_.CurrentDoppler);
+  // Receive less transmit: the two-way shift in the own echo mode.
+  const auto shift = WholeHertz(doppler_.CurrentDoppler - doppler_.CurrentTransmitDoppler);
   if (!shift) {
     Finish(SplitOutcome::kNoCommand, "no command: the Doppler shift is no 32-bit number of hertz");
     return;
@@ -193,6 +196,8 @@ void SplitResync::Act(std::int64_t reported_hz) {
   target_hz_ = target;
   if (op.set == Vfo::kA)
     doppler_.StepsHeld = true;
+  else
+    doppler_.TransmitStepsHeld = true;
   SendAndAwait(command, Stage::kAwaitingReadBack);
 }
 
@@ -258,6 +263,7 @@ void SplitResync::Finish(SplitOutcome outcome, const std::string& words) {
   answer_.Clear();
   ++generation_;
   doppler_.StepsHeld = false;
+  doppler_.TransmitStepsHeld = false;
   loop_.KillTimer(kSplitAnswerTimerId);
 }
 

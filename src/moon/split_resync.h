@@ -1,5 +1,7 @@
-// Split TX, Split RX, Reset and Resync RX. Receive is VFO A, transmit VFO B; the echo of a
-// signal sent on x returns on x + D, with D = CurrentDoppler cut toward zero to whole hertz.
+// Split TX, Split RX, Reset and Resync RX. Receive is VFO A, transmit VFO B; a signal sent on
+// x is heard on x + D, with D the separation of the Doppler mode (CurrentDoppler less
+// CurrentTransmitDoppler: the echo's shift in the own echo and constant-on-Moon modes, the
+// DX station's signal's in the DX mode) cut toward zero to whole hertz.
 //
 // Each of Split TX, Split RX and Resync RX is one operation: a query, one command built
 // from its answer, and a read-back of the VFO that command set.
@@ -17,7 +19,8 @@
 // back: up to k3::kIgnoredHertz off, the rest is stepped out one hertz at a time ("UP0;" /
 // "DN0;" for VFO A, "UPB0;" / "DNB0;" for VFO B) and the VFO read back once more. A VFO is
 // called set only when a read-back says so. While an operation sets VFO A, Doppler Sync
-// holds its steps (DopplerState::StepsHeld), so that the read-back sees the set alone.
+// holds its steps (DopplerState::StepsHeld), so that the read-back sees the set alone; the
+// same for VFO B's steps (TransmitStepsHeld) while one sets VFO B.
 //
 // Outcomes, each written to the CAT trace as a note (Outcome() gives the last): set; not
 // taken (the read-back differs by more than the ignored digit can, or the steps did not

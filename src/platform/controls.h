@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawing.h"
+
 namespace orvalin {
 
 // Check state as the dialog framework reports it.
@@ -47,6 +49,9 @@ class Controls {
   // control and the big displays grow together. 100 is the template's own size; a value
   // outside 100..300 is taken as the nearest of the two.
   virtual void SetScale(int percent) = 0;
+  // A drawing control (ControlKind::kDrawing) shows `drawing`, scaled to fit it. Other
+  // controls ignore it.
+  virtual void SetDrawing(int /*id*/, const Drawing& /*drawing*/) {}
 
   virtual void SetTitle(std::string_view title) = 0;
   virtual std::string GetTitle() const = 0;

@@ -22,6 +22,11 @@ enum class ControlKind {
   kAutoRadioButton,
   kEdit,     // single line, scrolls sideways, border
   kListBox,  // notifies selection changes, vertical scroll bar
+  // Drop-down list (not editable), driven by the list calls; notifies the operator's
+  // choices as kSelChange, never a SelectListEntry.
+  kComboBox,
+  // Where the logic draws a picture (platform/drawing.h) with Controls::SetDrawing.
+  kDrawing,
 };
 
 struct ControlSpec {

@@ -30,6 +30,10 @@ struct Settings {
   std::int32_t RigctlPort = 0;        // the rig-control port's TCP port; 0: off
   std::string RigctlAddress;          // where it listens: a numeric IPv4 or IPv6 address
   std::int32_t WindowScale = 0;       // per cent of the main window's template size
+  std::string DxGrid;                 // the DX station's Maidenhead locator; empty: none
+  std::int32_t DopplerMode = 0;       // 0 own echo, 1 DX, 2 constant on the Moon
+  std::int32_t CqPeriodSeconds = 60;  // Repeat CQ's transmit period: 60, 120 or 150
+  std::int32_t CqSecondPeriod = 0;    // 1: send in the second (odd) periods
 };
 
 }  // namespace orvalin

@@ -107,6 +107,11 @@ inline constexpr ValidRange kTcpPortRange{0.0, 65535.0};
 // of 1080 lines.
 inline constexpr ValidRange kWindowScaleRange{100.0, 300.0};
 
+// The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon.
+inline constexpr ValidRange kDopplerModeRange{0.0, 2.0};
+inline constexpr ValidRange kCqPeriodRange{60.0, 150.0};
+inline constexpr ValidRange kSwitchRange{0.0, 1.0};
+
 // Zero counts as missing wherever there is a default, so a station on the equator or the
 // prime meridian cannot be kept. Rows never written back leave the store as it was: a
 // first run writes the ten values it has always written, and no others.
@@ -152,6 +157,18 @@ inline constexpr SettingRow kSettingsTable[] = {
             WriteBack::kNever, Absent::kEmptiesField),
     DwordRow("WindowScale", &Settings::WindowScale, 100, Zero::kIsMissing, WriteBack::kNever,
              kWindowScaleRange),
+    // Checked by Setup before it is stored; a hand-edited text that is no locator means no
+    // DX station.
+    TextRow("DxGrid", &Settings::DxGrid, "", Zero::kIsAValue, WriteBack::kNever,
+            Absent::kEmptiesField),
+    DwordRow("DopplerMode", &Settings::DopplerMode, 0, Zero::kIsAValue, WriteBack::kNever,
+             kDopplerModeRange),
+    // Repeat CQ's periods (audio/cq_period.h); a length in the range but none of 60, 120
+    // and 150 seconds is taken as 60 there.
+    DwordRow("CqPeriodSeconds", &Settings::CqPeriodSeconds, 60, Zero::kIsMissing, WriteBack::kNever,
+             kCqPeriodRange),
+    DwordRow("CqSecondPeriod", &Settings::CqSecondPeriod, 0, Zero::kIsAValue, WriteBack::kNever,
+             kSwitchRange),
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingsTable);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/wav_builder.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_clock_health.h"
 #include "fakes/fake_clock_setter.h"
@@ -385,6 +386,99 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
     EXPECT_EQ(w.fake_port.Written(), c.written) << c.name;
     EXPECT_EQ(w.controls.title, c.title.empty() ? "Q7ZRV - Orvalin   23 cm" : c.title) << c.name;
   }
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// Repeat CQ ticked: a CW message goes out at the start of each own (first, 1-minute)
+// period, not at the press; Stop ends the repeats.
+TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
+  MainWindow w;
+  w.Start();
+  const std::int64_t period_start = 1797379200;  // 2026-12-16 00:00:00 UTC, a first period
+  w.clock.now = UtcNow{period_start + 10, 0};
+  w.controls.SetCheck(1168, kChecked);
+  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(1000, ControlEvent::kClicked);
+  w.loop.Advance(300ms);
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), 0) << "not at the press";
+  // The clock reads each own period's start as the loop reaches it.
+  for (int period = 1; period <= 3; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+    EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), period) << period;
+  }
+  w.dialog.OnControlEvent(1004, ControlEvent::kClicked);
+  for (int period = 4; period <= 5; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+  }
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), 3) << "none after Stop";
+  EXPECT_EQ(Count(w.fake_port.Written(), "SWT37;"), 1);
+}
+
+// A repeated CQ SSB that cannot start (no recording) says so once, not every period.
+TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
+  MainWindow w;
+  w.Start();
+  const std::int64_t period_start = 1797379200;
+  w.clock.now = UtcNow{period_start + 10, 0};
+  w.controls.SetCheck(1168, kChecked);
+  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
+  EXPECT_TRUE(w.messages.shown.empty()) << "nothing at the press";
+  for (int period = 1; period <= 3; ++period) {
+    w.clock.now = UtcNow{period_start + 120 * period, 0};
+    w.loop.Advance(std::chrono::milliseconds(120000));
+  }
+  EXPECT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 0);
+}
+
+// A repeated CQ longer than the period: keyed at each own period's start, unkeyed at its
+// end (the recording cut there), never keyed in the DX station's periods; Stop ends it.
+TEST(MainWindowRepeatCq, CqSsbKeyedOnlyInOwnPeriods) {
+  MainWindow w;
+  // 70 s at 8000 samples of 16 bits a second: longer than the 1-minute period.
+  w.files.files["CQ.wav"] = {PcmWav({}, Pattern(8000 * 2 * 70, 5))};
+  w.Start();
+  const std::int64_t period_start = 1797379200;
+  w.clock.now = UtcNow{period_start + 10, 0};
+  w.controls.SetCheck(1168, kChecked);
+  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
+  EXPECT_FALSE(w.sound.Playing());
+  // Second by second, the clock and the loop together; the transmitter is keyed exactly
+  // in the own (even) minutes from the second one on.
+  std::int64_t second = 10;
+  const auto run_to = [&](std::int64_t until) {
+    for (; second < until; ++second) {
+      w.clock.now = UtcNow{period_start + second + 1, 0};
+      w.loop.Advance(1000ms);
+      const std::int64_t minute = (second + 1) / 60;
+      const bool own = minute % 2 == 0 && minute >= 2;
+      const std::string written = w.fake_port.Written();
+      const bool keyed = Count(written, "TX;") > Count(written, "RX;");
+      ASSERT_EQ(keyed, own) << "second " << second + 1;
+    }
+  };
+  run_to(4 * 60 + 10);
+  EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 2);
+  EXPECT_TRUE(w.sound.Playing()) << "minute 4, an own period";
+  w.dialog.OnControlEvent(1004, ControlEvent::kClicked);
+  EXPECT_FALSE(w.sound.Playing());
+  EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), Count(w.fake_port.Written(), "RX;"));
+  for (int i = 0; i < 300; ++i) {
+    w.clock.now = UtcNow{period_start + 250 + i, 0};
+    w.loop.Advance(1000ms);
+  }
+  EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 2) << "none after Stop";
+  EXPECT_TRUE(w.messages.shown.empty());
 }
 
 // Waits until the receive thread has handed over what it read and gone back to reading.

@@ -13,6 +13,7 @@
 #include "console/setup_dialog_template.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_message_box.h"
 #include "fakes/fake_port_locator.h"
 #include "fakes/fake_settings_store.h"
 #include "fakes/fake_sound_output.h"
@@ -99,7 +100,8 @@ struct SetupBench {
   FakePortLocator ports;
   std::string precise_status;
   std::string rigctl_status;
-  CSetUpDlg dialog{app, sound, files, ports, &precise_status, &rigctl_status};
+  testing::FakeMessageBox messages;
+  CSetUpDlg dialog{app, sound, files, ports, &precise_status, &rigctl_status, &messages};
   std::string saved_locale;
   std::vector<int> scales_applied;  // what the main window was asked to do, in order
 };
@@ -556,10 +558,53 @@ const SetupCase kCases[] = {
            b.store.write_order,
            (std::vector<std::string>{"Com", "Longitudine", "Latitudine", "Frequency", "AudioDevice",
                                      "AuxMhz", "ComSpeed", "FileName", "NTPInterval", "NTPEnabled",
-                                     "TraceCat", "PreciseEphemeris", "RigctlPort", "WindowScale"}));
+                                     "TraceCat", "PreciseEphemeris", "RigctlPort", "WindowScale",
+                                     "DxGrid", "CqPeriodSeconds", "CqSecondPeriod"}));
        EXPECT_EQ(b.store.batch_writes, 1);  // the file is rewritten once
        EXPECT_EQ(b.StoredText("MaxDopplerError"), "12.500000");
        EXPECT_EQ(b.controls.end_result, kIdOk);
+     }},
+    // The DX locator: checked at Save; a bad one is refused with a message, nothing stored.
+    {"DxLocatorShownAsStored", [](SetupBench& b) { b.StoreText("DxGrid", "FN20"); }, Nothing,
+     [](SetupBench& b) { EXPECT_EQ(b.controls.GetText(id::kDxGridEdit), "FN20"); }},
+    {"DxLocatorStoredAsOperatorsWriteIt", Nothing,
+     [](SetupBench& b) {
+       b.Type(id::kDxGridEdit, " jn45FL ");
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.StoredText("DxGrid"), "JN45fl");
+       EXPECT_EQ(b.app.settings.DxGrid, "JN45fl");
+       EXPECT_TRUE(b.messages.shown.empty());
+       EXPECT_EQ(b.controls.end_result, kIdOk);
+     }},
+    {"DxLocatorEmptiedMeansNoDxStation", [](SetupBench& b) { b.StoreText("DxGrid", "FN20"); },
+     [](SetupBench& b) {
+       b.Type(id::kDxGridEdit, "  ");
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredText("DxGrid"), ""); }},
+    {"BadDxLocatorRefusedNothingStored",
+     [](SetupBench& b) {
+       b.StoreText("DxGrid", "FN20");
+       b.StoreText("Latitudine", "45.000000");
+     },
+     [](SetupBench& b) {
+       b.Type(id::kLatitudeEdit, "50");
+       for (const char* bad : {"JN4", "SA00", "JN45fl9", "JN 45"}) {
+         b.Type(id::kDxGridEdit, bad);
+         b.Save();
+       }
+     },
+     [](SetupBench& b) {
+       ASSERT_EQ(b.messages.shown.size(), 4u);
+       EXPECT_NE(b.messages.shown[0].find("\"JN4\" is not a Maidenhead locator"),
+                 std::string::npos);
+       EXPECT_TRUE(b.store.write_order.empty());
+       EXPECT_EQ(b.StoredText("DxGrid"), "FN20");
+       EXPECT_EQ(b.StoredText("Latitudine"), "45.000000");
+       EXPECT_EQ(b.app.settings.DxGrid, "FN20");
+       EXPECT_EQ(b.controls.end_result, 0) << "the dialog stays open";
      }},
 };
 

@@ -65,6 +65,7 @@ class FakeControls : public Controls {
     scale = percent;
     Log("scale " + std::to_string(percent));
   }
+  void SetDrawing(int id, const Drawing& drawing) override { drawings[id] = drawing; }
   void SetTitle(std::string_view title) override {
     this->title = std::string(title);
     Log("title " + this->title);
@@ -73,6 +74,7 @@ class FakeControls : public Controls {
   void EndDialog(int result) override { end_result = result; }
 
   std::map<int, Control> controls;
+  std::map<int, Drawing> drawings;
   std::string title;
   int scale = 100;
   int end_result = 0;

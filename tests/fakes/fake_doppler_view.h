@@ -16,7 +16,10 @@ class FakeDopplerView : public DopplerView {
     ++figures;
   }
 
+  void ShowPointing(const Pointing& shown) override { pointing = shown; }
+
   std::string figure;  // empty before the first
+  Pointing pointing;
   int figures = 0;
 };
 

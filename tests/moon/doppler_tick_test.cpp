@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,18 @@ long NetSteps(std::string_view text) {
     if (command == "UP0;")
       ++net;
     if (command == "DN0;")
+      --net;
+  }
+  return net;
+}
+
+// Number of "UPB0;" less number of "DNB0;" in a text: Doppler Sync's steps of VFO B.
+long NetStepsB(std::string_view text) {
+  long net = 0;
+  for (std::size_t at = 0; (at = text.find("B0;", at)) != std::string_view::npos; at += 3) {
+    if (at >= 2 && text.substr(at - 2, 2) == "UP")
+      ++net;
+    if (at >= 2 && text.substr(at - 2, 2) == "DN")
       --net;
   }
   return net;
@@ -323,6 +336,101 @@ TEST_F(DopplerTickTest, ClockIsReadAsUtcDateAndHours) {
   }
 }
 
+// Each Doppler mode's shift through the whole tick, against the analytic theory computed
+// here for both stations (the DX station at the centre of FN20).
+TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
+  SetClock({2026, 12, 14, 16, 0, 0});
+  settings.DxGrid = "fn20";
+  CMoonEphemeris moon;
+  const MoonSighting me = moon.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
+  const MoonSighting dx = moon.Compute(2026, 12, 14, 16.0, -75.0, 40.5);
+  const double k = kBand23cm / 299792.458;
+  struct Case {
+    const char* name;
+    int mode;
+    double receive, transmit;
+  };
+  const Case cases[] = {
+      {"own echo", 0, TwoWayDopplerHz(me.range_rate, kBand23cm), 0.0},
+      {"DX", 1, -k * (me.range_rate + dx.range_rate), 0.0},
+      {"constant on Moon", 2, -k * me.range_rate, k * me.range_rate},
+      {"a stored mode out of range is own echo", 7, TwoWayDopplerHz(me.range_rate, kBand23cm), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.DopplerMode = c.mode;
+    tracker.OnTimer(kDopplerTimerId);
+    EXPECT_NEAR(state.CurrentDoppler, c.receive, 1e-9);
+    EXPECT_NEAR(state.CurrentTransmitDoppler, c.transmit, 1e-9);
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%4.0f", c.receive);
+    EXPECT_EQ(view.figure, figure);
+    EXPECT_EQ(tracker.Ephemeris().Azimuth, me.azimuth);
+    ASSERT_TRUE(view.pointing.dx);
+    EXPECT_EQ(view.pointing.me.elevation, me.elevation);
+    EXPECT_EQ(view.pointing.dx->azimuth, dx.azimuth);
+    EXPECT_EQ(view.pointing.dx->elevation, dx.elevation);
+    EXPECT_FALSE(view.pointing.mutual);  // -0.5 degrees in FN20
+  }
+  // From moon_reference.py --mutual: the window opens at 16:03.
+  ASSERT_TRUE(view.pointing.next_change);
+  EXPECT_EQ(*view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 16, 3, 0}));
+  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 16, 3, 0}), 0};
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_TRUE(view.pointing.mutual);
+  EXPECT_EQ(view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 20, 50, 0}));
+}
+
+// The DX mode without a DX station has no shift: a mark for the figure, and Doppler Sync
+// sends nothing until a locator comes, then starts from that shift.
+TEST_F(DopplerTickTest, DxModeWithoutALocatorWaits) {
+  SetClock({2026, 12, 14, 16, 0, 0});
+  settings.DopplerMode = 1;
+  doppler_sync_on = true;
+  for (const char* grid : {"", "JN4", "ZZ99"}) {
+    SCOPED_TRACE(grid);
+    settings.DxGrid = grid;
+    clock.AdvanceMs(30000);
+    tracker.OnTimer(kDopplerTimerId);
+    EXPECT_EQ(view.figure, "----");
+    EXPECT_FALSE(view.pointing.dx);
+    EXPECT_TRUE(std::isnan(state.CurrentDoppler));
+  }
+  EXPECT_EQ(port.Written(), "");
+  settings.DxGrid = "FN20";
+  clock.AdvanceMs(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_EQ(port.Written(), "") << "the first shift is the start, not a step";
+  EXPECT_EQ(state.AppliedDoppler, state.CurrentDoppler);
+}
+
+// Constant on the Moon: VFO A follows +D_me and VFO B -D_me, in one write per tick.
+TEST_F(DopplerTickTest, ConstantOnMoonStepsBothVfos) {
+  SetClock({2026, 12, 14, 16, 0, 0});
+  settings.Frequency = kBand3cm;
+  settings.DopplerMode = 2;
+  tracker.OnTimer(kDopplerTimerId);
+  doppler_sync_on = true;
+  const double receive_start = state.CurrentDoppler;
+  const double transmit_start = state.CurrentTransmitDoppler;
+  NewWrites();
+  long net_a = 0, net_b = 0;
+  for (int i = 0; i < 40; ++i) {
+    clock.AdvanceMs(15000);
+    tracker.OnTimer(kDopplerTimerId);
+    const auto writes = NewWrites();
+    ASSERT_LE(writes.size(), 1u);
+    for (const auto& w : writes) {
+      net_a += NetSteps(w);
+      net_b += NetStepsB(w);
+    }
+  }
+  EXPECT_LT(state.CurrentDoppler - receive_start, -100.0) << "ten minutes of drift";
+  EXPECT_LE(std::fabs(net_a - (state.CurrentDoppler - receive_start)), 1.0);
+  EXPECT_LE(std::fabs(net_b - (state.CurrentTransmitDoppler - transmit_start)), 1.0);
+  EXPECT_LE(std::labs(net_a + net_b), 1);
+}
+
 // Files for the precise Moon: the small synthetic one serves 2026-01-01 to 01-04 only.
 FakeFileMapper PreciseFiles() {
   FakeFileMapper mapper;
@@ -427,6 +535,8 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
       {"precise to analytic Moon", 1, [&](DopplerTracker&) { settings.PreciseEphemeris = 0; }},
       {"station height, precise Moon", 1,
        [&](DopplerTracker& t) { t.OpenPrecise(mapper, "good", 8000.0); }},
+      {"own echo to the DX mode", 0, [&](DopplerTracker&) { settings.DopplerMode = 1; }},
+      {"own echo to constant on Moon", 0, [&](DopplerTracker&) { settings.DopplerMode = 2; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,6 +544,8 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.Latitudine = 45.4625;
     settings.Longitudine = 8.0;
     settings.PreciseEphemeris = c.precise;
+    settings.DopplerMode = 0;
+    settings.DxGrid = "QF56";
     doppler_sync_on = false;
     state = DopplerState{};
     DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
@@ -600,7 +712,9 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
 class SilentView : public DopplerView {
  public:
   void ShowDoppler(std::string_view figure) override { last_length = figure.size(); }
+  void ShowPointing(const Pointing& pointing) override { mutual = pointing.mutual; }
   std::size_t last_length = 0;
+  bool mutual = false;
 };
 
 class SilentLoop : public EventLoop {
@@ -616,11 +730,17 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     const char* name;
     int precise;
     const char* file;  // opened first; null for none
+    int mode = 0;
+    const char* dx = "";
   };
   const Case cases[] = {
       {"analytic", 0, nullptr},
       {"precise wanted, no file", 1, "/nonexistent/JPLEPH"},
       {"precise", 1, De405Installed() ? kDefaultEphemerisFile : nullptr},
+      // The mutual window's next change is searched for at the first tick and after it.
+      {"analytic, DX mode", 0, nullptr, 1, "FN20"},
+      {"precise, constant on Moon with a DX station", 1,
+       De405Installed() ? kDefaultEphemerisFile : nullptr, 2, "FN20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -633,6 +753,8 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     settings.Longitudine = 8.0;
     const bool doppler_sync_on = true;
     settings.PreciseEphemeris = c.precise;
+    settings.DopplerMode = c.mode;
+    settings.DxGrid = c.dx;
     FakeClock clock;
     clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
     SilentLoop loop;
@@ -653,7 +775,8 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     EXPECT_EQ(testing::StopCountingAllocations(), 0);
     EXPECT_NE(port.net, 0);
     EXPECT_EQ(state.DopplerOwed, 0);
-    EXPECT_EQ(view.last_length, 5u);  // about 19600 Hz
+    EXPECT_EQ(state.TransmitOwed, 0);
+    EXPECT_GE(view.last_length, 4u);  // thousands of hertz
     EXPECT_EQ(tracker.PreciseStatusText().empty(), c.precise == 0);
   }
 }

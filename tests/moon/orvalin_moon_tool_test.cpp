@@ -177,6 +177,18 @@ TEST_F(OrvalinMoonToolTest, UsageErrorsAndInformation) {
       {"--height 300", 2, "", "belong to --precise"},
       {"--precise --ephemeris=", 2, "", "the file name is empty"},
       {"--compute-csv --precise", 2, "", "--compute-csv takes no other options"},
+      {"--dx-grid JN4", 2, "", "--dx-grid: 'JN4' is not a 4- or 6-character Maidenhead locator"},
+      {"--dx-grid SA00", 2, "", "'SA00' is not a 4- or 6-character"},
+      {"--dx-grid", 2, "", "option '--dx-grid' needs a value"},
+      {"--from 2026-12-14T00:00Z --to 2026-12-14T01:00Z --step 10 --mutual", 2, "",
+       "--mutual needs the DX station (--dx-grid)"},
+      {"--dx-grid JN45 --mutual", 2, "", "--mutual belong to a pass plan"},
+      {"--compute-csv --dx-grid JN45", 2, "", "--compute-csv takes no other options"},
+      {"--plot chart.pdf", 2, "", "--plot: 'chart.pdf' ends neither in .svg nor in .png"},
+      {"--plot chart.svg --csv", 2, "", "--plot takes no --csv"},
+      {"--plot chart.svg --doppler-mode fast", 2, "", "'fast' is none of echo, dx, moon"},
+      {"--plot chart.svg --doppler-mode dx", 2, "", "needs the DX station (--dx-grid)"},
+      {"--doppler-mode echo", 2, "", "--doppler-mode belongs to --plot"},
       {"--help", 0, "Usage: orvalin-moon", ""},
       {"--version", 0, "orvalin-moon (Orvalin) ", ""},
       // As with getopt: the first of --help and --version wins; a stray argument waits.
@@ -215,6 +227,150 @@ TEST_F(OrvalinMoonToolTest, PassPlanKeepsRowsAboveTheMinimumElevation) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_GE(Real(Split(lines[i], ',')[2]), 25.0) << lines[i];
   }
+}
+
+// The DX columns of the analytic theory, checked against it computed here for both stations.
+TEST_F(OrvalinMoonToolTest, DxGridAddsTheDxStationAndItsDopplerToThePlan) {
+  const Outcome o =
+      Run("--from 2026-12-14T15:00:00Z --to 2026-12-14T21:00:00Z --step 30 --csv --freq 1296 "
+          "--freq 10368 --lon 8.0 --lat 45.4625 --dx-grid fn20");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines[0],
+            "time_utc,azimuth,elevation,range_rate,doppler_hz_1296mhz,doppler_hz_10368mhz,"
+            "dx_azimuth,dx_elevation,one_way_doppler_hz_1296mhz,dx_doppler_hz_1296mhz,"
+            "one_way_doppler_hz_10368mhz,dx_doppler_hz_10368mhz");
+  ASSERT_EQ(lines.size(), 13u) << o.out;  // 15:00 to 20:30, the Moon up at Milan
+  CMoonEphemeris moon;
+  constexpr double kC = 299792.458;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), 12u) << lines[i];
+    const double hours = 15.0 + 0.5 * static_cast<double>(i - 1);
+    const MoonSighting dx = moon.Compute(2026, 12, 14, hours, -75.0, 40.5);  // FN20's centre
+    const MoonSighting me = moon.Compute(2026, 12, 14, hours, 8.0, 45.4625);
+    EXPECT_NEAR(Real(f[6]), dx.azimuth, 1e-9) << lines[i];
+    EXPECT_NEAR(Real(f[7]), dx.elevation, 1e-9) << lines[i];
+    EXPECT_NEAR(Real(f[8]), -1296e6 * me.range_rate / kC, 1e-6) << lines[i];
+    EXPECT_NEAR(Real(f[9]), -1296e6 * (me.range_rate + dx.range_rate) / kC, 1e-6) << lines[i];
+    EXPECT_NEAR(Real(f[11]), -10368e6 * (me.range_rate + dx.range_rate) / kC, 1e-5) << lines[i];
+    // The echo is twice the one-way shift.
+    EXPECT_NEAR(Real(f[4]), 2 * Real(f[8]), 1e-6) << lines[i];
+  }
+}
+
+// --mutual: the minimum elevation holds at both ends; without it, at this station only.
+TEST_F(OrvalinMoonToolTest, MutualAppliesTheMinimumElevationToBothStations) {
+  const std::string plan =
+      "--from 2026-12-14T00:00:00Z --to 2026-12-15T00:00:00Z --step 10 --csv --freq 1296 "
+      "--lon 8.0 --lat 45.4625 --dx-grid FN20 --min-el 10";
+  const Outcome mine = Run(plan);
+  const Outcome both = Run(plan + " --mutual");
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  ASSERT_EQ(both.status, 0) << both.err;
+  const auto mine_lines = Split(mine.out, '\n');
+  const auto both_lines = Split(both.out, '\n');
+  ASSERT_GT(both_lines.size(), 2u);
+  EXPECT_LT(both_lines.size(), mine_lines.size());
+  bool dx_low_shown = false;
+  for (std::size_t i = 1; i < mine_lines.size(); ++i)
+    dx_low_shown = dx_low_shown || Real(Split(mine_lines[i], ',')[6]) < 10.0;
+  EXPECT_TRUE(dx_low_shown);
+  for (std::size_t i = 1; i < both_lines.size(); ++i) {
+    const auto f = Split(both_lines[i], ',');
+    EXPECT_GE(Real(f[2]), 10.0) << both_lines[i];
+    EXPECT_GE(Real(f[6]), 10.0) << both_lines[i];
+  }
+}
+
+TEST_F(OrvalinMoonToolTest, DxGridWithThePreciseModelInThePreciseColumnsManner) {
+  if (!std::filesystem::exists("/usr/share/wsjtx/JPLEPH"))
+    GTEST_SKIP() << "no DE405 file";
+  const Outcome o =
+      Run("--precise --height 300 --ephemeris /usr/share/wsjtx/JPLEPH --from 2026-12-14T16:00Z "
+          "--to 2026-12-14T16:00Z --step 1 --csv --freq 1296 --lon 8.0 --lat 45.4625 "
+          "--dx-grid FN20");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = Split(o.out, '\n');
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_EQ(lines[0],
+            "time_utc,azimuth,elevation,range_rate,precise_range_rate,doppler_hz_1296mhz,"
+            "precise_doppler_hz_1296mhz,difference_hz_1296mhz,dx_azimuth,dx_elevation,"
+            "one_way_doppler_hz_1296mhz,precise_one_way_doppler_hz_1296mhz,dx_doppler_hz_1296mhz,"
+            "precise_dx_doppler_hz_1296mhz");
+  const auto f = Split(lines[1], ',');
+  ASSERT_EQ(f.size(), 14u);
+  // tests/data/precise_dx_reference.csv, from the independent evaluation.
+  EXPECT_NEAR(Real(f[9]), -0.515870, 1e-4);
+  EXPECT_NEAR(Real(f[13]), 1640.8400, 0.05);
+  EXPECT_NEAR(Real(f[11]), Real(f[6]) / 2, 1e-9);
+}
+
+// Tags open and close in order, and nothing stands outside the root: enough to show the
+// writer's document is whole (the drawing's texts are escaped, so no '<' hides in them).
+bool WellFormedXml(const std::string& text) {
+  std::vector<std::string> open;
+  std::size_t at = text.find("?>");
+  if (text.rfind("<?xml ", 0) != 0 || at == std::string::npos)
+    return false;
+  bool rooted = false;
+  for (at = text.find('<', at); at != std::string::npos; at = text.find('<', at + 1)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos)
+      return false;
+    const std::string tag = text.substr(at + 1, end - at - 1);
+    if (tag.empty() || tag.find('<') != std::string::npos)
+      return false;
+    if (tag[0] == '/') {
+      if (open.empty() || open.back() != tag.substr(1))
+        return false;
+      open.pop_back();
+    } else if (tag.back() != '/') {
+      if (open.empty() && rooted)
+        return false;  // a second root
+      open.push_back(tag.substr(0, tag.find(' ')));
+      rooted = true;
+    }
+  }
+  return rooted && open.empty();
+}
+
+TEST_F(OrvalinMoonToolTest, PlotWritesAWholeSvgAndAPng) {
+  const std::string span =
+      " --from 2026-12-14T12:00Z --to 2026-12-15T12:00Z --step 10 --lon 8.0 --lat 45.4625 "
+      "--dx-grid FN20 --freq 1296";
+  const std::string svg = ::testing::TempDir() + "orvalin_chart_" + std::to_string(::getpid());
+  const Outcome o = Run("--plot " + svg + ".svg" + span);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  const std::string text = Slurp(svg + ".svg");
+  EXPECT_TRUE(WellFormedXml(text)) << text.substr(0, 400);
+  EXPECT_NE(text.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(text.find(">Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 24 h</text>"),
+            std::string::npos);
+  EXPECT_NE(text.find(">Doppler, DX station's signal, 1296 MHz (Hz)</text>"), std::string::npos);
+  EXPECT_NE(text.find(">both see the Moon</text>"), std::string::npos);
+
+  const Outcome png = Run("--plot " + svg + ".png" + span);
+  ASSERT_EQ(png.status, 0) << png.err;
+  const std::string bytes = Slurp(svg + ".png");
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) |
+           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1600u);
+  EXPECT_EQ(be32(20), 840u);
+  std::filesystem::remove(svg + ".svg");
+  std::filesystem::remove(svg + ".png");
+
+  const Outcome unwritable = Run("--plot /nonexistent/dir/chart.svg" + span);
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write '/nonexistent/dir/chart.svg'"), std::string::npos);
 }
 
 // The station of the settings file, taken by the program's own rules and never written.

@@ -394,6 +394,41 @@ TEST_F(SplitResyncTest, OnlySplitTxRebasesAppliedDopplerAtThePress) {
   EXPECT_EQ(doppler.AppliedDoppler, 2459.9);
 }
 
+// A split puts receive less transmit between the VFOs: the echo's shift in the own echo and
+// constant-on-Moon modes (+D_me less -D_me), the DX signal's in the DX mode; Split TX
+// re-bases the transmit account too, and VFO B's steps wait while it sets VFO B.
+TEST_F(SplitResyncTest, SplitsPutTheModesSeparationBetweenTheVfos) {
+  struct Case {
+    const char* name;
+    double receive, transmit;
+    const char* vfo_b;  // Split TX from VFO A on 1296050000 Hz
+  };
+  const Case cases[] = {
+      {"own echo", 2459.9, 0.0, "FB01296047541;"},
+      {"DX", 1000.4, 0.0, "FB01296049000;"},
+      {"constant on Moon", 1229.95, -1229.95, "FB01296047541;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doppler = DopplerState{};
+    doppler.CurrentDoppler = c.receive;
+    doppler.CurrentTransmitDoppler = c.transmit;
+    doppler.TransmitOwed = 40;
+    split.OnSplitTx();
+    EXPECT_EQ(doppler.AppliedTransmitDoppler, c.transmit);
+    EXPECT_EQ(doppler.TransmitOwed, 0);
+    K3("MD3");
+    K3("FA01296050000");
+    EXPECT_TRUE(doppler.TransmitStepsHeld);
+    EXPECT_FALSE(doppler.StepsHeld);
+    Wait(250);
+    EXPECT_NE(port.Written().find(c.vfo_b), std::string::npos) << port.Written();
+    K3(std::string(c.vfo_b).substr(0, 13));
+    EXPECT_EQ(split.Outcome(), SplitOutcome::kSet);
+    EXPECT_FALSE(doppler.TransmitStepsHeld);
+  }
+}
+
 // Doppler Sync must not step VFO A between a set and its read-back: the step would be
 // taken for the dropped hertz and stepped out again, or be overwritten by the set.
 TEST_F(SplitResyncTest, DopplerStepsAreHeldWhileVfoAIsSetAndReadBack) {

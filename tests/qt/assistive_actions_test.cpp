@@ -86,6 +86,10 @@ QAccessible::Role RoleOf(ControlKind kind) {
       return QAccessible::EditableText;
     case ControlKind::kListBox:
       return QAccessible::List;
+    case ControlKind::kComboBox:
+      return QAccessible::ComboBox;
+    case ControlKind::kDrawing:
+      return QAccessible::NoRole;
   }
   return QAccessible::NoRole;
 }
@@ -96,6 +100,13 @@ const std::map<int, std::string> kMainLabelled = {
     {main_dialog::kDopplerDisplay, "Doppler"},
     {main_dialog::kSpeedSlider, "CW Speed WPM"},
     {main_dialog::kStatusLine, "Status"},
+    {main_dialog::kDopplerMode, "Doppler:"},
+    {main_dialog::kDopplerModeText, "EME"},
+    {main_dialog::kPointingHere, "Here:"},
+    {main_dialog::kPointingDx, "DX:"},
+    {main_dialog::kMutualWindow, "Both:"},
+    {main_dialog::kMutualChange, "Next:"},
+    {main_dialog::kPathLoss, "Path:"},
 };
 const std::map<int, std::string> kSetupLabelled = {
     {setup::kComEdit, "Com Port NR:"},
@@ -116,6 +127,8 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kRigctlStatusText, "Sharing the K3"},
     {setup::kLocatorEdit, "Locator"},
     {setup::kLocatorText, "Locator"},
+    {setup::kDxGridEdit, "DX locator:"},
+    {setup::kCqPeriodList, "CQ period:"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

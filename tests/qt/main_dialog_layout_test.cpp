@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +44,8 @@ bool KindMatches(ControlKind kind, QWidget* w) {
       return qobject_cast<QSlider*>(w) != nullptr;
     case ControlKind::kAutoCheckBox:
       return qobject_cast<QCheckBox*>(w) != nullptr;
+    case ControlKind::kComboBox:
+      return qobject_cast<QComboBox*>(w) != nullptr;
     default:
       return false;
   }
@@ -50,9 +53,9 @@ bool KindMatches(ControlKind kind, QWidget* w) {
 
 TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
-  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 261, 240, units).size());
+  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 398, 240, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
-  ASSERT_EQ(tmpl.controls.size(), 27u);
+  ASSERT_EQ(tmpl.controls.size(), 43u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
     const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
@@ -73,8 +76,8 @@ TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
 }
 
 TEST_F(MainDialogLayout, TabOrderFollowsTheTemplate) {
-  const int expected[] = {1000, 1001, 1002, 1003, 1004, 1010, 1011, 1012,
-                          1013, 1017, 1023, 1024, 1025, 1014, 1005, 1037};
+  const int expected[] = {1000, 1001, 1002, 1003, 1004, 1010, 1011, 1012, 1013, 1017,
+                          1023, 1024, 1025, 1014, 1005, 1037, 1160, 1167, 1168};
   QWidget* widget = dialog.Control(expected[0]);
   for (int id : expected) {
     ASSERT_EQ(widget, dialog.Control(id)) << "expected " << id << " next";

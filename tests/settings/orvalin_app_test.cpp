@@ -88,6 +88,10 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
       {"PreciseEphemeris", std::to_string(stored.PreciseEphemeris), "0"},
       {"EphemerisFile", stored.EphemerisFile, ""},
       {"StationHeight", Exact(stored.StationHeight), "0"},
+      {"DxGrid", stored.DxGrid, ""},
+      {"DopplerMode", std::to_string(stored.DopplerMode), "0"},
+      {"CqPeriodSeconds", std::to_string(stored.CqPeriodSeconds), "60"},
+      {"CqSecondPeriod", std::to_string(stored.CqSecondPeriod), "0"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.got, row.want) << row.field;

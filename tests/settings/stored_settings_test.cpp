@@ -70,6 +70,10 @@ const KeyDefault kDefaults[] = {
     {"RigctlPort", "0", std::nullopt},
     {"RigctlAddress", "127.0.0.1", std::nullopt},
     {"WindowScale", "100", std::nullopt},
+    {"DxGrid", "", std::nullopt},
+    {"DopplerMode", "0", std::nullopt},
+    {"CqPeriodSeconds", "60", std::nullopt},
+    {"CqSecondPeriod", "0", std::nullopt},
 };
 
 TEST(LoadFromStore, EveryKeyTakesItsDefaultAndWritesBackInItsForm) {
@@ -158,6 +162,16 @@ const RuleCase kZeroAndRangeCases[] = {
     {"window larger than three times", "WindowScale", Dword(301), "100", std::nullopt},
     {"window scale as text", "WindowScale", Sz("150"), "150", std::nullopt},
     {"window scale wrapped negative", "WindowScale", Dword(0xFFFFFF9Cu), "100", std::nullopt},
+    {"Doppler mode 0 is own echo", "DopplerMode", Dword(0), "0", std::nullopt},
+    {"Doppler mode 2 is constant on the Moon", "DopplerMode", Dword(2), "2", std::nullopt},
+    {"Doppler mode 3 is no mode: own echo", "DopplerMode", Dword(3), "0", std::nullopt},
+    {"Doppler mode -1 is no mode: own echo", "DopplerMode", Dword(0xFFFFFFFF), "0", std::nullopt},
+    {"a DX locator is kept as stored", "DxGrid", Sz("JN45fl"), "JN45fl", std::nullopt},
+    {"a CQ period of 2.5 minutes", "CqPeriodSeconds", Dword(150), "150", std::nullopt},
+    {"a CQ period of 0 is missing", "CqPeriodSeconds", Dword(0), "60", std::nullopt},
+    {"a CQ period of 5 minutes is out of range", "CqPeriodSeconds", Dword(300), "60", std::nullopt},
+    {"the second period", "CqSecondPeriod", Dword(1), "1", std::nullopt},
+    {"a period switch of 2 is out of range", "CqSecondPeriod", Dword(2), "0", std::nullopt},
 };
 
 TEST(LoadFromStore, ZeroAndRangeRulesOfEveryRow) {

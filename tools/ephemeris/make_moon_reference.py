@@ -16,6 +16,10 @@ polar motion, station on the WGS84 ellipsoid, and the echo heard at t reflected 
 with tau the light time from the Moon to the station at t.
 
 Usage: make_moon_reference.py /usr/share/wsjtx/JPLEPH > tests/data/precise_moon_reference.csv
+       make_moon_reference.py --pairs /usr/share/wsjtx/JPLEPH > tests/data/precise_dx_reference.csv
+
+With --pairs: both ends of EME paths at one instant, the DX station at the centre of its
+locator on the ellipsoid (0 m), and the DX Doppler D_me + D_dx = -f (rdot_me + rdot_dx) / c.
 """
 
 import math
@@ -245,7 +249,46 @@ INSTANTS = [
 ]
 
 
+def locator_centre(loc):
+    """Centre of a 4- or 6-character Maidenhead locator as (lon, lat), degrees."""
+    loc = loc.upper()
+    lon = (ord(loc[0]) - 65) * 20 - 180 + int(loc[2]) * 2
+    lat = (ord(loc[1]) - 65) * 10 - 90 + int(loc[3])
+    if len(loc) == 6:
+        return (lon + (ord(loc[4]) - 65 + 0.5) * 2 / 24, lat + (ord(loc[5]) - 65 + 0.5) / 24)
+    return (lon + 1, lat + 0.5)
+
+
+# (instant, this station (label, lon, lat, height), DX locator, MHz)
+PAIRS = [
+    ((2026, 12, 14, 16.0), STATIONS[0], "FN20", 1296.0),
+    ((2026, 12, 14, 16.0), STATIONS[1], "JN45fl", 10368.0),
+    ((2019, 1, 20, 5.0), STATIONS[3], "QF56", 432.0),
+    ((2030, 10, 17, 22.0), STATIONS[2], "KP20le", 1296.0),
+    ((2012, 6, 30, 23.5), STATIONS[5], "JO62", 2304.0),
+]
+
+
+def pairs(de):
+    print("# Both ends of EME paths from the DE%d file by "
+          "tools/ephemeris/make_moon_reference.py --pairs"
+          % struct.unpack_from(de.order + "i", de.data, 2840)[0])
+    print("year,month,day,ut_hours,longitude,latitude,height_m,dx_locator,mhz,"
+          "range_rate_km_s,dx_range_rate_km_s,dx_azimuth_deg,dx_elevation_deg,dx_doppler_hz")
+    for (year, month, day, hours), (_, lon, lat, height), loc, mhz in PAIRS:
+        me = row(de, "me", year, month, day, hours, lon, lat, height).split(",")
+        dx_lon, dx_lat = locator_centre(loc)
+        dx = row(de, "dx", year, month, day, hours, dx_lon, dx_lat, 0.0).split(",")
+        rr_me, rr_dx = float(me[8]), float(dx[8])
+        doppler = -mhz * 1e6 * (rr_me + rr_dx) / C_KM_S
+        print(f"{year},{month},{day},{hours:.9f},{lon:.4f},{lat:.4f},{height:.1f},{loc},{mhz},"
+              f"{rr_me:.10f},{rr_dx:.10f},{dx[10]},{dx[11]},{doppler:.4f}")
+
+
 def main():
+    if sys.argv[1] == "--pairs":
+        pairs(DeFile(sys.argv[2]))
+        return
     de = DeFile(sys.argv[1])
     print("# Topocentric Moon from the DE%d file by tools/ephemeris/make_moon_reference.py"
           % struct.unpack_from(de.order + "i", de.data, 2840)[0])

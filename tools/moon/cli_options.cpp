@@ -134,6 +134,39 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (name == "--min-el") {
       ok = take_value() && read.Real(name, value, -90.0, 90.0, options.min_elevation);
       has_min_el = true;
+    } else if (name == "--dx-grid") {
+      ok = take_value();
+      const auto centre = ok ? LocatorCentre(value) : std::nullopt;
+      if (ok && !centre) {
+        ok = read.Fail("--dx-grid: '" + value +
+                       "' is not a 4- or 6-character Maidenhead locator (e.g. JN45 or JN45fl)");
+      }
+      if (ok) {
+        const auto first = value.find_first_not_of(' ');
+        options.dx =
+            DxStation{value.substr(first, value.find_last_not_of(' ') - first + 1), *centre};
+      }
+    } else if (name == "--plot") {
+      ok = take_value();
+      const auto dot = value.rfind('.');
+      const std::string extension = dot == std::string::npos ? "" : value.substr(dot);
+      if (ok && extension != ".svg" && extension != ".png")
+        ok = read.Fail("--plot: '" + value + "' ends neither in .svg nor in .png");
+      options.plot_file = value;
+    } else if (name == "--doppler-mode") {
+      ok = take_value();
+      if (ok && value == "echo") {
+        options.doppler_mode = DopplerMode::kOwnEcho;
+      } else if (ok && value == "dx") {
+        options.doppler_mode = DopplerMode::kDx;
+      } else if (ok && value == "moon") {
+        options.doppler_mode = DopplerMode::kConstantOnMoon;
+      } else if (ok) {
+        ok = read.Fail("--doppler-mode: '" + value + "' is none of echo, dx, moon");
+      }
+    } else if (name == "--mutual") {
+      ok = flag();
+      options.mutual = true;
     } else if (name == "--csv") {
       ok = flag();
       options.csv = true;
@@ -168,13 +201,30 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
 
   const bool plan = has_from || has_to || has_step;
+  if (options.mutual && !options.dx) {
+    read.Fail("--mutual needs the DX station (--dx-grid)");
+    return std::nullopt;
+  }
+  if (options.doppler_mode && !options.plot_file) {
+    read.Fail("--doppler-mode belongs to --plot");
+    return std::nullopt;
+  }
+  if (options.doppler_mode == DopplerMode::kDx && !options.dx) {
+    read.Fail("--doppler-mode dx needs the DX station (--dx-grid)");
+    return std::nullopt;
+  }
+  if (options.plot_file && (options.csv || has_min_el || options.mutual || options.at)) {
+    read.Fail("--plot takes no --csv, --min-el, --mutual or --at (its span is --from, --to)");
+    return std::nullopt;
+  }
   if ((has_ephemeris || has_height) && !options.precise) {
     read.Fail("--ephemeris and --height belong to --precise");
     return std::nullopt;
   }
   if (compute_csv) {
     if (plan || options.at || options.longitude || options.latitude ||
-        !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise) {
+        !options.frequencies_mhz.empty() || options.csv || has_min_el || options.precise ||
+        options.dx || options.mutual || options.plot_file) {
       read.Fail("--compute-csv takes no other options (each row gives its own station)");
       return std::nullopt;
     }
@@ -199,11 +249,15 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       read.Fail("the plan would have more than 1000000 rows; use a longer --step");
       return std::nullopt;
     }
-    options.mode = Mode::kPassPlan;
+    options.mode = options.plot_file ? Mode::kPlot : Mode::kPassPlan;
     return options;
   }
-  if (options.csv || has_min_el) {
-    read.Fail("--csv and --min-el belong to a pass plan (--from, --to, --step)");
+  if (options.plot_file) {
+    options.mode = Mode::kPlot;
+    return options;
+  }
+  if (options.csv || has_min_el || options.mutual) {
+    read.Fail("--csv, --min-el and --mutual belong to a pass plan (--from, --to, --step)");
     return std::nullopt;
   }
   return options;
@@ -224,6 +278,24 @@ Pass plan:
                      one row per step from --from to --to (UTC)
   --min-el DEG       only rows with the Moon at least this high (default: 0)
   --csv              comma-separated values instead of a table
+  --mutual           with --dx-grid: --min-el applies to both stations, so the
+                     plan lists only the mutual window
+
+Pass chart:
+  --plot FILE        draw the Moon's elevation at this station (and the DX
+                     station), the mutual windows and the Doppler shift into FILE,
+                     SVG or PNG by its extension; over --from, --to and --step
+                     when given, else the next 24 hours by the minute
+  --doppler-mode M   the chart's Doppler: echo (own echo), dx (the DX station's
+                     signal) or moon (receive shift, constant on the Moon);
+                     default dx with --dx-grid, else echo; at the first --freq
+                     (default 1296 MHz)
+
+The DX station (an EME contact's other end):
+  --dx-grid LOCATOR  its Maidenhead locator, 4 or 6 characters (e.g. JN45fl),
+                     taken at the centre of the square; adds its azimuth and
+                     elevation, the one-way Doppler shift of this station and the
+                     shift of the DX station's signal heard here (one-way of both)
 
 Precise ephemeris, side by side with the analytic theory and their difference:
   --precise          also compute from a JPL DE4xx ephemeris file
@@ -240,8 +312,11 @@ Precise ephemeris, side by side with the analytic theory and their difference:
 
 Times are UTC, written YYYY-MM-DDTHH:MM[:SS][Z], from 1900-03-01 to 2100-02-28.
 The Doppler shift is negative while the Moon recedes: the echo of a signal sent
-on f returns on f + shift.
-Exit status: 0 on success, 1 when an input row is bad, 2 on a usage error.
+on f returns on f + shift. The one-way shift is half the echo's; the DX shift is
+this station's one-way shift plus the DX station's, where a signal the DX station
+sends on f is heard.
+Exit status: 0 on success, 1 when an input row is bad or the plot cannot be
+written, 2 on a usage error.
 )";
 }
 

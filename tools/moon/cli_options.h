@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "moon/eme_doppler.h"
+#include "moon/maidenhead.h"
+
 namespace orvalin::moon_tool {
 
-enum class Mode { kInstant, kPassPlan, kComputeCsv, kHelp, kVersion };
+// The station at the other end of the path, from its locator.
+struct DxStation {
+  std::string locator;  // as given, blanks taken off
+  GeoPosition centre;   // of the square or subsquare
+};
+
+enum class Mode { kInstant, kPassPlan, kPlot, kComputeCsv, kHelp, kVersion };
 
 struct Options {
   Mode mode = Mode::kInstant;
@@ -20,6 +29,12 @@ struct Options {
   std::int64_t step_seconds = 0;
   bool csv = false;
   double min_elevation = 0.0;
+  bool mutual = false;  // --min-el for both stations
+  std::optional<DxStation> dx;
+  // The pass chart: SVG or PNG by the file's extension, over --from/--to/--step or the next
+  // 24 hours by the minute; the Doppler of `doppler_mode` at the first frequency.
+  std::optional<std::string> plot_file;
+  std::optional<DopplerMode> doppler_mode;  // absent: DX with --dx-grid, else own echo
   // Side by side with the precise ephemeris.
   bool precise = false;
   std::optional<std::string> ephemeris_file;  // absent: from the settings

@@ -10,6 +10,7 @@
 #include "moon_report.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "platform/posix/system_clock.h"
+#include "plot_file.h"
 #include "precise_report.h"
 #include "station_from_settings.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
       return RunComputeCsv(std::cin, std::cout, std::cerr);
     case Mode::kInstant:
     case Mode::kPassPlan:
+    case Mode::kPlot:
       break;
   }
 
@@ -66,21 +68,25 @@ int main(int argc, char** argv) {
     precise.SetStationHeight(station.height);
   }
 
+  if (options->mode == Mode::kPlot) {
+    return WritePlot(*options, station, orvalin::SystemClock().NowUtc().seconds,
+                     options->precise ? &precise : nullptr, std::cerr);
+  }
   if (options->mode == Mode::kPassPlan) {
-    const PassPlan plan{options->from, options->to, options->step_seconds, options->min_elevation,
-                        options->csv};
+    const PassPlan plan{options->from,          options->to,  options->step_seconds,
+                        options->min_elevation, options->csv, options->mutual};
     if (options->precise) {
-      PrintPassPlanBoth(std::cout, std::cerr, precise, station, plan, frequencies);
+      PrintPassPlanBoth(std::cout, std::cerr, precise, station, plan, frequencies, options->dx);
       return 0;
     }
-    PrintPassPlan(std::cout, station, plan, frequencies);
+    PrintPassPlan(std::cout, station, plan, frequencies, options->dx);
     return 0;
   }
   const std::int64_t now = options->at ? *options->at : orvalin::SystemClock().NowUtc().seconds;
   if (options->precise) {
-    PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies);
+    PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies, options->dx);
     return 0;
   }
-  PrintInstant(std::cout, station, now, frequencies);
+  PrintInstant(std::cout, station, now, frequencies, options->dx);
   return 0;
 }

@@ -3,6 +3,7 @@
 of operations as the C++ code, for the agreement test.
 
     tools/moon/moon_reference.py > tests/data/moon_reference.csv
+    tools/moon/moon_reference.py --mutual     # the pass chart test's mutual windows
 
 Writes the same columns as `orvalin-moon --compute-csv`; each real is Python's repr,
 which reads back as the same double. Standard library only.
@@ -234,7 +235,30 @@ def cases():
     return fixed + spread
 
 
+def mutual_windows(year, month, day, me, dx):
+    """Minutes of the UTC day, each minute's start, at which both stations (lat, lon) see the
+    Moon at or above the horizon, as (first, last + 1) runs: the pass chart's windows."""
+    runs, start = [], None
+    for minute in range(24 * 60 + 1):
+        h = minute / 60
+        up = (compute(year, month, day, h, me[1], me[0])[5] >= 0 and
+              compute(year, month, day, h, dx[1], dx[0])[5] >= 0) if minute < 24 * 60 else False
+        if up and start is None:
+            start = minute
+        if not up and start is not None:
+            runs.append((start, minute))
+            start = None
+    return runs
+
+
 def main():
+    if sys.argv[1:2] == ["--mutual"]:
+        # The pass chart test's days: Turin and the centre of FN20, Turin and Sydney.
+        for day, dx in ((14, (40.5, -75.0)), (20, (40.5, -75.0)), (14, (-33.9, 151.2))):
+            for first, end in mutual_windows(2026, 12, day, (45.4625, 8.0), dx):
+                print(f"2026-12-{day} {dx}: {first // 60:02d}:{first % 60:02d} to "
+                      f"{end // 60:02d}:{end % 60:02d}")
+        return
     out = sys.stdout
     out.write("year,month,day,ut_hours,lon,lat,topo_ra,topo_dec,lst,hour_angle,azimuth,"
               "elevation,gal_lon,gal_lat,range_rate,moon_distance,topo_range\n")

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "moon/analytic_moon_model.h"
+#include "moon/eme_doppler.h"
 #include "moon/moon_ephemeris.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
@@ -36,11 +38,42 @@ std::string MhzText(double mhz) {
   return Shortest(mhz) + " MHz";
 }
 
+double OneWay(const PairSight& pair, double mhz) {
+  return OneWayDopplerHz(pair.me.range_rate, mhz * 1e6);
+}
+
+double DxDoppler(const PairSight& pair, double mhz) {
+  return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.dx->range_rate).receive_hz;
+}
+
 }  // namespace
 
+PairSight ObservePairAt(MoonModel& model, const Station& station, std::int64_t seconds,
+                        const std::optional<DxStation>& dx) {
+  const UtcFields t = BreakDownUtc(seconds);
+  const StationPlace me{station.latitude, station.longitude, station.height};
+  return ObservePair(model, t.year, t.month, t.day, UtHours(t), me,
+                     dx ? std::optional<GeoPosition>(dx->centre) : std::nullopt);
+}
+
+bool HighEnough(const PassPlan& plan, const PairSight& pair) {
+  if (!(pair.me.elevation >= plan.min_elevation))
+    return false;
+  return !plan.mutual || (pair.dx && pair.dx->elevation >= plan.min_elevation);
+}
+
+std::string DxText(const DxStation& dx) {
+  const GeoPosition& c = dx.centre;
+  return dx.locator + Format(" (%.4f %c, %.4f %c)", std::fabs(c.latitude_deg),
+                             c.latitude_deg < 0 ? 'S' : 'N', std::fabs(c.longitude_deg),
+                             c.longitude_deg < 0 ? 'W' : 'E');
+}
+
 void PrintInstant(std::ostream& out, const Station& station, std::int64_t seconds,
-                  const std::vector<double>& frequencies_mhz) {
+                  const std::vector<double>& frequencies_mhz, const std::optional<DxStation>& dx) {
   CMoonEphemeris moon;
+  AnalyticMoonModel model(moon);
+  const PairSight pair = ObservePairAt(model, station, seconds, dx);
   const MoonSighting s = Observe(moon, station, seconds);
   out << "Moon from " << StationText(station) << " at " << FormatUtcTime(seconds) << " UTC\n\n";
   out << Format("  Azimuth              %11.3f deg\n", s.azimuth);
@@ -58,50 +91,90 @@ void PrintInstant(std::ostream& out, const Station& station, std::int64_t second
     out << Format("  %14s  %+12.1f Hz\n", MhzText(mhz).c_str(),
                   TwoWayDopplerHz(s.range_rate, mhz * 1e6));
   }
+  if (!dx)
+    return;
+  out << "\n  DX station " << DxText(*dx) << '\n';
+  out << Format("  DX azimuth           %11.3f deg\n", pair.dx->azimuth);
+  out << Format("  DX elevation         %11.3f deg\n", pair.dx->elevation);
+  out << Format("  DX range rate        %11.6f km/s\n", pair.dx->range_rate);
+  out << "\n  One-way Doppler of this station, and of the DX station's signal heard here\n";
+  for (double mhz : frequencies_mhz) {
+    out << Format("  %14s  %+12.1f Hz  %+12.1f Hz\n", MhzText(mhz).c_str(), OneWay(pair, mhz),
+                  DxDoppler(pair, mhz));
+  }
 }
 
 void PrintPassPlan(std::ostream& out, const Station& station, const PassPlan& plan,
-                   const std::vector<double>& frequencies_mhz) {
+                   const std::vector<double>& frequencies_mhz, const std::optional<DxStation>& dx) {
   CMoonEphemeris moon;
+  AnalyticMoonModel model(moon);
   if (plan.csv) {
     out << "time_utc,azimuth,elevation,range_rate";
     for (double mhz : frequencies_mhz)
       out << ",doppler_hz_" << Shortest(mhz) << "mhz";
+    if (dx) {
+      out << ",dx_azimuth,dx_elevation";
+      for (double mhz : frequencies_mhz) {
+        const std::string f = Shortest(mhz) + "mhz";
+        out << ",one_way_doppler_hz_" << f << ",dx_doppler_hz_" << f;
+      }
+    }
     out << '\n';
   } else {
     out << "Moon from " << StationText(station) << ", " << FormatUtcTime(plan.from) << " to "
         << FormatUtcTime(plan.to) << " UTC, elevation at least " << Shortest(plan.min_elevation)
-        << " deg\n\n";
-    out << "  Time (UTC)              Azimuth  Elevation  Range rate";
-    for (double mhz : frequencies_mhz)
+        << " deg" << (plan.mutual ? " at both stations" : "") << '\n';
+    if (dx) {
+      out << "DX station " << DxText(*dx)
+          << "; Doppler: two-way (echo), one-way, and the DX station's signal heard here\n";
+    }
+    out << "\n  Time (UTC)              Azimuth  Elevation  Range rate";
+    if (dx)
+      out << "  DX azimuth  DX elev.";
+    for (double mhz : frequencies_mhz) {
       out << Format("  %12s", MhzText(mhz).c_str());
+      if (dx)
+        out << Format("  %10s  %10s", "one-way", "DX");
+    }
     out << "\n                              deg        deg        km/s";
+    if (dx)
+      out << "         deg       deg";
     for (std::size_t i = 0; i < frequencies_mhz.size(); ++i)
-      out << "            Hz";
+      out << (dx ? "            Hz          Hz          Hz" : "            Hz");
     out << '\n';
   }
 
   long rows = 0;
   bool in_gap = false;
   for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
-    const MoonSighting s = Observe(moon, station, t);
-    if (!(s.elevation >= plan.min_elevation)) {
+    const PairSight pair = ObservePairAt(model, station, t, dx);
+    if (!HighEnough(plan, pair)) {
       in_gap = true;
       continue;
     }
+    const MoonSighting s = Observe(moon, station, t);
     if (plan.csv) {
       out << FormatUtcTime(t, true) << ',' << Shortest(s.azimuth) << ',' << Shortest(s.elevation)
           << ',' << Shortest(s.range_rate);
       for (double mhz : frequencies_mhz) {
         out << ',' << Shortest(TwoWayDopplerHz(s.range_rate, mhz * 1e6));
       }
+      if (dx) {
+        out << ',' << Shortest(pair.dx->azimuth) << ',' << Shortest(pair.dx->elevation);
+        for (double mhz : frequencies_mhz)
+          out << ',' << Shortest(OneWay(pair, mhz)) << ',' << Shortest(DxDoppler(pair, mhz));
+      }
     } else {
       if (in_gap && rows > 0)
         out << '\n';  // a blank line between passes
       out << Format("  %s  %9.3f  %9.3f  %10.6f", FormatUtcTime(t).c_str(), s.azimuth, s.elevation,
                     s.range_rate);
+      if (dx)
+        out << Format("  %10.3f  %8.3f", pair.dx->azimuth, pair.dx->elevation);
       for (double mhz : frequencies_mhz) {
         out << Format("  %+12.1f", TwoWayDopplerHz(s.range_rate, mhz * 1e6));
+        if (dx)
+          out << Format("  %+10.1f  %+10.1f", OneWay(pair, mhz), DxDoppler(pair, mhz));
       }
     }
     out << '\n';

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 #include "moon/precise_moon.h"
@@ -15,11 +16,13 @@ namespace orvalin::moon_tool {
 
 void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
                       const Station& station, std::int64_t seconds,
-                      const std::vector<double>& frequencies_mhz);
+                      const std::vector<double>& frequencies_mhz,
+                      const std::optional<DxStation>& dx);
 
 // Ends a table (not CSV) with the largest differences over its rows.
 void PrintPassPlanBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
                        const Station& station, const PassPlan& plan,
-                       const std::vector<double>& frequencies_mhz);
+                       const std::vector<double>& frequencies_mhz,
+                       const std::optional<DxStation>& dx);
 
 }  // namespace orvalin::moon_tool

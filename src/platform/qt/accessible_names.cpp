@@ -36,7 +36,8 @@ bool ShowsValue(const ControlSpec& entry) {
 
 bool NamedByLabel(const ControlSpec& entry) {
   return entry.kind == ControlKind::kEdit || entry.kind == ControlKind::kListBox ||
-         entry.kind == ControlKind::kSlider || ShowsValue(entry);
+         entry.kind == ControlKind::kComboBox || entry.kind == ControlKind::kSlider ||
+         ShowsValue(entry);
 }
 
 std::string_view LabelOf(const DialogTemplate& dialog, std::size_t index) {

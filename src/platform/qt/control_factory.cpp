@@ -1,6 +1,7 @@
 #include "platform/qt/control_factory.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <charconv>
 
 #include "platform/qt/accessible_names.h"
+#include "platform/qt/drawing_painter.h"
 #include "platform/qt/resources.h"
 
 namespace orvalin::qt {
@@ -85,6 +87,10 @@ QWidget* CreateWidget(const ControlSpec& entry, QWidget& dialog) {
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       return list;
     }
+    case ControlKind::kComboBox:
+      return new QComboBox(&dialog);
+    case ControlKind::kDrawing:
+      return new DrawingWidget(&dialog);
   }
   return new QWidget(&dialog);
 }

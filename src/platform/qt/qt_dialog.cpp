@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,10 @@ void QtDialog::Route(const ControlSpec& entry, QWidget* widget) {
     connect(slider, &QSlider::sliderReleased, this, scrolled);
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     connect(list, &QListWidget::itemSelectionChanged, this,
+            [this, id] { sink_.OnControlEvent(id, ControlEvent::kSelChange); });
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    // `activated`: the operator's choice only, even of the entry already chosen.
+    connect(combo, &QComboBox::activated, this,
             [this, id] { sink_.OnControlEvent(id, ControlEvent::kSelChange); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     connect(edit, &QLineEdit::textEdited, this,

@@ -2,6 +2,7 @@
 // Setting a state from the logic never raises a control event, as with window messages.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/qt/control_factory.h"
+#include "platform/qt/drawing_painter.h"
 #include "platform/qt/qt_dialog.h"
 
 namespace orvalin::qt {
@@ -144,7 +146,14 @@ int QtDialog::GetSliderPos(int id) const {
 
 void QtDialog::AddListEntry(int id, std::string_view text) {
   const auto it = controls_.find(id);
-  auto* list = it == controls_.end() ? nullptr : qobject_cast<QListWidget*>(it->second.widget);
+  if (it == controls_.end())
+    return;
+  if (auto* combo = qobject_cast<QComboBox*>(it->second.widget)) {
+    QSignalBlocker quiet(combo);
+    combo->addItem(FromView(text));
+    return;
+  }
+  auto* list = qobject_cast<QListWidget*>(it->second.widget);
   if (!list)
     return;
   QSignalBlocker quiet(list);
@@ -165,6 +174,11 @@ void QtDialog::AddListEntry(int id, std::string_view text) {
 }
 
 void QtDialog::SelectListEntry(int id, int position) {
+  if (auto* combo = Find<QComboBox>(id)) {
+    QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+    return;
+  }
   auto* list = Find<QListWidget>(id);
   if (!list)
     return;
@@ -178,6 +192,8 @@ void QtDialog::SelectListEntry(int id, int position) {
 }
 
 int QtDialog::GetListSelection(int id) const {
+  if (const auto* combo = Find<QComboBox>(id))
+    return combo->currentIndex();
   const auto* list = Find<QListWidget>(id);
   if (!list)
     return -1;
@@ -186,6 +202,10 @@ int QtDialog::GetListSelection(int id) const {
 }
 
 std::string QtDialog::GetListEntry(int id, int position) const {
+  if (const auto* combo = Find<QComboBox>(id)) {
+    return position >= 0 && position < combo->count() ? combo->itemText(position).toStdString()
+                                                      : std::string();
+  }
   const auto* list = Find<QListWidget>(id);
   if (!list || position < 0 || position >= list->count())
     return {};
@@ -193,8 +213,17 @@ std::string QtDialog::GetListEntry(int id, int position) const {
 }
 
 int QtDialog::GetListCount(int id) const {
+  if (const auto* combo = Find<QComboBox>(id))
+    return combo->count();
   const auto* list = Find<QListWidget>(id);
   return list ? list->count() : 0;
+}
+
+void QtDialog::SetDrawing(int id, const Drawing& drawing) {
+  const auto it = controls_.find(id);
+  // The control factory makes a DrawingWidget for every drawing control, and nothing else.
+  if (it != controls_.end() && it->second.kind == ControlKind::kDrawing)
+    static_cast<DrawingWidget*>(it->second.widget)->SetDrawing(drawing);
 }
 
 void QtDialog::SetTitle(std::string_view title) {

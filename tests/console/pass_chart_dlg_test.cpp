@@ -1,0 +1,90 @@
+// The pass chart window: drawn from the settings at opening, again for each span chosen.
+#include "console/pass_chart_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_controls.h"
+#include "fakes/fake_doppler_view.h"
+#include "fakes/fake_event_loop.h"
+#include "fakes/fake_serial_port.h"
+#include "moon/utc_calendar.h"
+
+namespace orvalin {
+namespace {
+
+namespace pc = pass_chart_dialog;
+
+struct ChartBench {
+  ChartBench() {
+    settings.Frequency = 1296e6;
+    settings.Latitudine = 45.4625;
+    settings.Longitudine = 8.0;
+    settings.DxGrid = "FN20";
+    settings.DopplerMode = 1;
+    clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 30}), 0};
+  }
+  // The drawing's title, or its first text.
+  std::string Title() const {
+    const auto it = controls.drawings.find(pc::kChart);
+    if (it == controls.drawings.end() || it->second.texts.empty())
+      return "";
+    for (const DrawText& t : it->second.texts) {
+      if (t.text.rfind("Moon from", 0) == 0)
+        return t.text;
+    }
+    return "";
+  }
+  bool HasText(const std::string& text) const {
+    for (const DrawText& t : controls.drawings.at(pc::kChart).texts) {
+      if (t.text == text)
+        return true;
+    }
+    return false;
+  }
+
+  Settings settings;
+  testing::FakeClock clock;
+  DopplerState state;
+  LinkState link;
+  bool sync_on = false;
+  testing::FakeEventLoop loop;
+  testing::FakeDopplerView view;
+  testing::FakeSerialPort port;
+  DopplerTracker tracker{state, link, settings, sync_on, clock, loop, view, port};
+  testing::FakeControls controls;
+  PassChartDlg dialog{tracker, settings, clock};
+};
+
+TEST(PassChartDlg, DrawsTheNextDayAndRedrawsForAnotherSpan) {
+  ChartBench b;
+  EXPECT_TRUE(b.dialog.OnInitDialog(b.controls));
+  EXPECT_EQ(b.controls.GetListCount(pc::kSpan), 4);
+  EXPECT_EQ(b.controls.GetListSelection(pc::kSpan), 1);
+  EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 24 h");
+  EXPECT_TRUE(b.HasText("Doppler, DX station's signal, 1296 MHz (Hz)"));
+  EXPECT_TRUE(b.HasText("now"));
+  EXPECT_TRUE(b.HasText("both see the Moon"));
+
+  b.controls.SelectListEntry(pc::kSpan, 3);
+  b.dialog.OnControlEvent(pc::kSpan, ControlEvent::kSelChange);
+  EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 168 h");
+
+  b.dialog.OnCancel();
+  EXPECT_EQ(b.controls.end_result, kIdCancel);
+}
+
+TEST(PassChartDlg, WithoutADxLocatorOnlyThisStation) {
+  ChartBench b;
+  b.settings.DxGrid = "not one";
+  b.settings.DopplerMode = 0;
+  b.dialog.OnInitDialog(b.controls);
+  EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E, 2026-12-14 12:00 UTC + 24 h");
+  EXPECT_TRUE(b.HasText("Doppler, own echo, 1296 MHz (Hz)"));
+  EXPECT_FALSE(b.HasText("both see the Moon"));
+}
+
+}  // namespace
+}  // namespace orvalin
