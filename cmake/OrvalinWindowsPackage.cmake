@@ -1,0 +1,2 @@
+# The Windows programs' install tree, which scripts/package-windows zips and wraps in an
+# installer.
