@@ -14,8 +14,13 @@ case "$action" in
     # The server first, so that wineboot and every test use this one; it must not hold
     # CTest's output pipes open.
     "$wineserver" -p60 </dev/null >/dev/null 2>&1
+    # wineboot makes the prefix the first time (-i), and starts Wine's own background
+    # programs (services, devices) here, with no output of theirs: started by the first
+    # test instead, they would hold its output open, and CTest would wait for them.
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    else
+      "$wine" wineboot </dev/null >/dev/null 2>&1
     fi
     ;;
   stop)
