@@ -1,14 +1,12 @@
 #include "platform/win32/serial_port_win32.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/win32/wide_text.h"
 
 namespace orvalin::win32 {
 namespace {
-
-// Overlapped reads that end as soon as a byte is there, with whatever has come: the
-// documented pairing of MAXDWORD interval and multiplier with a total constant; the
-// constant only bounds an idle wait, which then simply starts again.
-constexpr DWORD kIdleReadMs = 60 * 60 * 1000;
 
 bool SetLine(HANDLE handle, int baud) {
   DCB dcb{};
@@ -33,10 +31,9 @@ bool SetLine(HANDLE handle, int baud) {
   dcb.fAbortOnError = FALSE;
   if (!SetCommState(handle, &dcb))
     return false;
+  // No time-outs: a read waits until it has the bytes it asks for. Read asks only for
+  // what the driver holds, or for one byte when it holds none.
   COMMTIMEOUTS timeouts{};
-  timeouts.ReadIntervalTimeout = MAXDWORD;
-  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-  timeouts.ReadTotalTimeoutConstant = kIdleReadMs;
   return SetCommTimeouts(handle, &timeouts) != 0;
 }
 
@@ -58,13 +55,16 @@ bool SerialPortWin32::Open(const std::string& device, int baud) {
   Close();
   if (device.empty() || baud <= 0)
     return false;
-  // No sharing: a second program (or a second copy) gets "access denied".
+  if (!Claim(device))
+    return false;
+  // No sharing: a second program gets "access denied".
   HANDLE handle = CreateFileW(Widen(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
-    return false;
-  if (GetFileType(handle) != FILE_TYPE_CHAR || !SetLine(handle, baud)) {
-    CloseHandle(handle);
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR ||
+      !SetLine(handle, baud)) {
+    if (handle != INVALID_HANDLE_VALUE)
+      CloseHandle(handle);
+    Release();
     return false;
   }
   PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
@@ -100,38 +100,56 @@ bool SerialPortWin32::Write(std::string_view bytes, std::chrono::milliseconds de
   return written == bytes.size();
 }
 
+// Reads `count` bytes into `buffer`; kWoken (nothing read) when the wake event came
+// first, kGone when the device failed.
+ReadResult SerialPortWin32::ReadBytes(char* buffer, DWORD count) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = read_done_;
+  ResetEvent(read_done_);
+  DWORD got = 0;
+  if (ReadFile(handle_, buffer, count, &got, &overlapped))
+    return {ReadStatus::kData, got};
+  if (GetLastError() != ERROR_IO_PENDING) {
+    gone_ = true;
+    return {ReadStatus::kGone};
+  }
+  const HANDLE waits[] = {read_done_, wake_};
+  const bool woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0;
+  if (woken)
+    CancelIoEx(handle_, &overlapped);
+  if (GetOverlappedResult(handle_, &overlapped, &got, TRUE) && got > 0)
+    return {ReadStatus::kData, got};  // a byte that came just before the cancel is kept
+  if (!woken && GetLastError() != ERROR_OPERATION_ABORTED) {
+    gone_ = true;
+    return {ReadStatus::kGone};
+  }
+  return {ReadStatus::kWoken};
+}
+
 ReadResult SerialPortWin32::Read(std::span<char> buffer) {
   if (!IsOpen())
     return {ReadStatus::kGone};
-  for (;;) {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = read_done_;
-    ResetEvent(read_done_);
-    DWORD count = 0;
-    if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, &overlapped)) {
-      if (GetLastError() != ERROR_IO_PENDING) {
-        gone_ = true;
-        return {ReadStatus::kGone};
-      }
-      const HANDLE waits[] = {read_done_, wake_};
-      if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-        CancelIoEx(handle_, &overlapped);
-        // Bytes that came just before the cancel are not lost: they are returned now.
-        if (GetOverlappedResult(handle_, &overlapped, &count, TRUE) && count > 0)
-          return {ReadStatus::kData, count};
-        return {ReadStatus::kWoken};
-      }
-      if (!GetOverlappedResult(handle_, &overlapped, &count, FALSE)) {
-        gone_ = true;
-        return {ReadStatus::kGone};
-      }
-    }
-    if (count > 0)
-      return {ReadStatus::kData, count};
-    // The idle bound passed with nothing on the line; a pending Wake still counts.
-    if (WaitForSingleObject(wake_, 0) == WAIT_OBJECT_0)
-      return {ReadStatus::kWoken};
+  if (buffer.empty() || WaitForSingleObject(wake_, 0) == WAIT_OBJECT_0)
+    return {ReadStatus::kWoken};
+  const auto size = static_cast<DWORD>(buffer.size());
+  COMSTAT status{};
+  DWORD errors = 0;
+  if (!ClearCommError(handle_, &errors, &status)) {
+    gone_ = true;
+    return {ReadStatus::kGone};
   }
+  if (status.cbInQue > 0)
+    return ReadBytes(buffer.data(), std::min(status.cbInQue, size));
+  // The line is idle: wait for one byte, then take whatever came with it.
+  ReadResult first = ReadBytes(buffer.data(), 1);
+  if (first.status != ReadStatus::kData || size == 1)
+    return first;
+  if (ClearCommError(handle_, &errors, &status) && status.cbInQue > 0) {
+    const ReadResult more = ReadBytes(buffer.data() + 1, std::min(status.cbInQue, size - 1));
+    if (more.status == ReadStatus::kData)
+      first.count += more.count;
+  }
+  return first;
 }
 
 void SerialPortWin32::Close() {
@@ -140,6 +158,27 @@ void SerialPortWin32::Close() {
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
   gone_ = false;
+  Release();
+}
+
+bool SerialPortWin32::Claim(const std::string& device) {
+  // One name per port in this session: "\\.\COM3" and "COM3" are the same port.
+  std::string port = device.substr(device.find_last_of('\\') + 1);
+  for (char& c : port)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The mutex's existence is the claim; nobody waits on it.
+  claim_ = CreateMutexW(nullptr, FALSE, Widen("Local\\Q7zrv_Orvalin." + port).c_str());
+  if (claim_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS)
+    return true;
+  Release();
+  return false;
+}
+
+void SerialPortWin32::Release() {
+  if (claim_ == nullptr)
+    return;
+  CloseHandle(claim_);
+  claim_ = nullptr;
 }
 
 }  // namespace orvalin::win32

@@ -1,7 +1,11 @@
 // The serial line on a Windows COM port ("\\.\COM<n>"), opened exclusively (no sharing),
-// 8N2 with DTR and RTS held off and no handshake. Reads and writes are overlapped: the
-// receive thread waits on the read's event and the wake event together, so an idle line
-// costs no wake-ups and Wake ends the wait at once.
+// 8N2 with DTR and RTS held off and no handshake. Windows's serial drivers keep other
+// programs out of an open port; a named mutex per port keeps a second copy of this
+// program out as well where the driver does not (Wine's mapping of a Linux device).
+//
+// Reads and writes are overlapped. On an idle line the receive thread waits for one byte
+// on the read's event and the wake event together (no time-outs, no polling), so Wake
+// ends the wait at once; then it takes whatever the driver holds, without waiting.
 #pragma once
 
 #include <windows.h>
@@ -29,10 +33,16 @@ class SerialPortWin32 : public SerialPort {
   void Close() override;
 
  private:
+  ReadResult ReadBytes(char* buffer, DWORD count);
+  bool Claim(const std::string& device);
+  void Release();
+
   HANDLE handle_ = INVALID_HANDLE_VALUE;
-  HANDLE wake_;        // auto-reset: one Wake ends one (the current or the next) Read
-  HANDLE read_done_;   // the receive thread's overlapped read
-  HANDLE write_done_;  // the user-interface thread's overlapped write
+  HANDLE claim_ = nullptr;  // the port's named mutex, held while open
+  HANDLE wake_;             // auto-reset: one Wake ends one (the current or the next) Read
+  HANDLE read_done_;        // the receive thread's overlapped read
+  HANDLE write_done_;       // the user-interface thread's overlapped write
+
   std::atomic<bool> gone_{false};
 };
 
