@@ -1,7 +1,8 @@
 #include "platform/win32/sound_output_winmm.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <atomic>
 #include <mutex>
