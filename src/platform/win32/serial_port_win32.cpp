@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/win32/dying_gasp_win32.h"
 #include "platform/win32/wide_text.h"
 
 namespace orvalin::win32 {
@@ -152,9 +153,14 @@ ReadResult SerialPortWin32::Read(std::span<char> buffer) {
   return first;
 }
 
+void SerialPortWin32::SetDyingGasp(std::string_view bytes) {
+  win32::SetDyingGasp(IsOpen() ? handle_ : nullptr, bytes);
+}
+
 void SerialPortWin32::Close() {
   if (handle_ == INVALID_HANDLE_VALUE)
     return;
+  win32::SetDyingGasp(nullptr, {});
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
   gone_ = false;

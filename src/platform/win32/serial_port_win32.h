@@ -30,6 +30,8 @@ class SerialPortWin32 : public SerialPort {
   bool Write(std::string_view bytes, std::chrono::milliseconds deadline) override;
   ReadResult Read(std::span<char> buffer) override;
   void Wake() override { SetEvent(wake_); }
+  // Written by the filter of dying_gasp_win32.h, when the program installed it.
+  void SetDyingGasp(std::string_view bytes) override;
   void Close() override;
 
  private:
