@@ -6,10 +6,9 @@
 
 #include "cli_options.h"
 #include "compute_csv.h"
+#include "host_platform.h"
 #include "moon/precise_moon.h"
 #include "moon_report.h"
-#include "platform/posix/mapped_file_posix.h"
-#include "platform/posix/system_clock.h"
 #include "precise_report.h"
 #include "station_from_settings.h"
 
@@ -57,9 +56,9 @@ int main(int argc, char** argv) {
 
   orvalin::CPreciseMoonEphemeris precise;
   if (options->precise) {
-    orvalin::PosixFileMapper mapper;
-    precise.Open(mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
-                                                        : station.ephemeris_file);
+    const auto mapper = orvalin::moon_tool::MakeFileMapper();
+    precise.Open(*mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
+                                                         : station.ephemeris_file);
     precise.SetStationHeight(station.height);
   }
 
@@ -73,7 +72,8 @@ int main(int argc, char** argv) {
     PrintPassPlan(std::cout, station, plan, frequencies);
     return 0;
   }
-  const std::int64_t now = options->at ? *options->at : orvalin::SystemClock().NowUtc().seconds;
+  const std::int64_t now =
+      options->at ? *options->at : orvalin::moon_tool::MakeClock()->NowUtc().seconds;
   if (options->precise) {
     PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies);
     return 0;

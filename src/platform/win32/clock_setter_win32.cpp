@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace orvalin::win32 {
@@ -24,6 +25,18 @@ class Token {
  private:
   HANDLE handle_ = nullptr;
 };
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_ACCESS_DENIED:
+      return EPERM;
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
 
 bool ClockPrivilegeId(LUID& id) {
   return LookupPrivilegeValueW(nullptr, SE_SYSTEMTIME_NAME, &id) != 0;
@@ -66,11 +79,11 @@ bool ClockSetterWin32::SetUtc(const SystemTime& time) {
   const Token token(TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY);
   LUID id;
   if (token.get() == nullptr || !ClockPrivilegeId(id)) {
-    last_error_ = static_cast<int>(GetLastError());
+    last_error_ = ErrnoOf(GetLastError());
     return false;
   }
   if (!Adjust(token.get(), id, true)) {
-    last_error_ = ERROR_PRIVILEGE_NOT_HELD;
+    last_error_ = EPERM;
     return false;
   }
   SYSTEMTIME t{};
@@ -83,7 +96,7 @@ bool ClockSetterWin32::SetUtc(const SystemTime& time) {
   t.wSecond = static_cast<WORD>(time.second);
   t.wMilliseconds = static_cast<WORD>(time.milliseconds);
   const bool set = SetSystemTime(&t) != 0;
-  last_error_ = set ? 0 : static_cast<int>(GetLastError());
+  last_error_ = set ? 0 : ErrnoOf(GetLastError());
   (void)Adjust(token.get(), id, false);  // held only around the call; nothing to do if not
   return set;
 }

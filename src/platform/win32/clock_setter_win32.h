@@ -1,7 +1,6 @@
 // Sets the system clock with SetSystemTime, holding the system-time privilege
 // (SeSystemtimePrivilege) only around the call. A standard user's process does not have
-// the privilege at all: the program must be started "as administrator" for it, and
-// without it LastError() gives ERROR_PRIVILEGE_NOT_HELD.
+// the privilege at all: the program must be started "as administrator" for it.
 #pragma once
 
 #include "platform/clock_setter.h"
@@ -15,7 +14,8 @@ bool HoldsClockPrivilege();
 class ClockSetterWin32 : public ClockSetter {
  public:
   bool SetUtc(const SystemTime& time) override;
-  // A Windows error code (ERROR_PRIVILEGE_NOT_HELD when not elevated).
+  // An errno value, as the interface has it: EPERM without the privilege (not started as
+  // administrator), EINVAL for a time Windows refuses, EIO otherwise.
   int LastError() const override { return last_error_; }
 
  private:

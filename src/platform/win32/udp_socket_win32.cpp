@@ -141,25 +141,34 @@ class UdpSocketWin32 : public UdpSocket {
       return WaitStatus::kStopped;
     if (socket_ == INVALID_SOCKET)
       return WaitStatus::kError;
-    // A datagram that came before the wait: FD_READ is signalled again only after a recv.
-    u_long pending = 0;
-    if (ioctlsocket(socket_, FIONREAD, &pending) == 0 && pending > 0)
-      return WaitStatus::kReadable;
-    const WSAEVENT events[] = {session_->StopEvent(), readable_};
-    const DWORD ms = timeout.count() <= 0 ? 0 : static_cast<DWORD>(timeout.count());
-    switch (WSAWaitForMultipleEvents(2, events, FALSE, ms, FALSE)) {
-      case WSA_WAIT_EVENT_0:
-        return WaitStatus::kStopped;
-      case WSA_WAIT_EVENT_0 + 1: {
-        WSANETWORKEVENTS happened{};
-        WSAEnumNetworkEvents(socket_, readable_, &happened);  // resets the event
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      // The event says only that FD_READ happened since it was last reset, perhaps for a
+      // datagram already received: what is waiting decides.
+      u_long pending = 0;
+      if (ioctlsocket(socket_, FIONREAD, &pending) == 0 && pending > 0)
         return WaitStatus::kReadable;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      const WSAEVENT events[] = {session_->StopEvent(), readable_};
+      const DWORD ms = left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());
+      switch (WSAWaitForMultipleEvents(2, events, FALSE, ms, FALSE)) {
+        case WSA_WAIT_EVENT_0:
+          return WaitStatus::kStopped;
+        case WSA_WAIT_EVENT_0 + 1: {
+          WSANETWORKEVENTS happened{};
+          WSAEnumNetworkEvents(socket_, readable_, &happened);  // resets the event
+          // An error to read (the peer's port unreachable): Receive reports it.
+          if ((happened.lNetworkEvents & FD_READ) != 0 && happened.iErrorCode[FD_READ_BIT] != 0)
+            return WaitStatus::kReadable;
+          break;
+        }
+        case WSA_WAIT_TIMEOUT:
+          return WaitStatus::kTimedOut;
+        default:
+          RecordError();
+          return WaitStatus::kError;
       }
-      case WSA_WAIT_TIMEOUT:
-        return WaitStatus::kTimedOut;
-      default:
-        RecordError();
-        return WaitStatus::kError;
     }
   }
 

@@ -1,0 +1,18 @@
+// The platform objects orvalin-moon reads through, from the layer of the system it is
+// built for (host_platform_posix.cpp on Linux, host_platform_win32.cpp on Windows).
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/mapped_file.h"
+#include "platform/settings_store.h"
+
+namespace orvalin::moon_tool {
+
+std::unique_ptr<FileMapper> MakeFileMapper();
+std::unique_ptr<Clock> MakeClock();
+// The program's settings store (the settings file on Linux, the registry on Windows).
+std::unique_ptr<SettingsStore> MakeSettingsStore();
+
+}  // namespace orvalin::moon_tool
