@@ -13,7 +13,8 @@ case "$action" in
     mkdir -p "$WINEPREFIX"
     # The server first, so that wineboot and every test use this one; it must not hold
     # CTest's output pipes open.
-    "$wineserver" -p60 </dev/null >/dev/null 2>&1
+    # (A server still running from an earlier run, in its last minute, serves as well.)
+    "$wineserver" -p60 </dev/null >/dev/null 2>&1 || true
     # wineboot makes the prefix the first time (-i), and starts Wine's own background
     # programs (services, devices) here, with no output of theirs: started by the first
     # test instead, they would hold its output open, and CTest would wait for them.
