@@ -1,7 +1,8 @@
 // Orvalin on Windows: the program on the Win32 layer's platform objects. The settings are
 // the current user's (HKEY_CURRENT_USER\SOFTWARE\Q7zrv_Orvalin, carried over from an old
 // machine-wide key on first start); the trace file and the CQ recordings are in the
-// working directory, which the Start-menu entry sets to the user's Documents\Orvalin.
+// working directory, the user's Documents\Orvalin for a start from the Start menu
+// (working_folder_win32.h).
 #include <windows.h>
 
 #include "app/init_instance.h"
@@ -20,6 +21,7 @@
 #include "platform/win32/system_clock_win32.h"
 #include "platform/win32/trace_file_win32.h"
 #include "platform/win32/udp_socket_win32.h"
+#include "platform/win32/working_folder_win32.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace orvalin;
@@ -27,6 +29,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::SendDyingGaspOnCrash();
   // Crisp dialogs on high-resolution screens; dialog units follow the system's scaling.
   SetProcessDPIAware();
+  (void)win32::SettleWorkingFolder();  // where it could not move, it stays: still usable
 
   win32::EventLoopWin32 loop;
   win32::DialogRunnerWin32 runner;
