@@ -46,6 +46,8 @@ endfunction()
 #                                            one it links to, relative to the project
 #   source <target> <path>                   a source file, relative to the project
 #   links <target> <target>                  a direct link (PUBLIC, PRIVATE or INTERFACE)
+#   elsewhere <path>                         a file or folder only another platform's build
+#                                            compiles (orvalin_built_elsewhere)
 function(orvalin_write_module_graph file)
   get_property(lines GLOBAL PROPERTY ORVALIN_MODULE_GRAPH)
   get_property(targets GLOBAL PROPERTY ORVALIN_MODULE_TARGETS)
@@ -75,4 +77,13 @@ function(orvalin_write_module_graph file)
   endforeach()
   list(JOIN lines "\n" text)
   file(WRITE ${file} "${text}\n")
+endfunction()
+
+# orvalin_built_elsewhere(<path>...)
+# Files or folders of src/ (relative to the project) that only another platform's build
+# compiles: the module check leaves them out of this build's graph.
+function(orvalin_built_elsewhere)
+  foreach(path ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY ORVALIN_MODULE_GRAPH "elsewhere ${path}")
+  endforeach()
 endfunction()

@@ -6,6 +6,16 @@ function(orvalin_add_test)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  # A test of a layer this platform does not build (Qt, ALSA, POSIX, the simulator on a
+  # pseudo-terminal) is left out where that layer is.
+  foreach(lib ${T_LIBS})
+    if((lib MATCHES "^orvalin_" OR lib MATCHES "::") AND NOT TARGET ${lib})
+      return()
+    endif()
+  endforeach()
+  if(WIN32 AND T_NAME IN_LIST ORVALIN_POSIX_ONLY_TESTS)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} orvalin_fakes GTest::gtest GTest::gmock
                                           GTest::gtest_main orvalin_warnings)
@@ -15,6 +25,19 @@ function(orvalin_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  if(WIN32)
+    orvalin_run_in_wine_session(${T_NAME})
+  endif()
+endfunction()
+
+# orvalin_run_in_wine_session(test ...)
+# The tests run in the build's Wine prefix, in the one wineserver session that the
+# wine_session fixture starts and ends.
+function(orvalin_run_in_wine_session)
+  foreach(test ${ARGN})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ORVALIN_WINE_ENV})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_session)
+  endforeach()
 endfunction()
 
 # orvalin_add_fuzzer(NAME name SOURCE file.cpp LIBS lib ... CORPUS dir)
@@ -22,6 +45,9 @@ endfunction()
 # file of the corpus through the target, registered as a test.
 function(orvalin_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  if(WIN32)
+    return()
+  endif()
   if(ORVALIN_FUZZ)
     add_executable(${F_NAME} ${F_SOURCE})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} orvalin_warnings)

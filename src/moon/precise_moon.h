@@ -24,8 +24,18 @@
 
 namespace orvalin {
 
-// kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes.
-enum class PreciseStatus { kReady, kNoFile, kNotAFile, kTooLarge, kDamagedFile, kOutsideFile };
+// kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes;
+// kUnavailable: this build has no precise ephemeris (the Windows build, which lacks the
+// IAU 2006/2000A models of ERFA).
+enum class PreciseStatus {
+  kReady,
+  kNoFile,
+  kNotAFile,
+  kTooLarge,
+  kDamagedFile,
+  kOutsideFile,
+  kUnavailable
+};
 
 // DE405, 1999 to 2040, as Debian's wsjtx-data package installs it; used when the
 // EphemerisFile setting is empty.

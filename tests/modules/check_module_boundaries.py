@@ -25,6 +25,8 @@ FORBIDDEN_HEADERS = (
     (r"termios\.h$", "the POSIX terminal interface"),
     (r"(sys|netinet|arpa)/", "POSIX"),
     (r"(unistd|fcntl|poll|pthread|signal|netdb|dirent|dlfcn|semaphore)\.h$", "POSIX"),
+    (r"(?i)(windows|winsock2|ws2tcpip|winreg|winbase|winuser|mmsystem|mmeapi|commctrl)\.h$",
+     "Win32"),
 )
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -37,6 +39,7 @@ class Graph:
         self.exposes = []  # (target, include path, project path)
         self.sources = defaultdict(set)  # target -> project paths
         self.links = defaultdict(set)  # target -> targets
+        self.elsewhere = []  # project paths that only another platform's build compiles
         for number, line in enumerate(lines, 1):
             fields = line.split()
             if not fields:
@@ -47,9 +50,15 @@ class Graph:
                 self.sources[fields[1]].add(fields[2])
             elif fields[0] == "links" and len(fields) == 3:
                 self.links[fields[1]].add(fields[2])
+            elif fields[0] == "elsewhere" and len(fields) == 2:
+                self.elsewhere.append(fields[1])
             else:
                 raise ValueError(f"module graph line {number} not understood: {line!r}")
         self.modules = {target for target, _, _ in self.exposes}
+
+    def built_elsewhere(self, path):
+        """True for a file of another platform's layer or main, which this build leaves out."""
+        return any(path == other or path.startswith(other + "/") for other in self.elsewhere)
 
     def owner(self, path):
         """The target a project file belongs to: the one whose include root offers it (or
@@ -109,6 +118,8 @@ def violations(project, graph):
     used = defaultdict(set)  # target -> targets whose headers it includes
     with_files = set()  # targets that own files of src/
     for path in source_files(project):
+        if graph.built_elsewhere(path):
+            continue
         target = graph.owner(path)
         if target is None:
             found.append(f"{path}: belongs to no library")

@@ -72,6 +72,16 @@ CASES = (
      "src/radio/cat.h: includes <unistd.h> of POSIX"),
     ("pthread in the logic", {"src/radio/cat.h": "#include <pthread.h>\n"}, "",
      "src/radio/cat.h: includes <pthread.h> of POSIX"),
+    ("Win32 in the logic", {"src/radio/cat.h": "#include <Windows.h>\n"}, "",
+     "src/radio/cat.h: includes <Windows.h> of Win32"),
+    ("Winsock in the logic", {"src/radio/cat.cpp": "#include <winsock2.h>\n"}, "",
+     "src/radio/cat.cpp: includes <winsock2.h> of Win32"),
+    ("another platform's layer is left out",
+     {"src/platform/win32/clock_win32.cpp": '#include <windows.h>\n#include "moon/tick.h"\n'},
+     "elsewhere src/platform/win32\n", None),
+    ("another platform's layer is still a file in no library when not named",
+     {"src/platform/win32/clock_win32.cpp": "#include <windows.h>\n"}, "",
+     "src/platform/win32/clock_win32.cpp: belongs to no library"),
 )
 
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <random>
 
 namespace orvalin {
@@ -35,21 +35,22 @@ TEST(UtcCalendarTest, BreaksDownKnownInstants) {
   }
 }
 
-TEST(UtcCalendarTest, AgreesWithGmtimeOverTwoCenturies) {
+// The standard library's proleptic Gregorian calendar, which (unlike gmtime on Windows)
+// also covers the instants before 1970.
+TEST(UtcCalendarTest, AgreesWithTheStandardCalendarOverTwoCenturies) {
+  using namespace std::chrono;
   std::mt19937_64 random(20261214);
   std::uniform_int_distribution<std::int64_t> seconds(-2208988800, 4102444799);  // 1900..2099
   for (int i = 0; i < 20000; ++i) {
     const std::int64_t s = seconds(random);
-    const std::time_t t = static_cast<std::time_t>(s);
-    std::tm tm{};
-    ASSERT_NE(gmtime_r(&t, &tm), nullptr);
+    const sys_seconds instant{std::chrono::seconds(s)};
+    const sys_days day = floor<days>(instant);
+    const year_month_day date{day};
     const UtcFields f = BreakDownUtc(s);
-    ASSERT_EQ(f.year, tm.tm_year + 1900) << s;
-    ASSERT_EQ(f.month, tm.tm_mon + 1) << s;
-    ASSERT_EQ(f.day, tm.tm_mday) << s;
-    ASSERT_EQ(f.hour * 3600 + f.minute * 60 + f.second,
-              tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec)
-        << s;
+    ASSERT_EQ(f.year, static_cast<int>(date.year())) << s;
+    ASSERT_EQ(f.month, static_cast<int>(static_cast<unsigned>(date.month()))) << s;
+    ASSERT_EQ(f.day, static_cast<int>(static_cast<unsigned>(date.day()))) << s;
+    ASSERT_EQ(f.hour * 3600 + f.minute * 60 + f.second, (instant - day).count()) << s;
   }
 }
 

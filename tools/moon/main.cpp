@@ -6,10 +6,9 @@
 
 #include "cli_options.h"
 #include "compute_csv.h"
+#include "host_platform.h"
 #include "moon/precise_moon.h"
 #include "moon_report.h"
-#include "platform/posix/mapped_file_posix.h"
-#include "platform/posix/system_clock.h"
 #include "plot_file.h"
 #include "precise_report.h"
 #include "station_from_settings.h"
@@ -62,14 +61,14 @@ int main(int argc, char** argv) {
 
   orvalin::CPreciseMoonEphemeris precise;
   if (options->precise) {
-    orvalin::PosixFileMapper mapper;
-    precise.Open(mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
-                                                        : station.ephemeris_file);
+    const auto mapper = orvalin::moon_tool::MakeFileMapper();
+    precise.Open(*mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile
+                                                         : station.ephemeris_file);
     precise.SetStationHeight(station.height);
   }
 
   if (options->mode == Mode::kPlot) {
-    return WritePlot(*options, station, orvalin::SystemClock().NowUtc().seconds,
+    return WritePlot(*options, station, orvalin::moon_tool::MakeClock()->NowUtc().seconds,
                      options->precise ? &precise : nullptr, std::cerr);
   }
   if (options->mode == Mode::kPassPlan) {
@@ -82,7 +81,8 @@ int main(int argc, char** argv) {
     PrintPassPlan(std::cout, station, plan, frequencies, options->dx);
     return 0;
   }
-  const std::int64_t now = options->at ? *options->at : orvalin::SystemClock().NowUtc().seconds;
+  const std::int64_t now =
+      options->at ? *options->at : orvalin::moon_tool::MakeClock()->NowUtc().seconds;
   if (options->precise) {
     PrintInstantBoth(std::cout, std::cerr, precise, station, now, frequencies, options->dx);
     return 0;

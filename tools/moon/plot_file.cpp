@@ -4,11 +4,11 @@
 #include <ostream>
 #include <string_view>
 
+#include "host_platform.h"
 #include "moon/analytic_moon_model.h"
 #include "moon/moon_model_selector.h"
 #include "moon/pass_chart_drawing.h"
 #include "moon/utc_calendar.h"
-#include "platform/qt/drawing_painter.h"
 #include "svg_writer.h"
 
 namespace orvalin::moon_tool {
@@ -58,7 +58,7 @@ int WritePlot(const Options& options, const Station& station, std::int64_t now,
   const std::string& file = *options.plot_file;
   bool written = false;
   if (EndsWith(file, ".png")) {
-    written = qt::SaveDrawingPng(drawing, file, kPngWidth, kPngHeight);
+    written = SavePng(drawing, file, kPngWidth, kPngHeight);
   } else {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << SvgOf(drawing);

@@ -7,14 +7,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/linux/clock_setter_linux.h"
-#include "platform/posix/system_clock.h"
-#include "platform/posix/udp_socket_posix.h"
+#include "host_platform.h"
 #include "timesync/sntp_client.h"
 #include "timesync/step_limit.h"
 
@@ -190,10 +187,10 @@ int main(int argc, char** argv) {
   if (!options)
     return exit_status;
 
-  orvalin::PosixUdpSocketFactory sockets;
-  orvalin::SystemClock clock;
-  orvalin::LinuxClockSetter clock_setter;
-  orvalin::CSNTPClient client(sockets, clock, clock_setter);
+  const auto sockets = orvalin::sntp_tool::MakeSocketFactory();
+  const auto clock = orvalin::sntp_tool::MakeClock();
+  const auto clock_setter = orvalin::sntp_tool::MakeClockSetter();
+  orvalin::CSNTPClient client(*sockets, *clock, *clock_setter);
   client.TimeoutMs = options->timeout_ms;
 
   orvalin::SntpReply reply;
@@ -217,15 +214,13 @@ int main(int argc, char** argv) {
                  kProgram, reply.ClockOffset, orvalin::kStepLimitSeconds);
     return kClockNotSet;
   }
-  const auto corrected = orvalin::NtpStamp::Now(clock).AddSeconds(reply.ClockOffset);
+  const auto corrected = orvalin::NtpStamp::Now(*clock).AddSeconds(reply.ClockOffset);
   if (!client.SetSystemClock(corrected)) {
     std::fprintf(stderr, "%s: cannot set the clock: %s\n", kProgram,
                  client.LastErrorText().c_str());
     if (client.LastError() == orvalin::SntpError::kClockNotPermitted) {
-      std::error_code error;
-      const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-      std::fprintf(stderr, "%s: grant it once with: sudo setcap cap_sys_time+p %s\n", kProgram,
-                   error ? argv[0] : self.c_str());
+      std::fprintf(stderr, "%s: %s\n", kProgram,
+                   orvalin::sntp_tool::ClockPermissionHint(argv[0]).c_str());
     }
     return kClockNotSet;
   }

@@ -1,0 +1,128 @@
+#include "platform/win32/dialog_controls_win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/win32/wide_text.h"
+
+namespace orvalin::win32 {
+namespace {
+
+// The dialogs read at most this much of an edit box (the interface's promise).
+constexpr int kMaxEditText = 255;
+
+std::string WindowText(HWND window, int limit) {
+  if (window == nullptr)
+    return {};
+  std::wstring text(static_cast<std::size_t>(limit) + 1, L'\0');
+  const int length = GetWindowTextW(window, text.data(), limit + 1);
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return Narrow(text);
+}
+
+}  // namespace
+
+void DialogControlsWin32::Enable(int id, bool enabled) {
+  if (HWND item = Item(id))
+    EnableWindow(item, enabled ? TRUE : FALSE);
+}
+
+bool DialogControlsWin32::IsEnabled(int id) const {
+  HWND item = Item(id);
+  return item != nullptr && IsWindowEnabled(item);
+}
+
+void DialogControlsWin32::SetText(int id, std::string_view text) {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return;
+  setting_text_ = true;
+  SetWindowTextW(item, Widen(text).c_str());
+  setting_text_ = false;
+}
+
+std::string DialogControlsWin32::GetText(int id) const {
+  return WindowText(Item(id), kMaxEditText);
+}
+
+void DialogControlsWin32::SetCheck(int id, int state) {
+  if (HWND item = Item(id))
+    SendMessageW(item, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+}
+
+int DialogControlsWin32::GetCheck(int id) const {
+  HWND item = Item(id);
+  return item != nullptr ? static_cast<int>(SendMessageW(item, BM_GETCHECK, 0, 0)) : 0;
+}
+
+void DialogControlsWin32::SetSliderRange(int id, int minimum, int maximum) {
+  if (HWND item = Item(id)) {
+    SendMessageW(item, TBM_SETRANGEMIN, FALSE, minimum);
+    SendMessageW(item, TBM_SETRANGEMAX, TRUE, maximum);
+  }
+}
+
+void DialogControlsWin32::SetSliderPos(int id, int position) {
+  if (HWND item = Item(id))
+    SendMessageW(item, TBM_SETPOS, TRUE, position);  // clamps, sends no WM_HSCROLL
+}
+
+int DialogControlsWin32::GetSliderPos(int id) const {
+  HWND item = Item(id);
+  return item != nullptr ? static_cast<int>(SendMessageW(item, TBM_GETPOS, 0, 0)) : 0;
+}
+
+void DialogControlsWin32::AddListEntry(int id, std::string_view text) {
+  if (HWND item = Item(id))
+    SendMessageW(item, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void DialogControlsWin32::SelectListEntry(int id, int position) {
+  if (HWND item = Item(id))
+    SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+int DialogControlsWin32::GetListSelection(int id) const {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return -1;
+  const LRESULT selection = SendMessageW(item, LB_GETCURSEL, 0, 0);
+  return selection == LB_ERR ? -1 : static_cast<int>(selection);
+}
+
+std::string DialogControlsWin32::GetListEntry(int id, int position) const {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return {};
+  const LRESULT length = SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
+  if (length == LB_ERR)
+    return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT got = SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(position),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+  return Narrow(text);
+}
+
+int DialogControlsWin32::GetListCount(int id) const {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return 0;
+  const LRESULT count = SendMessageW(item, LB_GETCOUNT, 0, 0);
+  return count == LB_ERR ? 0 : static_cast<int>(count);
+}
+
+void DialogControlsWin32::SetTitle(std::string_view title) {
+  SetWindowTextW(dialog_, Widen(title).c_str());
+}
+
+std::string DialogControlsWin32::GetTitle() const {
+  return WindowText(dialog_, 1024);
+}
+
+void DialogControlsWin32::EndDialog(int result) {
+  ::EndDialog(dialog_, result);
+}
+
+}  // namespace orvalin::win32

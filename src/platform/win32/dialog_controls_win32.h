@@ -1,0 +1,44 @@
+// Controls on a running Win32 dialog, addressed by template number through GetDlgItem.
+// A number with no control is ignored by setters and reads as empty / 0 / -1.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/controls.h"
+
+namespace orvalin::win32 {
+
+class DialogControlsWin32 final : public Controls {
+ public:
+  explicit DialogControlsWin32(HWND dialog) : dialog_(dialog) {}
+
+  void Enable(int id, bool enabled) override;
+  bool IsEnabled(int id) const override;
+  void SetText(int id, std::string_view text) override;
+  std::string GetText(int id) const override;
+  void SetCheck(int id, int state) override;
+  int GetCheck(int id) const override;
+  void SetSliderRange(int id, int minimum, int maximum) override;
+  void SetSliderPos(int id, int position) override;
+  int GetSliderPos(int id) const override;
+  void AddListEntry(int id, std::string_view text) override;
+  void SelectListEntry(int id, int position) override;
+  int GetListSelection(int id) const override;
+  std::string GetListEntry(int id, int position) const override;
+  int GetListCount(int id) const override;
+  void SetTitle(std::string_view title) override;
+  std::string GetTitle() const override;
+  void EndDialog(int result) override;
+
+  // True while the program itself sets an edit box's text: its EN_CHANGE is not the
+  // operator's.
+  bool SettingText() const { return setting_text_; }
+
+ private:
+  HWND Item(int id) const { return id == -1 ? nullptr : GetDlgItem(dialog_, id); }
+
+  HWND dialog_;
+  bool setting_text_ = false;
+};
+
+}  // namespace orvalin::win32

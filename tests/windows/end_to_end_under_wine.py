@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""orvalin.exe under Wine and Xvfb against the Linux orvalin-k3sim, through Wine's COM-port
+mapping.
+
+Usage: end_to_end_under_wine.py <wine> <wineserver> <wine_session.sh> <orvalin.exe>
+                                <window_driver.exe> <orvalin-k3sim>
+
+The simulator's pseudo-terminal is mapped as COM9 of the prefix ($WINEPREFIX/dosdevices/
+com9) and the program's Com setting is 9. The link comes up (the driver waits for SSB to
+be enabled), the driver clicks SSB and then Split TX by control number, the simulated radio
+ends in USB with split on and VFO B off VFO A by the shift, and the window's close box ends
+the program within 15 s with the transmitter unkeyed. Exits 77 (skipped) without Xvfb or
+the Linux simulator.
+
+Wine's desktop process holds the display it was started with, for the whole session: so
+this test ends the display-less session of the other tests, runs in one of its own on
+Xvfb, and leaves a display-less one started again (wine_session.sh) for the tests after it.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SSB, SPLIT_TX = 1024, 1010  # src/console/main_dialog_template.h
+MODE_USB = 2
+PORT = "com9"
+
+
+def wait_for(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def start_xvfb(xvfb, started):
+    """A display of our own: the first number from 90 with no lock whose server comes up."""
+    for number in range(90, 200):
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        server = subprocess.Popen([xvfb, f":{number}", "-screen", "0", "1024x768x24", "-nolisten",
+                                   "tcp"], stderr=subprocess.DEVNULL)
+        if wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or
+                    server.poll() is not None, 10) and server.poll() is None:
+            started.append(server)
+            return number
+        if server.poll() is None:
+            server.kill()
+    return None
+
+
+def read_state(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def main(argv):
+    if len(argv) != 7:
+        print(__doc__, file=sys.stderr)
+        return 2
+    wine, wineserver, session, program, driver, simulator = argv[1:]
+    xvfb = shutil.which("Xvfb")
+    if xvfb is None or not os.access(simulator, os.X_OK):
+        print("skipped: needs Xvfb and the Linux build's orvalin-k3sim")
+        return 77
+    prefix = os.environ["WINEPREFIX"]
+    work = tempfile.mkdtemp(prefix="orvalin-e2e-")
+    link = os.path.join(prefix, "dosdevices", PORT)
+    state = os.path.join(work, "state.json")
+    started = []
+    try:
+        number = start_xvfb(xvfb, started)
+        if number is None:
+            print("no display could be started")
+            return 1
+        env = dict(os.environ, DISPLAY=f":{number}")
+        subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+        subprocess.run([wineserver, "-w"], stderr=subprocess.DEVNULL)
+        # Wine's background programs start here, on this display, with no output of theirs.
+        subprocess.run([wine, "wineboot"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+        if os.path.lexists(link):
+            os.remove(link)
+        sim = subprocess.Popen([simulator, "--link=" + link, "--state-file=" + state],
+                               stdout=subprocess.DEVNULL)
+        started.append(sim)
+        if not wait_for(lambda: os.path.lexists(link), 10):
+            print("the simulator made no device")
+            return 1
+        subprocess.run([wine, "reg", "add", r"HKCU\SOFTWARE\Q7zrv_Orvalin", "/v", "Com", "/t",
+                        "REG_DWORD", "/d", "9", "/f"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+        orvalin = subprocess.Popen([wine, program], cwd=work, env=env)
+        started.append(orvalin)
+        clicks = subprocess.run([wine, driver, "click", str(SSB), str(SPLIT_TX)], env=env,
+                                timeout=90)
+        if clicks.returncode != 0:
+            print("the driver could not click SSB and Split TX")
+            return 1
+        split = lambda: (read_state(state) or {}).get("split") is True
+        if not wait_for(split, 15):
+            print("the radio never went into split:", read_state(state))
+            return 1
+        time.sleep(1.5)  # the split's read-back and step-out
+        closing = subprocess.run([wine, driver, "close"], env=env, timeout=60)
+        try:
+            status = orvalin.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            print("orvalin.exe did not end after its window closed")
+            return 1
+        final = read_state(state)
+        print("final state:", {k: final.get(k) for k in
+                               ("mode_a", "mode_b", "split", "transmitting", "vfo_a_hz",
+                                "vfo_b_hz", "unknown")})
+        failures = []
+        if closing.returncode != 0:
+            failures.append("the window did not close")
+        if status != 0:
+            failures.append(f"orvalin.exe ended with status {status}")
+        if final.get("mode_a") != MODE_USB or final.get("mode_b") != MODE_USB:
+            failures.append("not in USB after SSB")
+        if final.get("split") is not True:
+            failures.append("split is off")
+        if final.get("vfo_a_hz") == final.get("vfo_b_hz"):
+            failures.append("VFO B is not offset by the shift")
+        if final.get("transmitting") is not False:
+            failures.append("the transmitter is keyed")
+        if final.get("unknown") != 0:
+            failures.append("the radio got commands it does not know")
+        for failure in failures:
+            print(failure)
+        return 1 if failures else 0
+    finally:
+        for process in reversed(started):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        if os.path.lexists(link):
+            os.remove(link)
+        shutil.rmtree(work, ignore_errors=True)
+        subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+        subprocess.run([wineserver, "-w"], stderr=subprocess.DEVNULL)
+        subprocess.run([session, "start", wine, wineserver])
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
