@@ -73,35 +73,58 @@ int DialogControlsWin32::GetSliderPos(int id) const {
   return item != nullptr ? static_cast<int>(SendMessageW(item, TBM_GETPOS, 0, 0)) : 0;
 }
 
+namespace {
+
+// List boxes and drop-down lists take the same requests under different message numbers.
+struct ListMessages {
+  UINT add, set_selection, get_selection, text_length, text, count;
+  LRESULT error;
+};
+constexpr ListMessages kListBoxMessages{LB_ADDSTRING, LB_SETCURSEL, LB_GETCURSEL, LB_GETTEXTLEN,
+                                        LB_GETTEXT,   LB_GETCOUNT,  LB_ERR};
+constexpr ListMessages kComboBoxMessages{CB_ADDSTRING, CB_SETCURSEL, CB_GETCURSEL, CB_GETLBTEXTLEN,
+                                         CB_GETLBTEXT, CB_GETCOUNT,  CB_ERR};
+
+const ListMessages& MessagesFor(HWND item) {
+  wchar_t name[16] = {};
+  GetClassNameW(item, name, 16);
+  return lstrcmpiW(name, L"ComboBox") == 0 ? kComboBoxMessages : kListBoxMessages;
+}
+
+}  // namespace
+
 void DialogControlsWin32::AddListEntry(int id, std::string_view text) {
-  if (HWND item = Item(id))
-    SendMessageW(item, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  if (HWND item = Item(id)) {
+    SendMessageW(item, MessagesFor(item).add, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  }
 }
 
 void DialogControlsWin32::SelectListEntry(int id, int position) {
   if (HWND item = Item(id))
-    SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    SendMessageW(item, MessagesFor(item).set_selection, static_cast<WPARAM>(position), 0);
 }
 
 int DialogControlsWin32::GetListSelection(int id) const {
   HWND item = Item(id);
   if (item == nullptr)
     return -1;
-  const LRESULT selection = SendMessageW(item, LB_GETCURSEL, 0, 0);
-  return selection == LB_ERR ? -1 : static_cast<int>(selection);
+  const ListMessages& m = MessagesFor(item);
+  const LRESULT selection = SendMessageW(item, m.get_selection, 0, 0);
+  return selection == m.error ? -1 : static_cast<int>(selection);
 }
 
 std::string DialogControlsWin32::GetListEntry(int id, int position) const {
   HWND item = Item(id);
   if (item == nullptr)
     return {};
-  const LRESULT length = SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
-  if (length == LB_ERR)
+  const ListMessages& m = MessagesFor(item);
+  const LRESULT length = SendMessageW(item, m.text_length, static_cast<WPARAM>(position), 0);
+  if (length == m.error)
     return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT got = SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(position),
+  const LRESULT got = SendMessageW(item, m.text, static_cast<WPARAM>(position),
                                    reinterpret_cast<LPARAM>(text.data()));
-  text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+  text.resize(got == m.error ? 0 : static_cast<std::size_t>(got));
   return Narrow(text);
 }
 
@@ -109,8 +132,9 @@ int DialogControlsWin32::GetListCount(int id) const {
   HWND item = Item(id);
   if (item == nullptr)
     return 0;
-  const LRESULT count = SendMessageW(item, LB_GETCOUNT, 0, 0);
-  return count == LB_ERR ? 0 : static_cast<int>(count);
+  const ListMessages& m = MessagesFor(item);
+  const LRESULT count = SendMessageW(item, m.count, 0, 0);
+  return count == m.error ? 0 : static_cast<int>(count);
 }
 
 void DialogControlsWin32::SetTitle(std::string_view title) {

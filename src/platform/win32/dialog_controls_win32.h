@@ -26,6 +26,10 @@ class DialogControlsWin32 final : public Controls {
   int GetListSelection(int id) const override;
   std::string GetListEntry(int id, int position) const override;
   int GetListCount(int id) const override;
+  // Not shown on Windows yet: the whole text stays in the control's own text.
+  void SetToolTip(int, std::string_view) override {}
+  // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
+  void SetScale(int) override {}
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;

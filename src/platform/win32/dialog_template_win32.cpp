@@ -14,6 +14,7 @@ constexpr std::uint16_t kButtonClass = 0x0080;
 constexpr std::uint16_t kEditClass = 0x0081;
 constexpr std::uint16_t kStaticClass = 0x0082;
 constexpr std::uint16_t kListBoxClass = 0x0083;
+constexpr std::uint16_t kComboBoxClass = 0x0085;
 
 class TemplateWriter {
  public:
@@ -49,7 +50,10 @@ std::uint16_t ClassAtom(ControlKind kind) {
       return kEditClass;
     case ControlKind::kListBox:
       return kListBoxClass;
+    case ControlKind::kComboBox:
+      return kComboBoxClass;
     case ControlKind::kStaticText:
+    case ControlKind::kDrawing:
     case ControlKind::kSunkenStatic:
     case ControlKind::kPicture:
     case ControlKind::kSlider:
@@ -89,6 +93,11 @@ std::uint32_t ControlStyle(const ControlSpec& control) {
     case ControlKind::kListBox:
       return style | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP |
              (control.sorted ? LBS_SORT : 0);
+    case ControlKind::kComboBox:
+      return style | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    case ControlKind::kDrawing:
+      // Not painted on Windows yet: an empty frame where the Qt layer draws.
+      return style | SS_SUNKEN;
   }
   return style;
 }
@@ -127,7 +136,9 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog) {
     out.Word(static_cast<std::uint16_t>(control.x));
     out.Word(static_cast<std::uint16_t>(control.y));
     out.Word(static_cast<std::uint16_t>(control.width));
-    out.Word(static_cast<std::uint16_t>(control.height));
+    // A drop-down list's height includes its opened list.
+    out.Word(static_cast<std::uint16_t>(control.height +
+                                        (control.kind == ControlKind::kComboBox ? 60 : 0)));
     out.Dword(static_cast<std::uint32_t>(control.id));  // -1: 0xFFFFFFFF, IDC_STATIC
     if (control.kind == ControlKind::kSlider) {
       out.Text("msctls_trackbar32");
