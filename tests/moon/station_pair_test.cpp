@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "moon/eme_doppler.h"
 #include "moon/precise_moon.h"
 #include "platform/posix/mapped_file_posix.h"
+#include "precise_moon_reference.h"
 
 namespace orvalin {
 namespace {
@@ -28,23 +28,13 @@ struct PairReference {
 };
 
 std::vector<PairReference> ReadPairs() {
-  std::ifstream in(std::string(ORVALIN_TEST_DATA_DIR) + "/precise_dx_reference.csv");
-  std::vector<PairReference> rows;
-  std::string line;
-  std::getline(in, line);  // comment
-  std::getline(in, line);  // column names
-  while (std::getline(in, line)) {
-    for (char& c : line)
-      c = c == ',' ? ' ' : c;
-    std::istringstream fields(line);
-    PairReference r;
-    fields >> r.year >> r.month >> r.day >> r.hours >> r.longitude >> r.latitude >> r.height >>
-        r.locator >> r.mhz >> r.range_rate >> r.dx_range_rate >> r.dx_azimuth >> r.dx_elevation >>
-        r.dx_doppler;
-    if (fields)
-      rows.push_back(r);
-  }
-  return rows;
+  return testing::ReadReferenceTable<PairReference>(
+      "precise_dx_reference.csv", [](std::istringstream& fields, PairReference& r) {
+        fields >> r.year >> r.month >> r.day >> r.hours >> r.longitude >> r.latitude >> r.height >>
+            r.locator >> r.mhz >> r.range_rate >> r.dx_range_rate >> r.dx_azimuth >>
+            r.dx_elevation >> r.dx_doppler;
+        return static_cast<bool>(fields);
+      });
 }
 
 // The reference's orientation differs by about 0.1 arcsecond (see precise_moon_test.cpp):
