@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_aids.h"
 #include "console/main_window_view.h"
 #include "fakes/fake_controls.h"
 #include "fakes/watched_serial_port.h"
@@ -29,6 +30,9 @@
 
 namespace orvalin {
 namespace {
+
+using bench::NoReports;
+using bench::Percentile;
 
 // A queue and a thread that runs what is posted to it, in order: what the real event
 // loop does for posted tasks, without a window system or timers.
@@ -74,20 +78,6 @@ class UiThreadStandIn : public EventLoop {
   bool quitting_ = false;
   std::thread thread_;
 };
-
-class NoReports : public FrequencyReportHandler {
- public:
-  void OnFrequencyA(std::string_view, UtcNow) override {}
-  void OnFrequencyB(std::string_view, UtcNow) override {}
-  void OnMode(std::string_view, UtcNow) override {}
-  void OnRefusal(UtcNow) override {}
-};
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-  return values[at];
-}
 
 void BM_CatRoundTrip(benchmark::State& bench) {
   k3sim::K3Simulator sim({});

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_aids.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "k3sim/k3_simulator.h"
@@ -53,6 +54,9 @@
 
 namespace orvalin {
 namespace {
+
+using bench::NoReports;
+using bench::Percentile;
 
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -158,21 +162,6 @@ class TimedLoop : public EventLoop {
   bool quitting_ = false;
   std::thread thread_;
 };
-
-class NoReports : public FrequencyReportHandler {
- public:
-  void OnFrequencyA(std::string_view, UtcNow) override {}
-  void OnFrequencyB(std::string_view, UtcNow) override {}
-  void OnMode(std::string_view, UtcNow) override {}
-  void OnRefusal(UtcNow) override {}
-};
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty())
-    return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 
 int ConnectTo(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
