@@ -127,7 +127,7 @@ bool SerialPortPosix::Open(const std::string& device, int baud) {
   // DTR and RTS held off; a pseudo-terminal has no modem lines, so failure is fine.
   int lines = TIOCM_DTR | TIOCM_RTS;
   (void)ioctl(fd, TIOCMBIC, &lines);
-  open_note_ = DescribeLowLatency(RequestLowLatency(fd));
+  open_note_ = DescribeLowLatency(RequestLowLatency(fd)) + "; " + guardian_.Start(fd);
   io_.Attach(fd);
   return true;
 }
@@ -140,11 +140,14 @@ void SerialPortPosix::SetDyingGasp(std::string_view bytes) {
     DisarmDyingGasp(fd);
   else
     ArmDyingGasp(fd, bytes);
+  guardian_.Arm(bytes);
 }
 
 void SerialPortPosix::Close() {
   // Before the descriptor's number can be given to another file.
   DisarmDyingGasp(io_.Descriptor());
+  // Before the descriptor closes too: the guardian holds the line's lock with it.
+  guardian_.Stop();
   io_.Close();
 }
 

@@ -1,11 +1,15 @@
 // The serial line on a POSIX terminal device (a USB serial adapter, or a pseudo-terminal
 // in tests). The open is exclusive twice over: TIOCEXCL keeps other opens out (root
 // excepted) and an advisory flock keeps a second copy of the program out, root included.
+// With a guardian executable named, each open port has a port guardian
+// (port_guardian.h) that sends the armed dying gasp if the program dies by any means.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/posix/port_guardian.h"
 #include "platform/posix/wakeable_descriptor.h"
 #include "platform/serial_port.h"
 
@@ -16,7 +20,10 @@ std::optional<unsigned> BaudCode(int baud);
 
 class SerialPortPosix : public SerialPort {
  public:
-  SerialPortPosix() = default;
+  // `guardian_program`: the orvalin-port-guardian to start with each open port (main passes
+  // GuardianBesideProgram()); empty, no guardian.
+  explicit SerialPortPosix(std::string guardian_program = {})
+      : guardian_(std::move(guardian_program)) {}
   ~SerialPortPosix() override { Close(); }
   SerialPortPosix(const SerialPortPosix&) = delete;
   SerialPortPosix& operator=(const SerialPortPosix&) = delete;
@@ -34,13 +41,14 @@ class SerialPortPosix : public SerialPort {
   }
   ReadResult Read(std::span<char> buffer) override { return io_.Read(buffer); }
   void Wake() override { io_.Wake(); }
-  // Armed with process_signals.h: only a program that called SendDyingGaspOnFatalSignals
-  // writes it.
+  // Armed with process_signals.h (only a program that called SendDyingGaspOnFatalSignals
+  // writes it on a crash) and told to the guardian, which writes it on any other death.
   void SetDyingGasp(std::string_view bytes) override;
   void Close() override;
 
  private:
   WakeableDescriptor io_;
+  PortGuardian guardian_;
   std::string open_note_;
   OpenError open_error_;
 };
