@@ -85,7 +85,9 @@ inline std::string TextOf(qt::QtDialog& window, int id) {
 }
 
 struct MainWindowRig {
-  explicit MainWindowRig(k3sim::Options options = {}) : sim(WithLink(std::move(options), folder)) {
+  // `guardian`: the orvalin-port-guardian the port starts, as main's does; empty, none.
+  explicit MainWindowRig(k3sim::Options options = {}, std::string guardian = {})
+      : sim(WithLink(std::move(options), folder)), real_port(std::move(guardian)) {
     store.key_exists = true;
   }
 
