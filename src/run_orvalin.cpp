@@ -45,7 +45,7 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
     std::fprintf(stderr, "orvalin: %s; CQ recordings and the trace stay in the working folder\n",
                  problem.c_str());
   SystemClock clock;
-  posix::SerialPortPosix port(posix::GuardianBesideProgram());
+  posix::SerialPortPosix port(posix::GuardianOfProgram());
   posix::PortLocatorPosix ports(store.Folder().string());
   posix::FlockTraceFile trace;
   AlsaSoundOutput sound;

@@ -29,6 +29,9 @@ for installed in "$prefix"/bin/*; do
   [[ -f "$prefix/share/man/man1/$name.1.gz" ]] || fail "bin/$name has no man page"
 done
 
+# The port guardian, started by orvalin only: no command of its own in bin/.
+expect_file libexec/orvalin/orvalin-port-guardian 755
+
 expect_file share/applications/orvalin.desktop 644
 expect_file share/icons/hicolor/scalable/apps/orvalin.svg 644
 for size in 32 48 128; do

@@ -63,19 +63,26 @@ int Spawn(const std::string& program, int messages, int port, pid_t& pid) {
 
 }  // namespace
 
-std::string GuardianBesideProgram() {
+std::string GuardianOfProgram() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || self.empty())
     return {};
-  return (self.parent_path() / "orvalin-port-guardian").string();
+  const std::filesystem::path folder = self.parent_path();
+  for (const std::filesystem::path& candidate :
+       {folder / "orvalin-port-guardian",
+        folder.parent_path() / "libexec" / "orvalin" / "orvalin-port-guardian"}) {
+    if (access(candidate.c_str(), X_OK) == 0)
+      return candidate.string();
+  }
+  return {};
 }
 
 std::string PortGuardian::Start(int port_fd) {
   Stop();
   constexpr const char* kWithout = "a kill -9 of the program would leave the transmitter keyed";
   if (program_.empty())
-    return std::string("no port guardian: ") + kWithout;
+    return std::string("no port guardian installed: ") + kWithout;
   int ends[2];
   // A socket pair rather than pipe(2): a message to a guardian that has gone fails with
   // EPIPE under MSG_NOSIGNAL instead of raising SIGPIPE.

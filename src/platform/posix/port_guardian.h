@@ -31,9 +31,9 @@ inline constexpr int kGuardianStopWaitMs = 500;
 inline constexpr int kGuardianMessagesFd = 3;
 inline constexpr int kGuardianPortFd = 4;
 
-// orvalin-port-guardian in the folder of the running program (/proc/self/exe), where it is
-// installed and built; empty when that folder cannot be found.
-std::string GuardianBesideProgram();
+// orvalin-port-guardian for the running program (/proc/self/exe): beside it, as in the build
+// tree, or else in ../libexec/orvalin, as installed; empty when neither holds it.
+std::string GuardianOfProgram();
 
 class PortGuardian {
  public:

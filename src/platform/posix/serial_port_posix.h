@@ -21,7 +21,7 @@ std::optional<unsigned> BaudCode(int baud);
 class SerialPortPosix : public SerialPort {
  public:
   // `guardian_program`: the orvalin-port-guardian to start with each open port (main passes
-  // GuardianBesideProgram()); empty, no guardian.
+  // GuardianOfProgram()); empty, no guardian.
   explicit SerialPortPosix(std::string guardian_program = {})
       : guardian_(std::move(guardian_program)) {}
   ~SerialPortPosix() override { Close(); }
