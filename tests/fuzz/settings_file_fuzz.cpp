@@ -1,6 +1,8 @@
 // The settings file reader: any bytes are read, UTF-16 exports through their UTF-8 text;
 // the lines cover the text whole, a change that sets nothing keeps every byte, and a
-// batch of writes gives what the same writes one by one give.
+// batch of writes gives what the same writes one by one give. ASCII text written as
+// UTF-16 in either order, with or without a mark, reads back as that text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +17,27 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvalin;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::string> converted = TextFromUtf16(bytes);
-  const std::string_view text = converted ? std::string_view(*converted) : bytes;
+  const std::optional<Utf16Text> converted = TextFromUtf16(bytes);
+  const std::string_view text = converted ? std::string_view(converted->text) : bytes;
+
+  const bool ascii = !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return c > 0 && static_cast<unsigned char>(c) < 0x80;
+  });
+  if (ascii && !bytes.starts_with("Windows Registry Editor Version 5.00")) {
+    for (const bool big : {false, true}) {
+      for (const bool mark : {false, true}) {
+        std::string wide = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : bytes) {
+          wide.push_back(big ? '\0' : c);
+          wide.push_back(big ? c : '\0');
+        }
+        wide.push_back('\x0A');  // a lone last byte, ignored
+        const std::optional<Utf16Text> back = TextFromUtf16(wide);
+        if (!back || !back->whole || back->text != bytes)
+          std::abort();
+      }
+    }
+  }
 
   std::string joined;
   RegLineReader reader(text);

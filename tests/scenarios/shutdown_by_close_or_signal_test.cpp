@@ -4,11 +4,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QTest>
 
+#include "audio/wav_builder.h"
 #include "main_window_rig.h"
+#include "platform/posix/file_system_posix.h"
+#include "window_operations.h"
 
 namespace orvalin::testing {
 namespace {
@@ -55,6 +62,44 @@ TEST(ShutdownByCloseOrSignal, JoinsTheReaderThenClosesThePortAndTheTraceFile) {
     EXPECT_GT(rig.port.reads.load(), 0);
     EXPECT_EQ(rig.trace.close_count, 1);
   }
+}
+
+// A stop signal during a CQ: "RX;" goes out first, and the run is over within a second.
+TEST(ShutdownByCloseOrSignal, DuringACqUnkeysAndEndsWithinASecond) {
+  TempDir folder;
+  const auto saved_dir = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const Bytes wav = PcmWav({}, Pattern(160000, 5));  // ten seconds
+  std::ofstream("CQ.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.sim.Start());
+    const qt::SignalShutdown shutdown_on_signals;
+    PosixFileSystem files;
+    rig.file_system = &files;
+    rig.sound.devices = {{"default", "plays until stopped"}};
+    rig.store.values["AudioDevice"] = {ValueType::kDword, {}, 0u};
+    std::chrono::steady_clock::time_point signalled;
+    bool keyed = false;
+    rig.Run([&](qt::QtDialog& window) {
+      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "link up";
+      Click(window, 1024);  // SSB
+      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1005); }));
+      Click(window, 1005);  // CQ SSB
+      keyed = WaitFor([&] { return rig.sim.Snapshot().transmitting; });
+      signalled = std::chrono::steady_clock::now();
+      Signal(number);
+      WaitFor([&] { return !window.isVisible(); });
+    });
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    EXPECT_TRUE(keyed);
+    EXPECT_FALSE(rig.sim.Snapshot().transmitting);
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  }
+  std::filesystem::current_path(saved_dir);
 }
 
 }  // namespace

@@ -384,5 +384,90 @@ TEST_F(SettingsFileStoreTest, FileOverTheSizeLimitIsLeftAlone) {
                       "setting is saved\n");
 }
 
+// The same key as each Windows or Linux tool may write it: 8-bit with any line end, and
+// UTF-16 in either byte order, with or without a mark. Each is read, needs no key added,
+// and is rewritten whole as 8-bit text with its own line ends: nothing is appended in a
+// second encoding, and no U+FFFD appears.
+enum class Form { kEightBit, kLe, kBe };
+
+struct EncodingCase {
+  const char* name;
+  Form form;
+  bool mark;
+  std::string end;
+  std::string after;  // bytes past the text, such as a lone last byte
+};
+
+std::string Encoded(std::string_view text, Form form, bool mark) {
+  if (form == Form::kEightBit)
+    return std::string(text);
+  std::string bytes = mark ? (form == Form::kLe ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (const char c : text) {  // ASCII only
+    bytes.push_back(form == Form::kLe ? c : '\0');
+    bytes.push_back(form == Form::kLe ? '\0' : c);
+  }
+  return bytes;
+}
+
+const EncodingCase kEncodings[] = {
+    {"REGEDIT4, CR LF", Form::kEightBit, false, "\r\n", ""},
+    {"REGEDIT4, LF", Form::kEightBit, false, "\n", ""},
+    {"REGEDIT4, CR", Form::kEightBit, false, "\r", ""},
+    {"UTF-16LE with a mark, CR LF (regedit's export)", Form::kLe, true, "\r\n", ""},
+    {"UTF-16LE without a mark, CR LF", Form::kLe, false, "\r\n", ""},
+    {"UTF-16LE with a mark, CR", Form::kLe, true, "\r", ""},
+    {"UTF-16LE without a mark, LF", Form::kLe, false, "\n", ""},
+    {"UTF-16BE with a mark, CR LF", Form::kBe, true, "\r\n", ""},
+    {"UTF-16BE without a mark, LF", Form::kBe, false, "\n", ""},
+    {"UTF-16BE with a mark, CR", Form::kBe, true, "\r", ""},
+    {"UTF-16LE with a lone last byte", Form::kLe, true, "\r\n", std::string(1, '\0')},
+    {"UTF-16BE with a lone last byte", Form::kBe, false, "\n", "\x0A"},
+};
+
+TEST_F(SettingsFileStoreTest, EveryEncodingIsReadAndRewrittenWhole) {
+  for (const EncodingCase& c : kEncodings) {
+    SCOPED_TRACE(c.name);
+    const std::string& e = c.end;
+    const std::string header =
+        c.form == Form::kEightBit ? "REGEDIT4" : "Windows Registry Editor Version 5.00";
+    const std::string body =
+        e + std::string(kSection) + e + "\"Com\"=dword:00000003" + e + "\"Locator\"=\"JN45\"" + e;
+    PutFile(Encoded(header + e + body, c.form, c.mark) + c.after);
+
+    SettingsFileStore store;
+    EXPECT_EQ(store.Read("Com")->dword, 3u);
+    EXPECT_EQ(store.Read("Locator")->text, "JN45");
+    ASSERT_TRUE(store.EnsureKey());
+    ASSERT_TRUE(store.WriteDword("Com", 4));
+    const std::string text = FileText();
+    EXPECT_EQ(text, "REGEDIT4" + e + e + kSection + e + "\"Com\"=dword:00000004" + e +
+                        "\"Locator\"=\"JN45\"" + e);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD";
+    EXPECT_EQ(store.Read("Com")->dword, 4u);
+  }
+}
+
+// A UTF-16 file with an unpaired surrogate cannot be read whole: it is left as it is, and
+// the operator is told why.
+TEST_F(SettingsFileStoreTest, Utf16ThatIsNoTextIsLeftUntouched) {
+  const std::string bytes = Encoded(std::string("Windows Registry Editor Version 5.00\r\n\r\n") +
+                                        kSection + "\r\n\"FileName\"=\"",
+                                    Form::kLe, true) +
+                            std::string("\x00\xD8", 2) +
+                            Encoded("\"\r\n\"Com\"=dword:00000003\r\n", Form::kLe, false);
+  PutFile(bytes);
+  SettingsFileStore store;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.Read("Com"));
+  EXPECT_FALSE(store.EnsureKey());
+  EXPECT_FALSE(store.WriteDword("Com", 4));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(FileText(), bytes);
+  EXPECT_EQ(told, "orvalin: the settings file " + File().string() +
+                      " holds UTF-16 that is no text (an unpaired surrogate); it is left as it "
+                      "is, the defaults apply and no setting is saved\n");
+}
+
 }  // namespace
 }  // namespace orvalin

@@ -69,15 +69,17 @@ struct PhysicalLine {
   std::size_t next = 0;
 };
 
+// A line ends at CR LF (Windows), LF (Unix) or a lone CR (old Mac editors, and what some
+// converters leave).
 PhysicalLine LineAt(std::string_view text, std::size_t begin) {
   // A plain loop: most lines are short, where a call to memchr costs more than it saves.
-  std::size_t newline = begin;
-  while (newline < text.size() && text[newline] != '\n')
-    ++newline;
-  if (newline == text.size())
+  std::size_t stop = begin;
+  while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r')
+    ++stop;
+  if (stop == text.size())
     return PhysicalLine{begin, text.size(), text.size()};
-  const bool cr = newline > begin && text[newline - 1] == '\r';
-  return PhysicalLine{begin, newline - (cr ? 1 : 0), newline + 1};
+  const bool crlf = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n';
+  return PhysicalLine{begin, stop, stop + (crlf ? 2 : 1)};
 }
 
 // Length of the quoted string at the start of `text`, both quotes included; 0 when it is
@@ -271,10 +273,10 @@ bool NameIs(const RegLine& line, std::string_view name) {
 }
 
 std::string_view LineEndOf(std::string_view text) {
-  const std::size_t newline = text.find('\n');
-  if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-    return "\r\n";
-  return "\n";
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos || text[end] == '\n')
+    return "\n";
+  return text.substr(end + 1, 1) == "\n" ? "\r\n" : "\r";
 }
 
 bool HasSettingsKey(std::string_view text) {

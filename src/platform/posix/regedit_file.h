@@ -32,7 +32,7 @@ struct RegLine {
   enum class Kind { kOther, kSection, kValue };
   Kind kind = Kind::kOther;
   std::string_view raw;   // as found, inner line ends of continuations included
-  std::string_view end;   // its line end: "\r\n", "\n", or empty for an unended last line
+  std::string_view end;   // its line end: "\r\n", "\n", "\r", or empty for an unended last line
   bool in_key = false;    // kSection: opens the settings key; kValue: lies in it
   std::string_view name;  // kValue: the name between its quotes, escapes still in it
   std::string_view data;  // kValue: what follows the '=' on the first physical line

@@ -8,6 +8,10 @@ namespace orvalin {
 namespace {
 
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+// Enough of the start to tell UTF-16 without a mark by its NULs: the header alone is 36
+// characters.
+constexpr std::size_t kSniffedBytes = 256;
 constexpr std::string_view kUnicodeHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kAnsiHeader = "REGEDIT4";
 constexpr char32_t kReplacement = 0xFFFD;
@@ -39,40 +43,74 @@ void PutUtf8(char32_t c, std::string& out) {
   }
 }
 
-std::string Utf8FromUtf16Le(std::string_view bytes) {
-  std::string out;
+enum class ByteOrder { kLittle, kBig };
+
+// Without a mark: UTF-16 when at least half of the first pairs hold one NUL beside a
+// non-NUL byte, always on the same side. 8-bit text has no NUL at all.
+std::optional<ByteOrder> OrderByNuls(std::string_view bytes) {
+  const std::string_view start = bytes.substr(0, std::min(bytes.size(), kSniffedBytes));
+  std::size_t pairs = 0;
+  std::size_t high_nul = 0;  // "A\0": little-endian ASCII
+  std::size_t low_nul = 0;   // "\0A": big-endian ASCII
+  for (std::size_t i = 0; i + 1 < start.size(); i += 2, ++pairs) {
+    const bool first = start[i] == '\0';
+    const bool second = start[i + 1] == '\0';
+    high_nul += !first && second;
+    low_nul += first && !second;
+  }
+  if (high_nul > 0 && low_nul == 0 && 2 * high_nul >= pairs)
+    return ByteOrder::kLittle;
+  if (low_nul > 0 && high_nul == 0 && 2 * low_nul >= pairs)
+    return ByteOrder::kBig;
+  return std::nullopt;
+}
+
+Utf16Text Utf8FromUtf16(std::string_view bytes, ByteOrder order) {
+  Utf16Text out;
   // Mostly ASCII: one byte for every two.
-  out.reserve(bytes.size() / 2 + 16);
+  out.text.reserve(bytes.size() / 2 + 16);
+  const int low = order == ByteOrder::kLittle ? 0 : 1;
   const auto unit_at = [&](std::size_t i) -> char32_t {
-    return static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+    return static_cast<std::uint8_t>(bytes[i + low]) |
+           (static_cast<std::uint8_t>(bytes[i + 1 - low]) << 8);
   };
-  std::size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
+  // A lone last byte (a file cut short, or a NUL an editor added) is no character.
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const char32_t unit = unit_at(i);
     if (IsHighSurrogate(unit) && i + 3 < bytes.size() && IsLowSurrogate(unit_at(i + 2))) {
-      PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 2) - 0xDC00), out);
+      PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 2) - 0xDC00), out.text);
       i += 2;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      PutUtf8(kReplacement, out);
+      PutUtf8(kReplacement, out.text);
+      out.whole = false;
     } else {
-      PutUtf8(unit, out);
+      PutUtf8(unit, out.text);
     }
   }
-  if (i < bytes.size())
-    PutUtf8(kReplacement, out);
   return out;
 }
 
 }  // namespace
 
-std::optional<std::string> TextFromUtf16(std::string_view bytes) {
-  if (bytes.substr(0, kUtf16LeBom.size()) != kUtf16LeBom)
+std::optional<Utf16Text> TextFromUtf16(std::string_view bytes) {
+  std::optional<ByteOrder> order;
+  if (bytes.starts_with(kUtf16LeBom)) {
+    order = ByteOrder::kLittle;
+    bytes.remove_prefix(kUtf16LeBom.size());
+  } else if (bytes.starts_with(kUtf16BeBom)) {
+    order = ByteOrder::kBig;
+    bytes.remove_prefix(kUtf16BeBom.size());
+  } else {
+    order = OrderByNuls(bytes);
+  }
+  if (!order)
     return std::nullopt;
-  std::string text = Utf8FromUtf16Le(bytes.substr(kUtf16LeBom.size()));
+  Utf16Text out = Utf8FromUtf16(bytes, *order);
+  std::string& text = out.text;
   const std::string_view first(text.data(), std::min(text.find_first_of("\r\n"), text.size()));
   if (first == kUnicodeHeader)
     text.replace(0, first.size(), kAnsiHeader);
-  return text;
+  return out;
 }
 
 }  // namespace orvalin

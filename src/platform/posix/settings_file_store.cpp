@@ -177,8 +177,18 @@ Fd LockWriters(const std::filesystem::path& folder) {
 
 // The file's text: its bytes, or their UTF-8 form for a UTF-16 export.
 struct DecodedText {
-  std::optional<std::string> converted;
-  std::string_view Of(const std::string& bytes) const { return converted ? *converted : bytes; }
+  std::optional<Utf16Text> converted;
+  std::string_view Of(const std::string& bytes) const {
+    return converted ? std::string_view(converted->text) : std::string_view(bytes);
+  }
+  // A file that cannot be read whole is neither read nor rewritten: a rewrite would lose
+  // what could not be read, and a value beside it may be damaged the same way.
+  bool Whole(const std::filesystem::path& file, std::string& problem) const {
+    if (!converted || converted->whole)
+      return true;
+    problem = file.string() + " holds UTF-16 that is no text (an unpaired surrogate)";
+    return false;
+  }
 };
 
 // Reads the file, applies `change` and puts the result in place, all under the writers'
@@ -221,6 +231,8 @@ bool Update(const std::filesystem::path& folder, bool create, std::string& probl
   }
 
   const DecodedText text{TextFromUtf16(before)};
+  if (!text.Whole(file, problem))
+    return false;
   std::string after;
   const bool taken = change(text.Of(before), after);
   if (keep_mode && after == before)
@@ -290,6 +302,10 @@ std::vector<std::optional<StoredValue>> SettingsFileStore::ReadValues(
     return std::vector<std::optional<StoredValue>>(names.size());
   }
   const DecodedText text{TextFromUtf16(bytes)};
+  if (!text.Whole(FilePath(), problem)) {
+    TellOnce(problem);
+    return std::vector<std::optional<StoredValue>>(names.size());
+  }
   return FindSettings(text.Of(bytes), names);
 }
 
