@@ -70,9 +70,10 @@ inline constexpr std::string_view kVoxToggle = "SWH09;";  // switch 9 hold turns
 // Stored CW messages 1..4 (switch taps).
 inline constexpr std::string_view kCwMessage[4] = {"SWT21;", "SWT31;", "SWT35;", "SWT39;"};
 
-// CQ playback: key, and unkey (menu 53 back down, then receive). Stop when idle.
+// CQ playback: key, and unkey (receive first, so that the K3's time on the menu taps never
+// keeps the transmitter on the air; then menu 53 back down). Stop when idle.
 inline constexpr std::string_view kKeyTransmitter = "TX;";
-inline constexpr std::string_view kCqStop = "MN053;DN;DN;MN255;RX;";
+inline constexpr std::string_view kCqStop = "RX;MN053;DN;DN;MN255;";
 inline constexpr std::string_view kStopSwitch = "SWT37;";
 // Receive alone: the port's dying gasp while a CQ has the transmitter keyed.
 inline constexpr std::string_view kReceive = "RX;";

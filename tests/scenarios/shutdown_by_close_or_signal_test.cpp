@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -64,8 +67,29 @@ TEST(ShutdownByCloseOrSignal, JoinsTheReaderThenClosesThePortAndTheTraceFile) {
   }
 }
 
+// The first of the stop sequence's commands the K3 received after the last "TX;", from the
+// simulator's log ("<time> <command>; ...").
+std::string FirstAfterKeying(const std::filesystem::path& log) {
+  std::ifstream in(log);
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t space = line.find(' ');
+    const std::size_t end = line.find(';', space);
+    if (space != std::string::npos && end != std::string::npos)
+      commands.push_back(line.substr(space + 1, end - space));
+  }
+  const auto keyed = std::find(commands.rbegin(), commands.rend(), "TX;");
+  if (keyed == commands.rend())
+    return "";
+  for (auto it = keyed.base(); it != commands.end(); ++it) {
+    if (*it == "RX;" || *it == "MN053;")
+      return *it;
+  }
+  return "";
+}
+
 // A stop signal during a CQ: "RX;" goes out first, and the run is over within a second.
-TEST(ShutdownByCloseOrSignal, DuringACqUnkeysAndEndsWithinASecond) {
+TEST(ShutdownByCloseOrSignal, DuringACqUnkeysFirstAndEndsWithinASecond) {
   TempDir folder;
   const auto saved_dir = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
@@ -74,7 +98,9 @@ TEST(ShutdownByCloseOrSignal, DuringACqUnkeysAndEndsWithinASecond) {
       .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(number);
-    MainWindowRig rig;
+    k3sim::Options options;
+    options.log_path = (folder.path() / "k3.log").string();
+    MainWindowRig rig(options);
     ASSERT_TRUE(rig.sim.Start());
     const qt::SignalShutdown shutdown_on_signals;
     PosixFileSystem files;
@@ -96,6 +122,8 @@ TEST(ShutdownByCloseOrSignal, DuringACqUnkeysAndEndsWithinASecond) {
     const auto took = std::chrono::steady_clock::now() - signalled;
     EXPECT_TRUE(keyed);
     EXPECT_FALSE(rig.sim.Snapshot().transmitting);
+    rig.sim.Stop();
+    EXPECT_EQ(FirstAfterKeying(options.log_path), "RX;");
     EXPECT_LT(took, std::chrono::seconds(1))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   }
