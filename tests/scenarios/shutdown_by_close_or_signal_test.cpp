@@ -121,7 +121,8 @@ TEST(ShutdownByCloseOrSignal, DuringACqUnkeysFirstAndEndsWithinASecond) {
     });
     const auto took = std::chrono::steady_clock::now() - signalled;
     EXPECT_TRUE(keyed);
-    EXPECT_FALSE(rig.sim.Snapshot().transmitting);
+    // The simulator reads what the program wrote before it ended in its own time.
+    EXPECT_TRUE(WaitFor([&] { return !rig.sim.Snapshot().transmitting; }));
     rig.sim.Stop();
     EXPECT_EQ(FirstAfterKeying(options.log_path), "RX;");
     EXPECT_LT(took, std::chrono::seconds(1))
