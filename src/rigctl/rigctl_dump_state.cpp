@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "radio/vfo_command.h"
+#include "rigctl/k3_tuning_ranges.h"
 
 namespace orvalin {
 namespace {
@@ -22,15 +22,14 @@ constexpr unsigned kVfoAAndB = 0x3;         // VFO A and B
 constexpr unsigned kAntennas = 0x3;         // ANT1 and ANT2
 constexpr unsigned kKeyerSpeed = 1U << 14;  // Hamlib's level bit of KEYSPD
 
-// A range of the K3's frequencies: from the bottom of its receiver (500 kHz) or of its
-// 160 m band, to what eleven digits carry, for the transverter bands an EME station uses.
-struct Range {
-  double low_hz;
-  int low_power_mw;  // -1: no transmitter figure
-  int high_power_mw;
+// The transmitter's figures of a range: the K3's 0.1 to 10 W drive, in milliwatts; none
+// for a receive range.
+struct Power {
+  int low_mw;
+  int high_mw;
 };
-constexpr Range kReceive{500'000.0, -1, -1};
-constexpr Range kTransmit{1'800'000.0, 10, 10'000};  // the K3's 0.1 to 10 W drive, mW
+constexpr Power kReceiveOnly{-1, -1};
+constexpr Power kDrive{100, 10'000};
 
 struct Filter {
   unsigned modes;
@@ -72,10 +71,21 @@ void Line(std::string& text, const std::string& line) {
   text += '\n';
 }
 
-void RangeLine(std::string& text, const Range& range) {
-  Line(text, Hertz(range.low_hz) + " " + Hertz(static_cast<double>(kMaxVfoHz)) + " " +
-                 Hex(kAllModes) + " " + std::to_string(range.low_power_mw) + " " +
-                 std::to_string(range.high_power_mw) + " " + Hex(kVfoAAndB) + " " + Hex(kAntennas));
+void RangeLine(std::string& text, std::int64_t low_hz, std::int64_t high_hz, Power power) {
+  Line(text, Hertz(static_cast<double>(low_hz)) + " " + Hertz(static_cast<double>(high_hz)) + " " +
+                 Hex(kAllModes) + " " + std::to_string(power.low_mw) + " " +
+                 std::to_string(power.high_mw) + " " + Hex(kVfoAAndB) + " " + Hex(kAntennas));
+}
+
+// The ranges a client may set (k3_tuning_ranges.h), the list's end included; the K3's own
+// transmitter starts at 160 m.
+void RangeList(std::string& text, bool transmit) {
+  for (const FrequencyRange& range : K3TuningRanges()) {
+    const std::int64_t low =
+        transmit && range.low_hz == kK3LowestHz ? kK3LowestTransmitHz : range.low_hz;
+    RangeLine(text, low, range.high_hz, transmit ? kDrive : kReceiveOnly);
+  }
+  Line(text, "0 0 0 0 0 0 0");
 }
 
 }  // namespace
@@ -85,10 +95,8 @@ std::string RigctlDumpState() {
   Line(text, "1");     // the protocol's version
   Line(text, "2029");  // Hamlib's number for the K3
   Line(text, "0");     // ITU region: not said
-  RangeLine(text, kReceive);
-  Line(text, "0 0 0 0 0 0 0");
-  RangeLine(text, kTransmit);
-  Line(text, "0 0 0 0 0 0 0");
+  RangeList(text, false);
+  RangeList(text, true);
   Line(text, Hex(kAllModes) + " 1");  // tuning step: 1 Hz
   Line(text, "0 0");
   for (const Filter& filter : kFilters)

@@ -6,9 +6,9 @@
 
 namespace orvalin {
 
-// The K3 as this server offers it: its modes, any frequency its eleven digits carry
-// (transverter bands included), its filters, RIT and XIT, the keyer speed as the only
-// level, PTT over CAT. The block without its last "\n".
+// The K3 as this server offers it: its modes, the frequencies it can be tuned to
+// (k3_tuning_ranges.h, transverter bands included), its filters, RIT and XIT, the keyer speed as
+// the only level, PTT over CAT. The block without its last "\n".
 std::string RigctlDumpState();
 
 }  // namespace orvalin

@@ -5,7 +5,9 @@
 #include "radio/k3_commands.h"
 #include "radio/send_cat.h"
 #include "radio/vfo_command.h"
+#include "rigctl/k3_tuning_ranges.h"
 #include "rigctl/rigctl_dump_state.h"
+#include "rigctl/rigctl_eviction.h"
 
 namespace orvalin {
 namespace {
@@ -101,6 +103,8 @@ void RigctlServer::TakeEvents() {
         if (clients_.empty())
           loop_.SetTimer(kRigctlTimerId, kRigctlTimerPeriod);
         clients_[event.client].last_heard = elapsed_ms_;
+        if (clients_.size() > kRigctlLimits.max_clients)
+          Evict(event.client);
         break;
       case TcpEventKind::kLine:
         if (const auto found = clients_.find(event.client); found != clients_.end()) {
@@ -120,6 +124,22 @@ void RigctlServer::TakeEvents() {
   status_.clients = clients_.size();
   Publish();
   ServeAll();
+}
+
+void RigctlServer::Evict(TcpClientId newcomer) {
+  std::vector<ClientActivity> others;
+  for (const auto& [id, client] : clients_) {
+    if (id != newcomer)
+      others.push_back({id, client.last_heard, ptt_holder_ == id});
+  }
+  const auto evicted = ClientToEvict(others);
+  if (!evicted) {
+    listener_.Close(newcomer);
+    clients_.erase(newcomer);
+    return;
+  }
+  listener_.Close(*evicted);
+  clients_.erase(*evicted);
 }
 
 void RigctlServer::OnTimer() {
@@ -342,7 +362,7 @@ RigctlServer::Outcome RigctlServer::Write(std::initializer_list<Item> items,
 
 RigctlServer::Outcome RigctlServer::SetFrequency(RigctlVfo vfo, const std::string& text) {
   const auto hz = RigctlFrequency(text);
-  if (!hz)
+  if (!hz || !IsK3TunableFrequency(*hz))
     return {false, Fail(err::kInvalid)};
   const bool a = vfo == RigctlVfo::kA;
   const auto set = VfoCommand(a ? "FA" : "FB", *hz);

@@ -143,6 +143,8 @@ class RigctlServer {
   };
 
   void TakeEvents();
+  // Every place is taken and `newcomer` came: makes room (rigctl_eviction.h).
+  void Evict(TcpClientId newcomer);
   void Serve(TcpClientId id, Client& client);
   void ServeAll();
   Outcome Execute(TcpClientId id, Client& client, const RigctlRequest& request);

@@ -12,6 +12,7 @@
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_tcp_listener.h"
 #include "moon/doppler_tick.h"
+#include "rigctl/rigctl_eviction.h"
 
 namespace orvalin {
 namespace {
@@ -109,6 +110,54 @@ TEST_F(RigctlServerTest, ListensWhereTheSettingsSayAndCountsClients) {
   EXPECT_EQ(statuses_.back(), "");
 }
 
+TEST_F(RigctlServerTest, ANinthClientTakesThePlaceOfTheLongestIdleWithoutPtt) {
+  // Eight clients: 1 keys and then idles longest; 2 is the longest idle of the others.
+  Connect(1);
+  Send(1, "T 1");
+  for (TcpClientId id = 2; id <= 8; ++id) {
+    Advance(100);
+    Connect(id);
+  }
+  Advance(100);
+  for (TcpClientId id = 3; id <= 8; ++id)
+    Send(id, "v");
+  Connect(9);
+  EXPECT_EQ(listener_.closed, std::vector<TcpClientId>{2});
+  EXPECT_EQ(statuses_.back(), "Rig-control port 4532: 8 clients");
+  EXPECT_EQ(server_.PttHolder(), TcpClientId{1}) << "the holder keeps its place";
+  Send(9, "v");
+  EXPECT_EQ(listener_.AnswersOf(9), "VFOA\n");
+  Send(2, "v");
+  EXPECT_EQ(listener_.AnswersOf(2), "") << "the evicted client is answered no more";
+}
+
+TEST_F(RigctlServerTest, ClientToEvictKeepsThePttHolder) {
+  const ClientActivity clients[] = {{1, 0, true}, {2, 50, false}, {3, 50, false}, {4, 70, false}};
+  EXPECT_EQ(ClientToEvict(clients), TcpClientId{2}) << "of equals, the first connected";
+  const ClientActivity holder_only[] = {{1, 0, true}};
+  EXPECT_FALSE(ClientToEvict(holder_only));
+}
+
+TEST_F(RigctlServerTest, AnAddressOpenToTheNetworkIsSaidOnTheStatusLine) {
+  struct AddressCase {
+    const char* address;
+    bool open;
+  };
+  const AddressCase cases[] = {
+      {"127.0.0.1", false},        {"127.1.2.3", false}, {"::1", false}, {"0:0:0:0:0:0:0:1", false},
+      {"::ffff:127.0.0.1", false}, {"0.0.0.0", true},    {"::", true},   {"192.168.1.20", true},
+      {"fe80::1", true},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.address);
+    server_.Apply(4532, c.address);
+    EXPECT_EQ(statuses_.back(), c.open
+                                    ? "Rig-control port 4532: no clients; open to the network on " +
+                                          std::string(c.address) + ", no password"
+                                    : "Rig-control port 4532: no clients");
+  }
+}
+
 TEST_F(RigctlServerTest, SaysWhyItCannotListen) {
   server_.Apply(0, "127.0.0.1");
   listener_.start_error = "Address already in use";
@@ -199,6 +248,17 @@ TEST_F(RigctlServerTest, BadArgumentsAndUnknownCommandsGetTheirCodes) {
   };
   const CodeCase cases[] = {
       {"F 100000000000", "RPRT -1\n"},
+      // Nothing a K3 can tune, by itself or through a transverter band.
+      {"F 1", "RPRT -1\n"},
+      {"F 499999", "RPRT -1\n"},
+      {"F 30000001", "RPRT -1\n"},
+      {"F 40000000", "RPRT -1\n"},
+      {"F 54000001", "RPRT -1\n"},
+      {"F 100000000", "RPRT -1\n"},
+      {"F 1000000000", "RPRT -1\n"},
+      {"F 99999000000", "RPRT -1\n"},
+      {"F 99999999999", "RPRT -1\n"},
+      {"I 40000000", "RPRT -1\n"},
       {"F", "RPRT -1\n"},
       {"M WFM 0", "RPRT -1\n"},
       {"S 1 VFOA", "RPRT -1\n"},

@@ -234,7 +234,8 @@ void PosixTcpListener::Accept() {
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
       return;  // none left (EAGAIN), or the connection went before it was taken
-    if (clients_.size() >= limits_.max_clients) {
+    // One over the limit is the newcomer the owner makes room for (tcp_listener.h).
+    if (clients_.size() > limits_.max_clients) {
       ::close(fd);
       continue;
     }
