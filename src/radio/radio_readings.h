@@ -28,6 +28,8 @@ struct RadioReadings {
   Reading<bool> split;             // "FTn"
   Reading<bool> transmitting;      // "TQn"
   Reading<int> cw_speed;           // "KSnnn", words per minute
+  // When the K3 last answered "?;" (it refused a command, and does not say which).
+  UtcNow refused{0, 0};
 };
 
 // Takes `response` (the text before ";") into `readings` when it is one of the reports

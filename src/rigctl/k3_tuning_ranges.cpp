@@ -1,6 +1,9 @@
 #include "rigctl/k3_tuning_ranges.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "radio/k3_commands.h"
 
 namespace orvalin {
 namespace {
@@ -29,7 +32,41 @@ constexpr FrequencyRange kRanges[] = {
     {75'500 * kMHz, 81 * kGHz},  // 4 mm
 };
 
+// The amateur bands below 54 MHz, the widest allocation of any ITU region; above, the
+// transverter bands of kRanges.
+constexpr FrequencyRange kLowBands[] = {
+    {1'800'000, 2'000'000},   {3'500'000, 4'000'000},   {5'250'000, 5'450'000},
+    {7'000'000, 7'300'000},   {10'100'000, 10'150'000}, {14'000'000, 14'350'000},
+    {18'068'000, 18'168'000}, {21'000'000, 21'450'000}, {24'890'000, 24'990'000},
+    {28'000'000, 29'700'000}, {50'000'000, 54'000'000},
+};
+
+bool In(const FrequencyRange& range, std::int64_t hz) {
+  return hz >= range.low_hz && hz <= range.high_hz;
+}
+
+// The amateur band holding `hz`, if any.
+const FrequencyRange* BandOf(std::int64_t hz) {
+  for (const FrequencyRange& band : kLowBands) {
+    if (In(band, hz))
+      return &band;
+  }
+  for (const FrequencyRange& band : std::span(kRanges).subspan(2)) {
+    if (In(band, hz))
+      return &band;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool OnSameBand(std::int64_t a_hz, std::int64_t b_hz) {
+  const FrequencyRange* a = BandOf(a_hz);
+  const FrequencyRange* b = BandOf(b_hz);
+  if (a != nullptr || b != nullptr)
+    return a == b;
+  return std::abs(a_hz - b_hz) <= k3::kSameBandHz;
+}
 
 std::span<const FrequencyRange> K3TuningRanges() {
   return kRanges;

@@ -25,4 +25,9 @@ inline constexpr std::int64_t kK3LowestTransmitHz = 1'800'000;
 // True when `hz` lies in one of K3TuningRanges().
 bool IsK3TunableFrequency(std::int64_t hz);
 
+// True when the K3 would operate `a_hz` and `b_hz` on one band, so that a split between
+// them is no cross-band split: both in the same amateur band (HF, 6 m or a transverter
+// band), or, outside the amateur bands, within k3::kSameBandHz of each other.
+bool OnSameBand(std::int64_t a_hz, std::int64_t b_hz);
+
 }  // namespace orvalin

@@ -39,6 +39,8 @@ std::string RigctlStatusText(const RigctlStatus& status) {
     text += "no clients";
   else
     text += std::to_string(status.clients) + (status.clients == 1 ? " client" : " clients");
+  if (!status.ptt_holder.empty())
+    text += "; transmitter keyed by " + status.ptt_holder;
   if (!IsLoopbackAddress(status.address))
     text += "; open to the network on " + status.address + ", no password";
   return text;

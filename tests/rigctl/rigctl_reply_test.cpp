@@ -48,7 +48,9 @@ TEST(RigctlDumpState, EndsWithDoneAndOffersTheKeyerSpeed) {
   EXPECT_TRUE(dump.starts_with("1\n2029\n0\n"));
   EXPECT_TRUE(dump.ends_with("\ndone"));
   EXPECT_NE(dump.find("\n0x4000\n0x4000\n"), std::string::npos) << "KEYSPD read and set";
-  EXPECT_NE(dump.find("99999999999.000000"), std::string::npos) << "transverter bands";
+  EXPECT_NE(dump.find("\n1240000000.000000 1300000000.000000 "), std::string::npos)
+      << "transverter bands";
+  EXPECT_EQ(dump.find("99999999999.000000"), std::string::npos) << "only what a K3 tunes";
 }
 
 struct ValueCase {

@@ -11,7 +11,9 @@
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_tcp_listener.h"
+#include "k3sim/k3_model.h"
 #include "moon/doppler_tick.h"
+#include "radio/k3_commands.h"
 #include "rigctl/rigctl_eviction.h"
 
 namespace orvalin {
@@ -44,8 +46,39 @@ class RigctlServerTest : public ::testing::Test {
 
   // The K3 reports `text` (without ";") now.
   void Report(std::string_view text) {
-    TakeReport(text, clock_.now, link_.Readings);
+    if (text == "?")
+      link_.Readings.refused = clock_.now;
+    else
+      TakeReport(text, clock_.now, link_.Readings);
+    // As the dispatcher keeps them, for the pacer's band changes.
+    if (link_.Readings.vfo_a_hz.value)
+      link_.VfoAHz = link_.Readings.vfo_a_hz.value;
+    if (link_.Readings.vfo_b_hz.value)
+      link_.VfoBHz = link_.Readings.vfo_b_hz.value;
     server_.OnRadioReport();
+  }
+  // The simulated K3 takes what was written since it last looked, and answers at once.
+  void RadioAnswers() {
+    while (radio_on_ && heard_ < port_.writes.size()) {
+      for (const auto& exchange : k3_.Receive(port_.writes[heard_++])) {
+        std::string_view reply = exchange.reply;
+        while (!reply.empty()) {
+          const std::size_t end = reply.find(';');
+          Report(reply.substr(0, end));
+          reply.remove_prefix(end == std::string_view::npos ? reply.size() : end + 1);
+        }
+      }
+    }
+  }
+  static k3sim::K3State OnTwentyThreeCm() {
+    k3sim::K3State state;
+    state.vfo_a_hz = 1296050000;
+    state.vfo_b_hz = 1296048000;
+    state.bandwidth_a = 50;
+    state.bandwidth_b = 50;
+    state.split = true;
+    state.cw_speed = 25;
+    return state;
   }
   // The K3's state as a poll finds it.
   void ReportAll() {
@@ -61,6 +94,7 @@ class RigctlServerTest : public ::testing::Test {
   void Send(TcpClientId client, const std::string& line) {
     listener_.Send(client, line);
     loop_.RunPending();
+    RadioAnswers();
   }
   void Disconnect(TcpClientId client) {
     listener_.Disconnect(client);
@@ -71,11 +105,14 @@ class RigctlServerTest : public ::testing::Test {
     for (int i = 0; i < ms; i += 10) {
       clock_.AdvanceMs(10);
       loop_.Advance(std::chrono::milliseconds(10));
+      RadioAnswers();
     }
   }
   std::string Written() {
+    RadioAnswers();
     std::string all = port_.Written();
     port_.writes.clear();
+    heard_ = 0;
     return all;
   }
 
@@ -83,6 +120,9 @@ class RigctlServerTest : public ::testing::Test {
   FakeEventLoop loop_;
   FakeClock clock_;
   FakeSerialPort port_;
+  k3sim::K3Model k3_{OnTwentyThreeCm()};
+  bool radio_on_ = true;   // false: the K3 hears nothing and says nothing
+  std::size_t heard_ = 0;  // writes the K3 has taken
   LinkState link_;
   DopplerState doppler_;
   CatPacer pacer_{port_, loop_, link_};
@@ -123,7 +163,8 @@ TEST_F(RigctlServerTest, ANinthClientTakesThePlaceOfTheLongestIdleWithoutPtt) {
     Send(id, "v");
   Connect(9);
   EXPECT_EQ(listener_.closed, std::vector<TcpClientId>{2});
-  EXPECT_EQ(statuses_.back(), "Rig-control port 4532: 8 clients");
+  EXPECT_EQ(statuses_.back(),
+            "Rig-control port 4532: 8 clients; transmitter keyed by 127.0.0.1:40001");
   EXPECT_EQ(server_.PttHolder(), TcpClientId{1}) << "the holder keeps its place";
   Send(9, "v");
   EXPECT_EQ(listener_.AnswersOf(9), "VFOA\n");
@@ -184,7 +225,8 @@ TEST_F(RigctlServerTest, ReadsAreAnsweredAtOnceFromFreshReports) {
 TEST_F(RigctlServerTest, AStaleReadWaitsForThePollsAnswer) {
   Connect(kWsjt);
   ReportAll();
-  Advance(300);  // older than kRigctlFreshness
+  radio_on_ = false;  // the K3's answer comes when the test says
+  Advance(300);       // older than kRigctlFreshness
   Written();
   Send(kWsjt, "f");
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "") << "not answered from a stale report";
@@ -196,6 +238,7 @@ TEST_F(RigctlServerTest, AStaleReadWaitsForThePollsAnswer) {
 
 TEST_F(RigctlServerTest, AReadThatGetsNoAnswerTimesOut) {
   Connect(kWsjt);
+  radio_on_ = false;
   Send(kWsjt, "+f");
   Advance(static_cast<int>(kRigctlWaitLimit.count()) + 100);
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "get_freq:\nRPRT -5\n");
@@ -239,6 +282,101 @@ TEST_F(RigctlServerTest, SetsGoToTheRadioWithTheirReadBack) {
     EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
     EXPECT_EQ(Written(), c.written);
   }
+}
+
+TEST_F(RigctlServerTest, WritesTheK3RefusesAreAnsweredRejected) {
+  Connect(kWsjt);
+  ReportAll();
+  k3_.Operate({k3sim::PanelControl::kRev, 0, true});  // REV held: "?;" to every command
+  const char* const lines[] = {"F 1296060000", "I 1296049000", "M USB 2400", "X CW 500",
+                               "S 0 VFOA",     "L KEYSPD 30",  "T 0"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    listener_.answers.clear();
+    ReportAll();
+    Send(kWsjt, line);
+    Advance(1000);  // "TX;" and "RX;" are tried again
+    EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT -9\n");
+  }
+  // Keying is tried kRigctlPttTries times, then the transmitter is unkeyed.
+  listener_.answers.clear();
+  Written();
+  Send(kWsjt, "T 1");
+  Advance(1000);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT -9\n");
+  EXPECT_EQ(Written(), "TX;TQ;TX;TQ;TX;TQ;RX;");
+  EXPECT_FALSE(server_.PttHolder());
+  EXPECT_EQ(port_.dying_gasp, "");
+  // REV let go: the same writes are taken and confirmed.
+  k3_.Operate({k3sim::PanelControl::kRev, 0, false});
+  listener_.answers.clear();
+  for (const char* line : lines)
+    Send(kWsjt, line);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
+}
+
+TEST_F(RigctlServerTest, AReadBackElsewhereIsRejectedAndSilenceTimesOut) {
+  Connect(kWsjt);
+  radio_on_ = false;
+  Send(kWsjt, "F 1296060000");
+  Advance(20);
+  Report("FA01296050000");  // the K3 stayed where it was
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "") << "the read-back may answer an earlier query";
+  Advance(static_cast<int>(kRigctlRefusalGrace.count()) + 50);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT -9\n");
+  listener_.answers.clear();
+  Send(kWsjt, "F 1296060000");
+  Report("FA01296060005");  // the ignored hertz digit: still the set frequency
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
+  listener_.answers.clear();
+  Send(kWsjt, "L KEYSPD 30");
+  Advance(static_cast<int>(kRigctlWaitLimit.count()) - 100);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "");
+  Advance(200);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT -5\n") << "a radio that does not answer";
+}
+
+TEST_F(RigctlServerTest, SplitNeverCrossesBands) {
+  k3sim::K3State state = OnTwentyThreeCm();
+  state.vfo_a_hz = 432065000;  // VFO A moved to 70 cm, VFO B still on 23 cm
+  state.split = false;
+  k3_ = k3sim::K3Model(state);
+  Connect(kWsjt);
+  Send(kWsjt, "I 1296049000");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT -1\n") << "a split frequency on another band";
+  Written();
+  listener_.answers.clear();
+  Send(kWsjt, "S 1 VFOB");
+  Advance(static_cast<int>(k3::kBandChangeGap.count()) + 50);  // VFO B changes band
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
+  EXPECT_TRUE(Written().starts_with("FB00432065000;FT1;FB;FT;")) << "VFO B to VFO A first";
+  EXPECT_TRUE(k3_.State().split);
+  EXPECT_EQ(k3_.State().vfo_b_hz, 432065000);
+  Send(kWsjt, "I 432066000");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\n");
+}
+
+TEST_F(RigctlServerTest, ReadsAfterPacedWritesWaitForThem) {
+  Connect(kWsjt);
+  Connect(kLogger);
+  // Three band changes, each holding the next command kBandChangeGap, then a mode.
+  for (const char* line : {"F 144100000", "F 432100000", "F 1296050000", "M USB 0", "m"})
+    Send(kWsjt, line);
+  Send(kLogger, "f");
+  Advance(3000);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nUSB\n500\n");
+  EXPECT_EQ(listener_.AnswersOf(kLogger).find("RPRT"), std::string::npos)
+      << listener_.AnswersOf(kLogger);
+}
+
+TEST_F(RigctlServerTest, TheHoldersAddressIsOnTheStatusLine) {
+  Connect(kWsjt);
+  Send(kWsjt, "T 1");
+  EXPECT_EQ(RigctlStatusText(server_.Status()),
+            "Rig-control port 4532: 1 client; transmitter keyed by 127.0.0.1:40001");
+
+  Send(kWsjt, "T 0");
+  EXPECT_EQ(RigctlStatusText(server_.Status()), "Rig-control port 4532: 1 client");
 }
 
 TEST_F(RigctlServerTest, BadArgumentsAndUnknownCommandsGetTheirCodes) {
@@ -320,10 +458,11 @@ TEST_F(RigctlServerTest, SettingVfoAReBasesDopplerSyncWhenTheSetGoesOut) {
   pacer_.Send("SWT13;");
   Written();
   Send(kWsjt, "F 1296060000");
-  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "") << "answered once the radio confirms it";
   EXPECT_EQ(doppler_.DopplerOwed, -30) << "steps owed still belong to the old frequency";
   Advance(100);
   EXPECT_EQ(Written(), "FA01296060000;FA;");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
   EXPECT_EQ(doppler_.AppliedDoppler, -1234.4);
   EXPECT_EQ(doppler_.DopplerOwed, 0);
   EXPECT_EQ(doppler_.DopplerCarry, 0.0);
@@ -352,8 +491,9 @@ TEST_F(RigctlServerTest, NothingGoesOutWhileASplitOperationRuns) {
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "");
   split_busy_ = false;
   Advance(50);
-  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
-  EXPECT_EQ(Written(), "FT1;FT;FA;");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n1296050000\n");
+  // The split asks where both VFOs are first: VFO B must be on VFO A's band.
+  EXPECT_EQ(Written(), "FA;FB;FT1;FT;");
 }
 
 TEST_F(RigctlServerTest, KeyingArmsTheDyingGaspAndUnkeyingDisarmsIt) {
@@ -361,11 +501,11 @@ TEST_F(RigctlServerTest, KeyingArmsTheDyingGaspAndUnkeyingDisarmsIt) {
   Written();
   Send(kWsjt, "T 1");
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
-  EXPECT_EQ(Written(), "TX;");
+  EXPECT_EQ(Written(), "TX;TQ;");
   EXPECT_EQ(port_.dying_gasp, "RX;");
   EXPECT_EQ(server_.PttHolder(), kWsjt);
   Send(kWsjt, "T 0");
-  EXPECT_EQ(Written(), "RX;");
+  EXPECT_EQ(Written(), "RX;TQ;");
   EXPECT_EQ(port_.dying_gasp, "");
   EXPECT_FALSE(server_.PttHolder());
 }
@@ -381,7 +521,7 @@ TEST_F(RigctlServerTest, TransmitIsRefusedWhileSomeoneElseHoldsIt) {
   // Receive always goes through, whoever asks.
   Send(kLogger, "T 0");
   EXPECT_EQ(listener_.AnswersOf(kLogger), "RPRT -9\nRPRT 0\n");
-  EXPECT_EQ(Written(), "RX;");
+  EXPECT_EQ(Written(), "RX;TQ;");
   EXPECT_FALSE(server_.PttHolder());
 
   cq_keyed_ = true;
@@ -399,7 +539,7 @@ TEST_F(RigctlServerTest, KeyingWaitsForTheProgramsOwnSequence) {
   Send(kWsjt, "T 1");
   EXPECT_EQ(Written(), "");
   Advance(250);
-  EXPECT_EQ(Written(), "SWH13;TX;");
+  EXPECT_EQ(Written(), "SWH13;TX;TQ;");
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
 }
 
