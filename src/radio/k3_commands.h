@@ -25,6 +25,7 @@ inline constexpr std::string_view kBandwidthQuery = "BW;";
 inline constexpr std::string_view kBandwidthBQuery = "BW$;";
 inline constexpr std::string_view kSplitQuery = "FT;";
 inline constexpr std::string_view kTransmitQuery = "TQ;";
+inline constexpr std::string_view kDataModeQuery = "DT;";  // answer "DT" + 1 digit
 
 // The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
 // in it says which command it refused.
@@ -56,6 +57,7 @@ inline constexpr std::string_view kModeBSet = "MD$";
 inline constexpr std::string_view kBandwidthSet = "BW";
 inline constexpr std::string_view kBandwidthBSet = "BW$";
 inline constexpr std::string_view kSpeedSet = "KS";
+inline constexpr std::string_view kDataModeSet = "DT";  // "DTn;": the DATA sub-mode
 
 // Operating set-ups.
 inline constexpr std::string_view kRitXitOff = "RT0;XT0;";

@@ -65,6 +65,8 @@ void TakeReport(std::string_view response, UtcNow received, RadioReadings& readi
     Take(Flag(response, "TQ"), received, readings.transmitting);
   else if (response.starts_with("KS"))
     Take(FixedNumber(response, "KS", 3), received, readings.cw_speed);
+  else if (response.starts_with("DT"))
+    Take(FixedNumber(response, "DT", 1), received, readings.data_mode);
 }
 
 std::int64_t MillisecondsBetween(UtcNow earlier, UtcNow later) {

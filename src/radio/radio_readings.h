@@ -28,6 +28,7 @@ struct RadioReadings {
   Reading<bool> split;             // "FTn"
   Reading<bool> transmitting;      // "TQn"
   Reading<int> cw_speed;           // "KSnnn", words per minute
+  Reading<int> data_mode;          // "DTn": the DATA sub-mode, 0 DATA A
   // When the K3 last answered "?;" (it refused a command, and does not say which).
   UtcNow refused{0, 0};
 };

@@ -88,7 +88,29 @@ void RangeList(std::string& text, bool transmit) {
   Line(text, "0 0 0 0 0 0 0");
 }
 
+// Hamlib's mode bit of each token served (rigctl_values.h).
+struct ModeBit {
+  std::string_view token;
+  unsigned bit;
+};
+constexpr ModeBit kModeBits[] = {
+    {"AM", kAm}, {"CW", kCw},   {"USB", kUsb},       {"LSB", kLsb},
+    {"FM", kFm}, {"CWR", kCwr}, {"PKTLSB", kPktLsb}, {"PKTUSB", kPktUsb},
+};
+
 }  // namespace
+
+int RigctlNormalPassbandHz(std::string_view token) {
+  for (const ModeBit& mode : kModeBits) {
+    if (mode.token != token)
+      continue;
+    for (const Filter& filter : kFilters) {
+      if ((filter.modes & mode.bit) != 0 && filter.hertz > 0)
+        return filter.hertz;
+    }
+  }
+  return 0;
+}
 
 std::string RigctlDumpState() {
   std::string text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvalin {
 
@@ -10,5 +11,9 @@ namespace orvalin {
 // (k3_tuning_ranges.h, transverter bands included), its filters, RIT and XIT, the keyer speed as
 // the only level, PTT over CAT. The block without its last "\n".
 std::string RigctlDumpState();
+
+// The mode's normal passband, in hertz, as the dump declares it (the first filter listed
+// for the mode, as Hamlib takes it); 0 for a token it does not know.
+int RigctlNormalPassbandHz(std::string_view token);
 
 }  // namespace orvalin

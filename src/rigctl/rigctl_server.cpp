@@ -470,13 +470,23 @@ RigctlServer::Outcome RigctlServer::SetMode(TcpClientId id, Client& client, Rigc
   const bool a = vfo == RigctlVfo::kA;
   std::string commands = Setting(a ? k3::kModeSet : k3::kModeBSet, *k3_mode, 1);
   std::vector<Expected> expected = {{a ? kModeA : kModeB, *k3_mode}};
-  if (width->set) {
-    commands += Setting(a ? k3::kBandwidthSet : k3::kBandwidthBSet, width->tens_of_hertz, 4);
-    expected.push_back(
-        {a ? kBandwidthA : kBandwidthB, width->tens_of_hertz * 10, kRigctlPassbandStepHz});
+  // 0: the normal passband "\dump_caps" declares for the mode; FM's is the K3's fixed one.
+  int units = width->tens_of_hertz;
+  if (width->normal && *k3_mode != kK3ModeFm)
+    units = PassbandUnits(RigctlNormalPassbandHz(mode));
+  if (units > 0) {
+    commands += Setting(a ? k3::kBandwidthSet : k3::kBandwidthBSet, units, 4);
+    expected.push_back({a ? kBandwidthA : kBandwidthB, units * 10, kRigctlPassbandStepHz});
+  }
+  // The K3's DATA sub-mode is one for both VFOs.
+  if (IsDataMode(*k3_mode)) {
+    commands += Setting(k3::kDataModeSet, kDataA, 1);
+    expected.push_back({kDataMode, kDataA});
   }
   commands += a ? k3::kModeQuery : k3::kModeBQuery;
   commands += a ? k3::kBandwidthQuery : k3::kBandwidthBQuery;
+  if (IsDataMode(*k3_mode))
+    commands += k3::kDataModeQuery;
   return Write(id, client, std::move(expected), commands);
 }
 
@@ -562,6 +572,8 @@ RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
       return of(r.transmitting);
     case kCwSpeed:
       return of(r.cw_speed);
+    case kDataMode:
+      return of(r.data_mode);
     case kItemCount:
       break;
   }
@@ -571,9 +583,10 @@ RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
 void RigctlServer::Forget(Item item) {
   RadioReadings& r = radio_.link.Readings;
   UtcNow* received[kItemCount] = {
-      &r.vfo_a_hz.received, &r.vfo_b_hz.received,       &r.mode_a.received,
-      &r.mode_b.received,   &r.bandwidth_a_hz.received, &r.bandwidth_b_hz.received,
-      &r.split.received,    &r.transmitting.received,   &r.cw_speed.received,
+      &r.vfo_a_hz.received,  &r.vfo_b_hz.received,       &r.mode_a.received,
+      &r.mode_b.received,    &r.bandwidth_a_hz.received, &r.bandwidth_b_hz.received,
+      &r.split.received,     &r.transmitting.received,   &r.cw_speed.received,
+      &r.data_mode.received,
   };
   if (item < kItemCount)
     *received[item] = {};
@@ -586,9 +599,9 @@ void RigctlServer::Want(std::initializer_list<Item> items) {
 
 void RigctlServer::Poll() {
   static constexpr std::string_view kQueries[kItemCount] = {
-      k3::kVfoAQuery,  k3::kVfoBQuery,      k3::kModeQuery,
-      k3::kModeBQuery, k3::kBandwidthQuery, k3::kBandwidthBQuery,
-      k3::kSplitQuery, k3::kTransmitQuery,  k3::kSpeedQuery,
+      k3::kVfoAQuery,      k3::kVfoBQuery,       k3::kModeQuery,  k3::kModeBQuery,
+      k3::kBandwidthQuery, k3::kBandwidthBQuery, k3::kSplitQuery, k3::kTransmitQuery,
+      k3::kSpeedQuery,     k3::kDataModeQuery,
   };
   // Its answers would be taken for the operation's; and a query queued behind the
   // program's commands is asked once, not again at each tick.

@@ -141,6 +141,7 @@ class RigctlServer {
     kSplit,
     kTransmitting,
     kCwSpeed,
+    kDataMode,
     kItemCount,
   };
 

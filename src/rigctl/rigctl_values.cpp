@@ -89,12 +89,21 @@ std::optional<Passband> RigctlPassband(std::string_view text) {
   const auto hz = RigctlInteger(text);
   if (!hz)
     return std::nullopt;
-  if (*hz == -1 || *hz == 0)
+  if (*hz == -1)
     return Passband{};
+  if (*hz == 0)
+    return Passband{false, true, 0};
   if (*hz < 5 || *hz > kMaxBandwidthUnits * 10)
     return std::nullopt;
-  const int units = (*hz + 5) / 10;
-  return Passband{true, units};
+  return Passband{true, false, PassbandUnits(*hz)};
+}
+
+int PassbandUnits(int hz) {
+  return (hz + 5) / 10;
+}
+
+bool IsDataMode(int k3_mode) {
+  return k3_mode == 6 || k3_mode == 9;
 }
 
 bool IsKeyerSpeed(int wpm) {

@@ -25,17 +25,28 @@ std::optional<int> RigctlInteger(std::string_view text);
 std::optional<int> K3ModeOf(std::string_view token);
 std::optional<std::string_view> RigctlModeOf(int k3_mode);
 
+// The K3's passband set for `hz`, in its tens of hertz.
+int PassbandUnits(int hz);
+
 // A VFO token: VFOA/Main/MainA for VFO A, VFOB/Sub/MainB for VFO B; "currVFO" and "VFO"
 // are `current`. Nothing for any other (memories, VFO C, TX and RX).
 std::optional<RigctlVfo> RigctlVfoOf(std::string_view token, RigctlVfo current);
 std::string_view RigctlVfoName(RigctlVfo vfo);
 
-// A passband to set: -1 and 0 leave the K3's filter as it is; otherwise hertz the K3's
-// "BW" carries (10 Hz to 99.99 kHz). Nothing when out of range.
+// A passband to set: -1 leaves the K3's filter as it is; 0 asks for the mode's normal
+// passband (RigctlNormalPassbandHz); otherwise hertz the K3's "BW" carries (10 Hz to
+// 99.99 kHz). Nothing when out of range.
 struct Passband {
   bool set = false;
+  bool normal = false;
   int tens_of_hertz = 0;
 };
+
+// The K3's DATA modes as Hamlib's PKTUSB and PKTLSB; set, they select the DATA A
+// sub-mode ("DT0"), which passes the sound card's audio as it is.
+bool IsDataMode(int k3_mode);
+inline constexpr int kDataA = 0;
+inline constexpr int kK3ModeFm = 4;  // its passband is fixed
 std::optional<Passband> RigctlPassband(std::string_view text);
 
 // The K3's keyer speeds, words per minute.

@@ -267,7 +267,7 @@ TEST_F(RigctlServerTest, SetsGoToTheRadioWithTheirReadBack) {
       {"F 1296052459.000000", "FA01296052459;FA;"},
       {"I 1296049000", "FB01296049000;FB;"},
       {"M USB 2400", "MD2;BW0240;MD;BW;"},
-      {"M PKTUSB -1", "MD6;MD;BW;"},
+      {"M PKTUSB -1", "MD6;DT0;MD;BW;DT;"},
       {"X CW 500", "MD$3;BW$0050;MD$;BW$;"},
       {"S 1 VFOB", "FT1;FT;"},
       {"S 0 VFOA", "FT0;FT;"},
@@ -364,7 +364,7 @@ TEST_F(RigctlServerTest, ReadsAfterPacedWritesWaitForThem) {
     Send(kWsjt, line);
   Send(kLogger, "f");
   Advance(3000);
-  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nUSB\n500\n");
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\nUSB\n2700\n");
   EXPECT_EQ(listener_.AnswersOf(kLogger).find("RPRT"), std::string::npos)
       << listener_.AnswersOf(kLogger);
 }
@@ -377,6 +377,39 @@ TEST_F(RigctlServerTest, TheHoldersAddressIsOnTheStatusLine) {
 
   Send(kWsjt, "T 0");
   EXPECT_EQ(RigctlStatusText(server_.Status()), "Rig-control port 4532: 1 client");
+}
+
+TEST_F(RigctlServerTest, ModesTakeTheirNormalPassbandAndDataA) {
+  struct ModeCase {
+    const char* line;
+    const char* written;
+    int bandwidth_units;  // the K3's afterwards
+    int data_sub_mode;
+  };
+  const ModeCase cases[] = {
+      {"M CW 0", "MD3;BW0050;MD;BW;", 50, 3},
+      {"M USB 0", "MD2;BW0270;MD;BW;", 270, 3},
+      {"M AM 0", "MD5;BW0600;MD;BW;", 600, 3},
+      {"M FM 0", "MD4;MD;BW;", 600, 3},  // FM's passband is fixed
+      {"M PKTUSB 3000", "MD6;BW0300;DT0;MD;BW;DT;", 300, 0},
+      {"M LSB -1", "MD1;MD;BW;", 300, 0},  // -1 keeps the passband
+      {"M PKTLSB 0", "MD9;BW0270;DT0;MD;BW;DT;", 270, 0},
+      {"X CW 0", "MD$3;BW$0050;MD$;BW$;", 270, 0},
+  };
+  Connect(kWsjt);
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    listener_.answers.clear();
+    Written();
+    if (c.data_sub_mode == 3)
+      k3_.Execute("DT3");  // PSK D, left from another program
+    Send(kWsjt, c.line);
+    EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\n");
+    EXPECT_EQ(Written(), c.written);
+    EXPECT_EQ(k3_.State().bandwidth_a, c.bandwidth_units);
+    EXPECT_EQ(k3_.State().data_sub_mode, c.data_sub_mode);
+  }
+  EXPECT_EQ(k3_.State().bandwidth_b, 50);
 }
 
 TEST_F(RigctlServerTest, BadArgumentsAndUnknownCommandsGetTheirCodes) {
