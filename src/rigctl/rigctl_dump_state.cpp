@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "rigctl/k3_tuning_ranges.h"
+#include "rigctl/rigctl_values.h"
 
 namespace orvalin {
 namespace {
@@ -18,9 +19,12 @@ constexpr unsigned kPktLsb = 1U << 10;
 constexpr unsigned kPktUsb = 1U << 11;
 constexpr unsigned kAllModes = kAm | kCw | kUsb | kLsb | kFm | kCwr | kPktLsb | kPktUsb;
 
-constexpr unsigned kVfoAAndB = 0x3;         // VFO A and B
-constexpr unsigned kAntennas = 0x3;         // ANT1 and ANT2
-constexpr unsigned kKeyerSpeed = 1U << 14;  // Hamlib's level bit of KEYSPD
+constexpr unsigned kVfoAAndB = 0x3;  // VFO A and B
+constexpr unsigned kAntennas = 0x3;  // ANT1 and ANT2
+// Hamlib's level bits (setting_t) of the levels served: RFPOWER, KEYSPD, AGC.
+constexpr unsigned kLevels = (1U << 12) | (1U << 14) | (1U << 17);
+// Hamlib's function bits of RIT and XIT.
+constexpr unsigned kFunctions = (1U << 24) | (1U << 31);
 
 // The transmitter's figures of a range: the K3's 0.1 to 10 W drive, in milliwatts; none
 // for a receive range.
@@ -50,8 +54,6 @@ constexpr Filter kFilters[] = {
     {kAm, 0},
     {kFm, 13000},
 };
-
-constexpr int kMaxRitHz = 9990;  // the K3's RIT and XIT: +/- 9.99 kHz
 
 std::string Hex(unsigned bits) {
   char digits[16];
@@ -124,18 +126,18 @@ std::string RigctlDumpState() {
   for (const Filter& filter : kFilters)
     Line(text, Hex(filter.modes) + " " + std::to_string(filter.hertz));
   Line(text, "0 0");
-  Line(text, std::to_string(kMaxRitHz));  // RIT
-  Line(text, std::to_string(kMaxRitHz));  // XIT
-  Line(text, "0");                        // IF shift: not offered
-  Line(text, "0");                        // announcements: none
-  Line(text, "10 ");                      // preamplifier, dB
-  Line(text, "10 ");                      // attenuator, dB
-  Line(text, "0x0");                      // functions read
-  Line(text, "0x0");                      // functions set
-  Line(text, Hex(kKeyerSpeed));           // levels read
-  Line(text, Hex(kKeyerSpeed));           // levels set
-  Line(text, "0x0");                      // parameters read
-  Line(text, "0x0");                      // parameters set
+  Line(text, std::to_string(kMaxRitOffsetHz));  // RIT
+  Line(text, std::to_string(kMaxRitOffsetHz));  // XIT
+  Line(text, "0");                              // IF shift: not offered
+  Line(text, "0");                              // announcements: none
+  Line(text, "10 ");                            // preamplifier, dB
+  Line(text, "10 ");                            // attenuator, dB
+  Line(text, Hex(kFunctions));                  // functions read
+  Line(text, Hex(kFunctions));                  // functions set
+  Line(text, Hex(kLevels));                     // levels read
+  Line(text, Hex(kLevels));                     // levels set
+  Line(text, "0x0");                            // parameters read
+  Line(text, "0x0");                            // parameters set
   Line(text, "vfo_ops=0x0");
   Line(text, "ptt_type=0x1");  // PTT over CAT
   Line(text, "targetable_vfo=0x3");

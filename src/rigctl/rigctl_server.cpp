@@ -9,6 +9,7 @@
 #include "rigctl/k3_tuning_ranges.h"
 #include "rigctl/rigctl_dump_state.h"
 #include "rigctl/rigctl_eviction.h"
+#include "rigctl/rigctl_results.h"
 
 namespace orvalin {
 namespace {
@@ -16,21 +17,9 @@ namespace {
 namespace err = rigctl_error;
 using enum RigctlCommand;
 
-RigctlResult Fail(int code) {
-  return RigctlResult{code, {}, false};
-}
-
-RigctlResult Values(std::vector<std::string> values) {
-  return RigctlResult{err::kOk, std::move(values), false};
-}
-
-// "MD3;", "BW$0050;", "KS025;": a prefix and the value in `digits` digits.
-std::string Setting(std::string_view prefix, int value, int digits) {
-  std::string number = std::to_string(value);
-  if (number.size() < static_cast<std::size_t>(digits))
-    number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
-  return std::string(prefix) + number + ";";
-}
+using rigctl_results::Fail;
+using rigctl_results::Setting;
+using rigctl_results::Values;
 
 std::int64_t Milliseconds(std::chrono::milliseconds span) {
   return span.count();
@@ -271,18 +260,21 @@ RigctlServer::Outcome RigctlServer::Execute(TcpClientId id, Client& client,
     case kSetSplitMode:
       return SetMode(id, client, RigctlVfo::kB, args[0], args[1]);
     case kGetLevel:
-      if (args[0] != "KEYSPD")
-        return {false, Fail(err::kNotAvailable)};
-      return Read({kCwSpeed}, [&r] { return Values({std::to_string(*r.cw_speed.value)}); });
-    case kSetLevel: {
-      if (args[0] != "KEYSPD")
-        return {false, Fail(err::kNotAvailable)};
-      const auto wpm = RigctlInteger(args[1]);
-      if (!wpm || !IsKeyerSpeed(*wpm))
-        return {false, Fail(err::kInvalid)};
-      return Write(id, client, {{kCwSpeed, *wpm}},
-                   Setting(k3::kSpeedSet, *wpm, 3) + std::string(k3::kSpeedQuery));
-    }
+      return GetLevel(args[0]);
+    case kSetLevel:
+      return SetLevel(id, client, args[0], args[1]);
+    case kGetFunc:
+      return GetFunction(args[0]);
+    case kSetFunc:
+      return SetFunction(id, client, args[0], args[1]);
+    case kGetRit:
+    case kGetXit:
+      return Read({kRitOffset}, [&r] { return Values({std::to_string(*r.rit_offset_hz.value)}); });
+    case kSetRit:
+    case kSetXit:
+      return SetOffset(id, client, args[0]);
+    case kSendMorse:
+      return SendMorse(id, client, args[0]);
     case kQuit:
       return {};
     case kCheckVfo:
@@ -572,6 +564,18 @@ RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
       return of(r.transmitting);
     case kCwSpeed:
       return of(r.cw_speed);
+    case kRfPower:
+      return of(r.power_watts);
+    case kAgc:
+      return of(r.agc);
+    case kRit:
+      return of(r.rit);
+    case kXit:
+      return of(r.xit);
+    case kRitOffset:
+      return of(r.rit_offset_hz);
+    case kKeyer:
+      return of(r.keyer_buffer);
     case kDataMode:
       return of(r.data_mode);
     case kItemCount:
@@ -583,10 +587,22 @@ RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
 void RigctlServer::Forget(Item item) {
   RadioReadings& r = radio_.link.Readings;
   UtcNow* received[kItemCount] = {
-      &r.vfo_a_hz.received,  &r.vfo_b_hz.received,       &r.mode_a.received,
-      &r.mode_b.received,    &r.bandwidth_a_hz.received, &r.bandwidth_b_hz.received,
-      &r.split.received,     &r.transmitting.received,   &r.cw_speed.received,
+      &r.vfo_a_hz.received,
+      &r.vfo_b_hz.received,
+      &r.mode_a.received,
+      &r.mode_b.received,
+      &r.bandwidth_a_hz.received,
+      &r.bandwidth_b_hz.received,
+      &r.split.received,
+      &r.transmitting.received,
+      &r.cw_speed.received,
       &r.data_mode.received,
+      &r.power_watts.received,
+      &r.agc.received,
+      &r.rit.received,
+      &r.xit.received,
+      &r.rit_offset_hz.received,
+      &r.keyer_buffer.received,
   };
   if (item < kItemCount)
     *received[item] = {};
@@ -599,9 +615,10 @@ void RigctlServer::Want(std::initializer_list<Item> items) {
 
 void RigctlServer::Poll() {
   static constexpr std::string_view kQueries[kItemCount] = {
-      k3::kVfoAQuery,      k3::kVfoBQuery,       k3::kModeQuery,  k3::kModeBQuery,
-      k3::kBandwidthQuery, k3::kBandwidthBQuery, k3::kSplitQuery, k3::kTransmitQuery,
-      k3::kSpeedQuery,     k3::kDataModeQuery,
+      k3::kVfoAQuery,      k3::kVfoBQuery,       k3::kModeQuery,      k3::kModeBQuery,
+      k3::kBandwidthQuery, k3::kBandwidthBQuery, k3::kSplitQuery,     k3::kTransmitQuery,
+      k3::kSpeedQuery,     k3::kDataModeQuery,   k3::kPowerQuery,     k3::kAgcQuery,
+      k3::kRitQuery,       k3::kXitQuery,        k3::kRitOffsetQuery, k3::kKeyerQuery,
   };
   // Its answers would be taken for the operation's; and a query queued behind the
   // program's commands is asked once, not again at each tick.
@@ -610,7 +627,7 @@ void RigctlServer::Poll() {
   const UtcNow now = clock_.NowUtc();
   std::string queries;
   for (int item = 0; item < kItemCount; ++item) {
-    if (wanted_until_[item] < elapsed_ms_)
+    if (wanted_until_[item] <= elapsed_ms_)  // never read, or not read for a while
       continue;
     const UtcNow received = ReadingOf(static_cast<Item>(item)).received;
     const std::int64_t age = MillisecondsBetween(received, now);

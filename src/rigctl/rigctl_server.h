@@ -142,6 +142,12 @@ class RigctlServer {
     kTransmitting,
     kCwSpeed,
     kDataMode,
+    kRfPower,
+    kAgc,
+    kRit,
+    kXit,
+    kRitOffset,
+    kKeyer,
     kItemCount,
   };
 
@@ -200,6 +206,15 @@ class RigctlServer {
   Outcome SetMode(TcpClientId id, Client& client, RigctlVfo vfo, const std::string& mode,
                   const std::string& passband);
   RigctlResult ModeResult(RigctlVfo vfo) const;
+  // Levels, functions, RIT and XIT, morse (rigctl_levels.cpp).
+  Outcome GetLevel(const std::string& level);
+  Outcome SetLevel(TcpClientId id, Client& client, const std::string& level,
+                   const std::string& value);
+  Outcome GetFunction(const std::string& function);
+  Outcome SetFunction(TcpClientId id, Client& client, const std::string& function,
+                      const std::string& value);
+  Outcome SetOffset(TcpClientId id, Client& client, const std::string& hz);
+  Outcome SendMorse(TcpClientId id, Client& client, const std::string& text);
 
   bool Fresh(Item item) const;
   // The item's last reading, as a number.

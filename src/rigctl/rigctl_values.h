@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvalin {
@@ -53,6 +54,24 @@ std::optional<Passband> RigctlPassband(std::string_view text);
 inline constexpr int kMinKeyerSpeed = 8;
 inline constexpr int kMaxKeyerSpeed = 50;
 bool IsKeyerSpeed(int wpm);
+
+// A level's value as a client writes it ("0.5", "0.500000"); nothing when no finite number.
+std::optional<double> RigctlReal(std::string_view text);
+// A level's value as rigctld writes one: "0.500000".
+std::string RigctlRealText(double value);
+
+// RFPOWER, 0 to 1 of the K3's 100 W, as its "PC" watts and back.
+std::optional<int> PowerWattsOf(double level);
+double PowerLevelOf(int watts);
+
+// AGC: Hamlib's values (0 off, 2 fast, 3 slow) as the K3's "GT" and back; none for the
+// others (Hamlib's super-fast, user, medium, auto have no K3 setting).
+std::optional<int> K3AgcOf(int hamlib_agc);
+std::optional<int> HamlibAgcOf(int k3_agc);
+
+// RIT and XIT offsets the K3 carries ("RO"), hertz either way.
+inline constexpr int kMaxRitOffsetHz = 9990;
+bool IsRitOffset(int hz);
 
 // Hamlib's PTT values: 0 receive; 1, 2, 3 transmit (on the rig's own choice, mic, data).
 bool IsPttValue(int value);
