@@ -303,14 +303,17 @@ RigctlResult RigctlServer::ModeResult(RigctlVfo vfo) const {
 
 RigctlServer::Outcome RigctlServer::Read(std::initializer_list<Item> items,
                                          const std::function<RigctlResult()>& answer) {
-  Want(items);
+  bool fresh = true;
   for (const Item item : items) {
     if (!Fresh(item)) {
-      Poll();
-      return {true, {}};
+      Need(item);
+      fresh = false;
     }
   }
-  return {false, answer()};
+  if (fresh)
+    return {false, answer()};
+  Poll();
+  return {true, {}};
 }
 
 RigctlServer::Outcome RigctlServer::Write(TcpClientId id, Client& client,
@@ -608,9 +611,9 @@ void RigctlServer::Forget(Item item) {
     *received[item] = {};
 }
 
-void RigctlServer::Want(std::initializer_list<Item> items) {
-  for (const Item item : items)
-    wanted_until_[item] = elapsed_ms_ + Milliseconds(kRigctlWantedFor);
+void RigctlServer::Need(Item item) {
+  // A waiting read asks again at each turn; this outlasts the turns between.
+  needed_until_[item] = elapsed_ms_ + Milliseconds(kRigctlWaitLimit);
 }
 
 void RigctlServer::Poll() {
@@ -627,12 +630,13 @@ void RigctlServer::Poll() {
   const UtcNow now = clock_.NowUtc();
   std::string queries;
   for (int item = 0; item < kItemCount; ++item) {
-    if (wanted_until_[item] <= elapsed_ms_)  // never read, or not read for a while
+    if (needed_until_[item] <= elapsed_ms_)  // no read waits for it
       continue;
+    if (Fresh(static_cast<Item>(item))) {
+      needed_until_[item] = 0;
+      continue;
+    }
     const UtcNow received = ReadingOf(static_cast<Item>(item)).received;
-    const std::int64_t age = MillisecondsBetween(received, now);
-    if (age >= 0 && age < Milliseconds(kRigctlPollAge))
-      continue;
     // Asked already, and no answer since: the query is still on its way.
     if (const auto& asked = asked_at_[item];
         asked && MillisecondsBetween(*asked, received) < 0 &&

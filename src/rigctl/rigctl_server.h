@@ -4,12 +4,13 @@
 // through the main window's serial link, its pacer and its writer.
 //
 // Reads ("f", "m", "t", "s", ...) are answered from the K3's last reports
-// (LinkState::Readings) when they are at most kRigctlFreshness old. While a client reads a
-// value, it is polled through the pacer about every kRigctlPollAge (auto-information
-// reports count too); a read of a value older than that waits for the poll's answer, and
-// after kRigctlWaitLimit is answered "timed out" (RPRT -5). No poll goes out while a split
-// or resync operation of the window runs, so none of its answers can be taken for the
-// operation's.
+// (LinkState::Readings) when they are at most kRigctlFreshness old (auto-information
+// reports count too). A read of an older value asks the K3 for it through the pacer and
+// waits for the answer; after kRigctlWaitLimit it is answered "timed out" (RPRT -5). So the
+// K3 is asked only for what clients read, at most as often as they read it, and nothing
+// while none reads: several clients reading the same value share one query per
+// kRigctlFreshness. No query goes out while a split or resync operation of the window
+// runs, so none of its answers can be taken for the operation's.
 //
 // Writes go through the pacer, after what the program has queued, each followed by the
 // query that reads the value back; none starts while a split or resync operation runs
@@ -74,12 +75,8 @@ inline constexpr int kRigctlTimerId = 7;
 inline constexpr std::chrono::milliseconds kRigctlTimerPeriod{50};
 // A read is answered from a report at most this old.
 inline constexpr std::chrono::milliseconds kRigctlFreshness{250};
-// A value clients read is asked for again once its report is this old...
-inline constexpr std::chrono::milliseconds kRigctlPollAge{150};
-// ...and once more if that query had no answer within this.
+// A value a read waits for is asked for once more if its query had no answer within this.
 inline constexpr std::chrono::milliseconds kRigctlRepoll{300};
-// A value is polled for this long after a client last read it.
-inline constexpr std::chrono::milliseconds kRigctlWantedFor{2000};
 // A request waits at most this for a fresh report or for the link to be free; under the
 // one second Hamlib's clients wait for an answer.
 inline constexpr std::chrono::milliseconds kRigctlWaitLimit{800};
@@ -224,7 +221,7 @@ class RigctlServer {
   };
   ItemReading ReadingOf(Item item) const;
   void Forget(Item item);  // what the radio said before a set is no answer any more
-  void Want(std::initializer_list<Item> items);
+  void Need(Item item);    // a read waits for it
   void Poll();
   void Unkey(const char* why);
   void StopListening();
@@ -246,7 +243,7 @@ class RigctlServer {
   // Milliseconds the timer has counted while clients were connected: a clock that never
   // goes back, for waits and silences.
   std::int64_t elapsed_ms_ = 0;
-  std::array<std::int64_t, kItemCount> wanted_until_{};
+  std::array<std::int64_t, kItemCount> needed_until_{};
   std::array<std::optional<UtcNow>, kItemCount> asked_at_{};  // the last query of each
   // Posted hand-overs check it, so none reaches a destroyed server.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

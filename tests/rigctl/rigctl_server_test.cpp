@@ -244,18 +244,23 @@ TEST_F(RigctlServerTest, AReadThatGetsNoAnswerTimesOut) {
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "get_freq:\nRPRT -5\n");
 }
 
-TEST_F(RigctlServerTest, ValuesClientsReadArePolledWhileTheyReadThem) {
+TEST_F(RigctlServerTest, TheK3IsAskedOnlyForWhatClientsReadAsOftenAsTheyReadIt) {
   Connect(kWsjt);
+  Connect(kLogger);
   ReportAll();
-  Send(kWsjt, "f");
   Written();
-  Advance(200);
-  EXPECT_EQ(Written(), "FA;") << "only what clients read";
-  Report("FA01296050000");
-  Advance(static_cast<int>(kRigctlWantedFor.count()) + 500);
-  port_.writes.clear();
-  Advance(500);
-  EXPECT_EQ(Written(), "") << "no poll once nobody reads";
+  Send(kWsjt, "f");
+  Send(kLogger, "f");
+  EXPECT_EQ(Written(), "") << "fresh reports answer";
+  Advance(300);
+  EXPECT_EQ(Written(), "") << "nothing asked while no client reads";
+  Send(kWsjt, "f");
+  Send(kLogger, "f");
+  Send(kWsjt, "t");
+  EXPECT_EQ(Written(), "FA;TQ;") << "one query for both readers, only what they read";
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "1296050000\n1296050000\n0\n");
+  Advance(2000);
+  EXPECT_EQ(Written(), "");
 }
 
 TEST_F(RigctlServerTest, SetsGoToTheRadioWithTheirReadBack) {
