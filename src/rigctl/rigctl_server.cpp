@@ -304,15 +304,21 @@ RigctlResult RigctlServer::ModeResult(RigctlVfo vfo) const {
 RigctlServer::Outcome RigctlServer::Read(std::initializer_list<Item> items,
                                          const std::function<RigctlResult()>& answer) {
   bool fresh = true;
+  bool ageing = false;
   for (const Item item : items) {
     if (!Fresh(item)) {
       Need(item);
       fresh = false;
+    } else if (!Fresh(item, kRigctlRefreshAge)) {
+      // Answered now, and asked again for the reads that follow.
+      Need(item);
+      ageing = true;
     }
   }
+  if (!fresh || ageing)
+    Poll();
   if (fresh)
     return {false, answer()};
-  Poll();
   return {true, {}};
 }
 
@@ -533,11 +539,11 @@ void RigctlServer::Unkey(const char* why) {
     on_status_(status_text_ + "; transmitter unkeyed: " + why);
 }
 
-bool RigctlServer::Fresh(Item item) const {
+bool RigctlServer::Fresh(Item item, std::chrono::milliseconds within) const {
   const ItemReading reading = ReadingOf(item);
   const std::int64_t age = MillisecondsBetween(reading.received, clock_.NowUtc());
   // A clock that went back makes the age negative: not taken as fresh.
-  return reading.value && age >= 0 && age <= Milliseconds(kRigctlFreshness);
+  return reading.value && age >= 0 && age <= Milliseconds(within);
 }
 
 RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
@@ -632,7 +638,7 @@ void RigctlServer::Poll() {
   for (int item = 0; item < kItemCount; ++item) {
     if (needed_until_[item] <= elapsed_ms_)  // no read waits for it
       continue;
-    if (Fresh(static_cast<Item>(item))) {
+    if (Fresh(static_cast<Item>(item), kRigctlRefreshAge)) {
       needed_until_[item] = 0;
       continue;
     }

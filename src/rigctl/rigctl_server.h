@@ -5,12 +5,12 @@
 //
 // Reads ("f", "m", "t", "s", ...) are answered from the K3's last reports
 // (LinkState::Readings) when they are at most kRigctlFreshness old (auto-information
-// reports count too). A read of an older value asks the K3 for it through the pacer and
-// waits for the answer; after kRigctlWaitLimit it is answered "timed out" (RPRT -5). So the
-// K3 is asked only for what clients read, at most as often as they read it, and nothing
-// while none reads: several clients reading the same value share one query per
-// kRigctlFreshness. No query goes out while a split or resync operation of the window
-// runs, so none of its answers can be taken for the operation's.
+// reports count too); one older than kRigctlRefreshAge asks the K3 again meanwhile. A read
+// of an older value asks the K3 for it through the pacer and waits for the answer; after
+// kRigctlWaitLimit it is answered "timed out" (RPRT -5). So the K3 is asked only for what clients
+// read, at most as often as they read it, and nothing while none reads: several clients reading the
+// same value share one query per kRigctlFreshness. No query goes out while a split or resync
+// operation of the window runs, so none of its answers can be taken for the operation's.
 //
 // Writes go through the pacer, after what the program has queued, each followed by the
 // query that reads the value back; none starts while a split or resync operation runs
@@ -75,6 +75,9 @@ inline constexpr int kRigctlTimerId = 7;
 inline constexpr std::chrono::milliseconds kRigctlTimerPeriod{50};
 // A read is answered from a report at most this old.
 inline constexpr std::chrono::milliseconds kRigctlFreshness{250};
+// A read of a value older than this is answered from it and asks the K3 again, so that
+// clients reading often seldom wait for the K3.
+inline constexpr std::chrono::milliseconds kRigctlRefreshAge{200};
 // A value a read waits for is asked for once more if its query had no answer within this.
 inline constexpr std::chrono::milliseconds kRigctlRepoll{300};
 // A request waits at most this for a fresh report or for the link to be free; under the
@@ -213,7 +216,7 @@ class RigctlServer {
   Outcome SetOffset(TcpClientId id, Client& client, const std::string& hz);
   Outcome SendMorse(TcpClientId id, Client& client, const std::string& text);
 
-  bool Fresh(Item item) const;
+  bool Fresh(Item item, std::chrono::milliseconds within = kRigctlFreshness) const;
   // The item's last reading, as a number.
   struct ItemReading {
     std::optional<std::int64_t> value;
