@@ -1,5 +1,6 @@
-// The rig-control port under a digital-mode station's load: 4 clients, each asking "f",
-// "m" and "t" ten times a second for 10 s, against the simulated K3 on a pseudo-terminal.
+// The rig-control port under two loads, against the simulated K3 on a pseudo-terminal,
+// for 10 s each: one WSJT-X-like client asking "f", "m" and "t" once a second (args 1,
+// 1000), and a digital-mode station's 4 clients asking them ten times a second (4, 100).
 // Side by side, the same clients against this program's server (the real listener, server,
 // pacer, receive thread and Doppler tick with Doppler Sync on, on a stand-in for the
 // user-interface thread) and against Debian's own rigctld (Hamlib's K3 model, 2029)
@@ -61,9 +62,7 @@ using bench::Percentile;
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kClients = 4;
 constexpr std::chrono::seconds kRun{10};
-constexpr milliseconds kPollPeriod{100};
 constexpr double kBitsPerCharacter = 11.0;  // the K3's 8N2 with its start bit
 constexpr double kBaud = 38400.0;
 
@@ -219,19 +218,19 @@ bool Ask(int fd, std::string_view command, int lines) {
   return lines == 0;
 }
 
-// The load: kClients clients asking "f", "m", "t" every kPollPeriod for kRun; the answer
+// The load: `count` clients asking "f", "m", "t" every `period` for kRun; the answer
 // times of "f" in microseconds.
-std::vector<double> RunClients(std::uint16_t port) {
+std::vector<double> RunClients(std::uint16_t port, int count, milliseconds period) {
   std::mutex mutex;
   std::vector<double> f_micros;
   std::vector<std::thread> clients;
-  for (int i = 0; i < kClients; ++i) {
+  for (int i = 0; i < count; ++i) {
     clients.emplace_back([&, i] {
       const int fd = ConnectTo(port);
       if (fd < 0)
         return;
       // Spread over the period, as independent programs would be.
-      std::this_thread::sleep_for(kPollPeriod * i / kClients);
+      std::this_thread::sleep_for(period * i / count);
       const auto end = SteadyClock::now() + kRun;
       auto next = SteadyClock::now();
       while (SteadyClock::now() < end) {
@@ -246,7 +245,7 @@ std::vector<double> RunClients(std::uint16_t port) {
           std::lock_guard lock(mutex);
           f_micros.push_back(micros);
         }
-        next += kPollPeriod;
+        next += period;
         std::this_thread::sleep_until(next);
       }
       ::close(fd);
@@ -352,7 +351,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   double line_pct = 0;
   for (auto _ : bench) {
     const auto from = FileSize(log_path);
-    f_micros = RunClients(tcp_port);
+    f_micros = RunClients(tcp_port, static_cast<int>(bench.range(0)), milliseconds(bench.range(1)));
     line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
   }
   loop.RunAndWait([&] {
@@ -367,7 +366,12 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   if (std::getenv("ORVALIN_BENCH_KEEP_LOG") == nullptr)
     std::filesystem::remove(log_path);
 }
-BENCHMARK(BM_RigctlPortThisProgram)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RigctlPortThisProgram)
+    ->Args({1, 1000})
+    ->Args({4, 100})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   const std::string log_path = TempLog("orvalin-bench-rigctld-k3");
@@ -399,7 +403,8 @@ void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   double line_pct = 0;
   for (auto _ : bench) {
     const auto from = FileSize(log_path);
-    f_micros = RunClients(static_cast<std::uint16_t>(std::stoi(tcp_port)));
+    f_micros = RunClients(static_cast<std::uint16_t>(std::stoi(tcp_port)),
+                          static_cast<int>(bench.range(0)), milliseconds(bench.range(1)));
     line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
   }
   ::kill(pid, SIGTERM);
@@ -407,7 +412,12 @@ void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   Report(bench, f_micros, line_pct);
   std::filesystem::remove(log_path);
 }
-BENCHMARK(BM_RigctlPortHamlibRigctld)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RigctlPortHamlibRigctld)
+    ->Args({1, 1000})
+    ->Args({4, 100})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace orvalin
