@@ -101,6 +101,7 @@ void RigctlServer::TakeEvents() {
         if (clients_.empty())
           loop_.SetTimer(kRigctlTimerId, kRigctlTimerPeriod);
         clients_[event.client].last_heard = elapsed_ms_;
+        clients_[event.client].address = std::move(event.text);
         break;
       case TcpEventKind::kLine:
         if (const auto found = clients_.find(event.client); found != clients_.end()) {
@@ -381,11 +382,13 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, int value) {
   if (value == 0) {
     // Receive always goes out, whoever keyed.
     SendCat(radio_.port, k3::kReceive);
-    if (ptt_holder_)
-      ptt_holder_.reset();
+    const bool was_held = ptt_holder_.has_value();
+    ptt_holder_.reset();
     if (!radio_.cq_keyed())
       radio_.port.SetDyingGasp({});
     r.transmitting.received = {};
+    if (was_held && radio_.keying_changed)
+      radio_.keying_changed();
     return {};
   }
   if (radio_.cq_keyed() || (ptt_holder_ && *ptt_holder_ != id))
@@ -395,9 +398,24 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, int value) {
     return {true, {}};
   radio_.port.SetDyingGasp(k3::kReceive);
   SendCat(radio_.port, k3::kKeyTransmitter);
+  const bool taken = !ptt_holder_;
   ptt_holder_ = id;
   r.transmitting.received = {};
+  if (taken && radio_.keying_changed)
+    radio_.keying_changed();
   return {};
+}
+
+std::string RigctlServer::PttHolderAddress() const {
+  if (!ptt_holder_)
+    return {};
+  const auto holder = clients_.find(*ptt_holder_);
+  return holder == clients_.end() ? std::string() : holder->second.address;
+}
+
+void RigctlServer::UnkeyHolder() {
+  if (ptt_holder_)
+    Unkey("the operator pressed Stop");
 }
 
 void RigctlServer::Unkey(const char* why) {
@@ -406,6 +424,8 @@ void RigctlServer::Unkey(const char* why) {
     radio_.port.SetDyingGasp({});
   ptt_holder_.reset();
   radio_.link.Readings.transmitting.received = {};
+  if (radio_.keying_changed)
+    radio_.keying_changed();
   if (on_status_)
     on_status_(std::string(RigctlStatusText(status_)) + "; transmitter unkeyed: " + why);
 }

@@ -39,7 +39,9 @@ class FakeTcpListener : public TcpListener {
   }
 
   // What a client does; the server hears of it through the callback, as from the thread.
-  void Connect(TcpClientId client) { Push({TcpEventKind::kConnected, client, {}}); }
+  void Connect(TcpClientId client, std::string address = "127.0.0.1:40312") {
+    Push({TcpEventKind::kConnected, client, std::move(address)});
+  }
   void Send(TcpClientId client, std::string line) {
     Push({TcpEventKind::kLine, client, std::move(line)});
   }
