@@ -376,11 +376,15 @@ void COrvalinDlg::OnRepeatCq() {
   ShowKeying();
 }
 
+// The chart is modal: its own Stop follows the main window's while it is open.
 void COrvalinDlg::OnPassChart() {
-  if (!tracker_ || RefusedWhileStopHasWork("Pass Chart"))
+  if (!tracker_)
     return;
-  PassChartDlg chart(*tracker_, app_.settings, services_.clock);
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock, [this] { OnStop(); });
+  chart.ShowStop(StopHasWork(CurrentKeying()));
+  chart_ = &chart;
   (void)services_.runner.RunModal(kPassChartTemplate, chart);
+  chart_ = nullptr;
 }
 
 // Stored at once, as the operator expects of a choice made in the main window; the next tick
@@ -431,6 +435,8 @@ void COrvalinDlg::ShowKeying() {
   if (look.lamp != lamp_shown_.lamp)
     controls_->SetLamp(md::kTransmitLamp, look.lamp);
   lamp_shown_ = look;
+  if (chart_ != nullptr)
+    chart_->ShowStop(StopHasWork(keying));
   const bool stop = stop_by_mode_ || StopHasWork(keying);
   if (controls_->IsEnabled(md::kStop) != stop)
     controls_->Enable(md::kStop, stop);

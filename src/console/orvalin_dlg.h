@@ -14,6 +14,7 @@
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
+#include "console/pass_chart_dlg.h"
 #include "console/repeat_cq.h"
 #include "console/status_line.h"
 #include "console/transmit_lamp.h"
@@ -96,8 +97,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // A set-up button while the radio transmits: says so on the status line; true when
   // `action` must not run.
   bool RefusedWhileKeyed(std::string_view button);
-  // Setup and the pass chart are modal: not opened while Stop has work, so that Stop is
-  // never behind them when the program keys.
+  // Setup is modal: not opened while Stop has work, so that Stop is never behind it when
+  // the program keys.
   bool RefusedWhileStopHasWork(std::string_view window);
   // A handler that runs only while nobody keys.
   std::function<void()> SetUpButton(std::string_view button, std::function<void()> action);
@@ -128,6 +129,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // usable when this or StopHasWork says so.
   bool stop_by_mode_ = false;
   LampLook lamp_shown_{"off", Lamp::kOff};  // the template's own
+  PassChartDlg* chart_ = nullptr;            // while the pass chart is open
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start

@@ -777,6 +777,23 @@ TEST(MainWindowStop, SetUpButtonsSendNothingWhileKeyed) {
   }
 }
 
+// Setup is modal: it does not open while Stop has work, so Stop is never behind it when
+// the program keys.
+TEST(MainWindowStop, SetupWaitsUntilNothingIsLeftToStop) {
+  KeyedWindow k;
+  k.TickRepeatCq();
+  k.Click(1000);  // CW M1, armed for the next own period
+  k.Click(1013);
+  EXPECT_TRUE(k.w.runner.runs.empty());
+  EXPECT_NE(k.w.controls.controls[1100].text.find(
+                "Setup not opened: Repeat CQ is armed (Stop first)"),
+            std::string::npos);
+  k.Click(1004);
+  EXPECT_EQ(k.w.controls.controls[1100].text.find("not opened"), std::string::npos);
+  k.Click(1013);
+  EXPECT_EQ(k.w.runner.runs.size(), 1u);
+}
+
 // Repeat CQ calling when the link goes: the CQ is stopped, Repeat CQ ends and its box is
 // unticked, and the radio that comes back gets "RX;" and is never keyed again.
 TEST(MainWindowStop, RepeatCqEndsWithTheLinkAndNothingKeysAfterItsReturn) {
