@@ -167,8 +167,9 @@ void CqPlayer::OnLinkLost() {
     return;
   (void)RunStopSequence();
   unkey_owed_ = true;
-  Tell("CQ SSB cut off by the link's loss: the K3 may still transmit; RX; goes out when the "
-       "link returns");
+  Tell(
+      "CQ SSB cut off by the link's loss: the K3 may still transmit; RX; goes out when the "
+      "link returns");
   if (keying_changed_)
     keying_changed_();
 }
@@ -216,7 +217,7 @@ std::string CqPlayer::DeviceName() const {
 
 void CqPlayer::ReportDeviceFailure(std::string_view what) {
   Tell(DeviceName() + " " + std::string(what) + " " + settings_.FileName + ": " +
-                      sound_.LastError());
+       sound_.LastError());
 }
 
 }  // namespace orvalin

@@ -344,8 +344,8 @@ void COrvalinDlg::OnSetup() {
 void COrvalinDlg::CallCqSsb() {
   // The CQ would key over the client's transmission, and its end would unkey it.
   if (rigctl_ && rigctl_->PttHolder()) {
-    status_->SetStatus(kKeyedStatusPart, "CQ SSB not sent: " + Keyer(CurrentKeying()) +
-                                             " has the transmitter keyed");
+    status_->SetStatus(kKeyedStatusPart,
+                       "CQ SSB not sent: " + Keyer(CurrentKeying()) + " has the transmitter keyed");
     repeat_.Stop();
     ShowKeying();
     return;

@@ -129,7 +129,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // usable when this or StopHasWork says so.
   bool stop_by_mode_ = false;
   LampLook lamp_shown_{"off", Lamp::kOff};  // the template's own
-  PassChartDlg* chart_ = nullptr;            // while the pass chart is open
+  PassChartDlg* chart_ = nullptr;           // while the pass chart is open
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start

@@ -23,8 +23,8 @@ using TcpClientId = std::uint64_t;
 
 enum class TcpEventKind {
   kConnected,  // `text`: the client's address ("127.0.0.1:40312", "[::1]:40312")
-  kLine,    // `text`: one line without its "\n" (nor a "\r" before it)
-  kClosed,  // `text`: why, in words ("closed by the client", "line longer than 1024 bytes")
+  kLine,       // `text`: one line without its "\n" (nor a "\r" before it)
+  kClosed,     // `text`: why, in words ("closed by the client", "line longer than 1024 bytes")
 };
 
 struct TcpEvent {

@@ -770,7 +770,8 @@ TEST(MainWindowStop, SetUpButtonsSendNothingWhileKeyed) {
       EXPECT_NE(k.w.controls.controls[1100].text.find("not sent"), std::string::npos) << id;
     }
     k.Click(1004);
-    EXPECT_EQ(k.w.controls.controls[1100].text.find("not sent"), std::string::npos) << "gone with it";
+    EXPECT_EQ(k.w.controls.controls[1100].text.find("not sent"), std::string::npos)
+        << "gone with it";
     k.Click(1023);  // CW, now that nobody keys
     k.w.loop.Advance(300ms);
     EXPECT_NE(k.w.fake_port.Written().find("MD3;"), std::string::npos);
@@ -785,9 +786,9 @@ TEST(MainWindowStop, SetupWaitsUntilNothingIsLeftToStop) {
   k.Click(1000);  // CW M1, armed for the next own period
   k.Click(1013);
   EXPECT_TRUE(k.w.runner.runs.empty());
-  EXPECT_NE(k.w.controls.controls[1100].text.find(
-                "Setup not opened: Repeat CQ is armed (Stop first)"),
-            std::string::npos);
+  EXPECT_NE(
+      k.w.controls.controls[1100].text.find("Setup not opened: Repeat CQ is armed (Stop first)"),
+      std::string::npos);
   k.Click(1004);
   EXPECT_EQ(k.w.controls.controls[1100].text.find("not opened"), std::string::npos);
   k.Click(1013);

@@ -55,17 +55,15 @@ TEST(TransmitLamp, SaysWhoKeysOrWhenRepeatCqCallsAndWhatStopAndTheButtonsDo) {
       {"RepeatCqCalling", Cq(true), "Repeat CQ", Lamp::kTransmitting, true, true},
       {"Client", Client("127.0.0.1:40312"), "rig-control client 127.0.0.1:40312",
        Lamp::kTransmitting, true, true},
-      {"ClientOfUnknownAddress", Client(""), "rig-control client", Lamp::kTransmitting, true,
-       true},
-      {"RepeatCqArmed", Armed(kNextCallMs), "Repeat CQ: next call 19:04:00 (in 23 s)",
-       Lamp::kArmed, false, true},
+      {"ClientOfUnknownAddress", Client(""), "rig-control client", Lamp::kTransmitting, true, true},
+      {"RepeatCqArmed", Armed(kNextCallMs), "Repeat CQ: next call 19:04:00 (in 23 s)", Lamp::kArmed,
+       false, true},
       {"RepeatCqArmedPartSecondRoundsUp", Armed(kNextCallMs + 400),
        "Repeat CQ: next call 19:04:00 (in 24 s)", Lamp::kArmed, false, true},
       {"RepeatCqDueNow", Armed(kNowMs - 5), "Repeat CQ: next call 19:03:36 (in 0 s)", Lamp::kArmed,
        false, true},
       {"CqCutOffByTheLink", CutOff(),
-       "CQ SSB cut off by the link's loss: RX; goes out when it returns", Lamp::kArmed, true,
-       true},
+       "CQ SSB cut off by the link's loss: RX; goes out when it returns", Lamp::kArmed, true, true},
   };
   for (const Case& c : cases) {
     const LampLook look = TransmitLampLook(c.keying, kNowMs);

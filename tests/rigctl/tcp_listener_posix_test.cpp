@@ -144,8 +144,8 @@ class ListenerRig {
         if (event.kind != TcpEventKind::kLine)
           continue;
         const std::string text = event.text == "who" ? addresses_[event.client] : event.text;
-        listener_.Answer(event.client, event.text == "big" ? std::string(8192, 'x') + "\n"
-                                                           : "ok " + text + "\n");
+        listener_.Answer(event.client,
+                         event.text == "big" ? std::string(8192, 'x') + "\n" : "ok " + text + "\n");
       }
       lock.lock();
     }

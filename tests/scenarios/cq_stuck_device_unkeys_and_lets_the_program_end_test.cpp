@@ -96,10 +96,10 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
         // The recording's second and the margin, on the window's own timer.
         ASSERT_TRUE(WaitFor([&] { return !k3().transmitting; }));
         EXPECT_TRUE(rig.messages.shown.empty()) << "said on the status line, not in a box";
-        EXPECT_THAT(StatusOf(window), ::testing::HasSubstr(
-                                          "did not finish playing CQ.wav within 3.0 s: the "
-                                          "transmitter was returned to receive; the device "
-                                          "did not stop within 500 ms; it was abandoned"));
+        EXPECT_THAT(StatusOf(window),
+                    ::testing::HasSubstr("did not finish playing CQ.wav within 3.0 s: the "
+                                         "transmitter was returned to receive; the device "
+                                         "did not stop within 500 ms; it was abandoned"));
         break;
       case Ending::kStopPressed:
         Click(window, 1004);  // Stop: returns once the device is given up

@@ -34,8 +34,9 @@ TEST(LinkLossDuringCq, TheRadioBehindTheReturningLinkGetsReceiveWithNoClick) {
     EXPECT_EQ(window.GetText(kTransmitLamp), "CQ SSB");
 
     rig.sim.Unplug();
-    ASSERT_TRUE(WaitFor([&] { return window.GetText(kTransmitLamp).starts_with("CQ SSB cut off"); }))
-        << window.GetText(kTransmitLamp);
+    ASSERT_TRUE(WaitFor([&] {
+      return window.GetText(kTransmitLamp).starts_with("CQ SSB cut off");
+    })) << window.GetText(kTransmitLamp);
     EXPECT_TRUE(window.IsEnabled(1004)) << "Stop, while the K3 may transmit";
 
     k3sim::Options options;
