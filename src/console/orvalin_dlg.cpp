@@ -18,14 +18,13 @@ namespace {
 
 namespace md = main_dialog;
 
-// Every control of the window but Setup, in the order the start disables them.
-// The status line's parts for a button refused while the transmitter is keyed, and for
-// Repeat CQ ended by a link loss.
+// The status line's parts for a button refused while the transmitter is keyed, for Setup
+// refused while Stop has work, and for Repeat CQ ended by a link loss.
 constexpr std::string_view kKeyedStatusPart = "keyed";
-constexpr std::string_view kRepeatCqStatusPart = "repeat-cq";
-// And for Setup or the pass chart refused while Stop has work.
 constexpr std::string_view kStopFirstStatusPart = "stop-first";
+constexpr std::string_view kRepeatCqStatusPart = "repeat-cq";
 
+// Every control of the window but Setup, in the order the start disables them.
 constexpr int kOperatingControls[] = {
     md::kCwMessage1,  md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kStop,
     md::kSpeedSlider, md::kSplitTx,    md::kSplitRx,    md::kReset,      md::kCw,
