@@ -40,15 +40,16 @@ std::string WithName(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-CqPlayer::CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
-                   EventLoop& loop, const Settings& settings)
+CqPlayer::CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, StatusView& notices,
+                   EventLoop& loop, const Settings& settings, std::function<void()> keying_changed)
     : port_(port),
       sound_(sound),
       files_(files),
-      messages_(messages),
+      notices_(notices),
       loop_(loop),
       deadline_(loop.CreateTimer([this] { OnDeadline(); })),
-      settings_(settings) {}
+      settings_(settings),
+      keying_changed_(std::move(keying_changed)) {}
 
 CqPlayer::~CqPlayer() {
   Shutdown();
@@ -66,12 +67,12 @@ bool CqPlayer::LoadCqFile() {
   auto image = std::make_shared<std::vector<std::uint8_t>>();
   const FileError error = files_.ReadAll(name, *image);
   if (error != FileError::kNone) {
-    messages_.ShowError(WithName(FileErrorText(error), name));
+    Tell(WithName(FileErrorText(error), name));
     return false;
   }
   const WavReadResult wav = ReadWav(*image);
   if (wav.problem != WavProblem::kNone) {
-    messages_.ShowError(name + " cannot be played: " + std::string(Describe(wav.problem)) + ".");
+    Tell(name + " cannot be played: " + std::string(Describe(wav.problem)) + ".");
     return false;
   }
   // The file system caps a whole read far below 2 GiB.
@@ -105,7 +106,8 @@ void CqPlayer::OnCqSsb() {
   SendCat(port_, k3::kMenu53Up);
   port_.SetDyingGasp(k3::kReceive);
   SendCat(port_, k3::kKeyTransmitter);
-  playing_ = true;
+  notices_.SetStatus(kCqStatusPart, "");
+  SetPlaying(true);
   const std::uint64_t playback = ++playback_;
   std::weak_ptr<const bool> alive = alive_;
   // Called on the sound thread: only hand the notice over.
@@ -153,7 +155,7 @@ void CqPlayer::OnDeadline() {
                      " s: the transmitter was returned to receive";
   if (!let_go)
     text += "; " + sound_.LastError();
-  messages_.ShowError(text + ".");
+  Tell(text + ".");
 }
 
 void CqPlayer::Shutdown() {
@@ -166,15 +168,20 @@ void CqPlayer::OnLinkLost() {
     return;
   (void)RunStopSequence();
   unkey_owed_ = true;
-  messages_.ShowError(
-      "The link to the K3 was lost while the CQ had the transmitter keyed. The CQ was stopped, "
-      "but the K3 may not have heard: make sure it is back on receive. Orvalin sends it RX; "
-      "as soon as the link returns.");
+  Tell(
+      "CQ SSB cut off by the link's loss: the K3 may still transmit; RX; goes out when the "
+      "link returns");
+  if (keying_changed_)
+    keying_changed_();
 }
 
 void CqPlayer::OnLinkBack() {
-  if (std::exchange(unkey_owed_, false))
-    SendCat(port_, k3::kReceive);
+  if (!std::exchange(unkey_owed_, false))
+    return;
+  SendCat(port_, k3::kReceive);
+  Tell("The link returned after a CQ SSB was cut off: RX; sent");
+  if (keying_changed_)
+    keying_changed_();
 }
 
 bool CqPlayer::RunStopSequence() {
@@ -184,8 +191,17 @@ bool CqPlayer::RunStopSequence() {
   deadline_->Stop();
   sound_.Stop();
   const bool let_go = sound_.Close();
-  playing_ = false;
+  SetPlaying(false);
   return let_go;
+}
+
+void CqPlayer::SetPlaying(bool playing) {
+  if (std::exchange(playing_, playing) != playing && keying_changed_)
+    keying_changed_();
+}
+
+void CqPlayer::Tell(std::string_view text) {
+  notices_.SetStatus(kCqStatusPart, text);
 }
 
 std::string CqPlayer::DeviceName() const {
@@ -201,8 +217,8 @@ std::string CqPlayer::DeviceName() const {
 }
 
 void CqPlayer::ReportDeviceFailure(std::string_view what) {
-  messages_.ShowError(DeviceName() + " " + std::string(what) + " " + settings_.FileName + ": " +
-                      sound_.LastError());
+  Tell(DeviceName() + " " + std::string(what) + " " + settings_.FileName + ": " +
+       sound_.LastError());
 }
 
 }  // namespace orvalin

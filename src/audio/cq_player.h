@@ -2,8 +2,10 @@
 // and unkeys when the recording ends, Stop is pressed, the device fails or the window
 // closes. User-interface thread only.
 //
-// Failures, all shown to the operator with MessageBox and none of them leaving the
-// transmitter keyed:
+// Failures, all told to the operator on the status line (part kCqStatusPart, taken off
+// when the next CQ keys) and none of them leaving the transmitter keyed. Nothing here waits
+// for the operator: a modal box would hold up the event loop's timers (the link's return,
+// the deadline, the owed "RX;") and keep Stop out of reach.
 // - the file cannot be read, or is not a WAV file the device can play: nothing is sent;
 // - the device cannot be opened for the file's format: nothing is sent;
 // - the device refuses the buffer, or fails while playing: the stop sequence runs first;
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -26,22 +29,24 @@
 #include "audio/wav_reader.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
+#include "radio/status_view.h"
 #include "settings/settings.h"
 
 namespace orvalin {
 
 // Time allowed past the recording's length: the device's latency and start-up, with room.
 inline constexpr std::chrono::milliseconds kCqDeadlineMargin{2000};
+// The status line's part for what went wrong with a CQ.
+inline constexpr std::string_view kCqStatusPart = "cq";
 
 class CqPlayer {
  public:
   // Reads FileName and AudioDevice from `settings` at every CQ SSB press. Every reference
-  // must outlive the player.
-  CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
-           EventLoop& loop, const Settings& settings);
+  // must outlive the player. `keying_changed` is called each time CqPlaying() changes.
+  CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, StatusView& notices,
+           EventLoop& loop, const Settings& settings, std::function<void()> keying_changed = {});
   CqPlayer(const CqPlayer&) = delete;
   CqPlayer& operator=(const CqPlayer&) = delete;
   ~CqPlayer();  // Shutdown()
@@ -61,10 +66,12 @@ class CqPlayer {
   // is attempted all the same, "RX;" is owed for the link's return, and the operator is
   // told that the K3 may still be transmitting.
   void OnLinkLost();
-  // The link is back: sends "RX;" if a CQ was cut off by its loss.
+  // The link is back: sends "RX;" if a CQ was cut off by its loss, and says so.
   void OnLinkBack();
 
   bool CqPlaying() const { return playing_; }
+  // A CQ was cut off by the link's loss and its "RX;" waits for the link.
+  bool UnkeyOwed() const { return unkey_owed_; }
 
  private:
   // The deadline timer: the CQ has outlasted its recording; stop it and say so.
@@ -80,14 +87,17 @@ class CqPlayer {
   bool RunStopSequence();
   std::string DeviceName() const;
   void ReportDeviceFailure(std::string_view what);
+  void Tell(std::string_view text);
+  void SetPlaying(bool playing);
 
   SerialPort& port_;
   SoundOutput& sound_;
   FileSystem& files_;
-  MessageBox& messages_;
+  StatusView& notices_;
   EventLoop& loop_;
   std::unique_ptr<Timer> deadline_;
   const Settings& settings_;
+  std::function<void()> keying_changed_;
 
   // The whole file. Shared with the device's thread, which reads it while playing and may
   // outlive the CQ when it is stuck.

@@ -60,14 +60,18 @@ constexpr std::array kControls = {
     ControlSpec{kRepeatCq, K::kAutoCheckBox, "Repeat CQ each period", 268, 150, 110, 10},
     // Beside the figure: the strip under Doppler Sync, above Split TX.
     ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 184, 112, 68, 8},
-    // Across the foot of the window, under the controls above, five lines high: the link's
+    // Across the window under the controls, one line: lit red while anyone keys the
+    // transmitter, amber while Repeat CQ waits for its period. Read as "TX" and its text.
+    ControlSpec{-1, K::kStaticText, "TX", 13, 181, 24, 8},
+    ControlSpec{kTransmitLamp, K::kSunkenStatic, "off", 40, 179, 352, 12},
+    // Across the foot of the window, under the lamp, five lines high: the link's
     // state may take four (a long by-id device name wraps badly), the clock and notices the last.
     // Read as "Status" and its text.
-    ControlSpec{-1, K::kStaticText, "Status", 13, 183, 24, 8},
-    ControlSpec{kStatusLine, K::kStaticText, "", 40, 183, 352, 50},
+    ControlSpec{-1, K::kStaticText, "Status", 13, 195, 24, 8},
+    ControlSpec{kStatusLine, K::kStaticText, "", 40, 195, 352, 50},
 };
 
-constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 240, kControls};
+constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 252, kControls};
 
 }  // namespace
 

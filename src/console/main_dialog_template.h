@@ -25,6 +25,8 @@ inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
 // The status line at the foot (console/status_line.h): the link, the clock, notices.
 inline constexpr int kStatusLine = 1100;
+// The transmit lamp above it (console/transmit_lamp.h): who keys, or when Repeat CQ calls.
+inline constexpr int kTransmitLamp = 1101;
 // Added here: the Doppler figure's unit and what it is (own echo, band).
 inline constexpr int kDopplerCaption = 1120;
 // The EME column, right of the original controls.
@@ -38,7 +40,7 @@ inline constexpr int kPathLoss = 1166;         // over perigee
 inline constexpr int kPassChart = 1167;        // opens the pass chart
 inline constexpr int kRepeatCq = 1168;         // CQ SSB and CW messages each own period
 
-// 398 x 240 dialog units, every control in tab order.
+// 398 x 252 dialog units, every control in tab order.
 const DialogTemplate& Template();
 
 }  // namespace orvalin::main_dialog

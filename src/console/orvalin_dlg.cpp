@@ -18,6 +18,12 @@ namespace {
 
 namespace md = main_dialog;
 
+// The status line's parts for a button refused while the transmitter is keyed, for Setup
+// refused while Stop has work, and for Repeat CQ ended by a link loss.
+constexpr std::string_view kKeyedStatusPart = "keyed";
+constexpr std::string_view kStopFirstStatusPart = "stop-first";
+constexpr std::string_view kRepeatCqStatusPart = "repeat-cq";
+
 // Every control of the window but Setup, in the order the start disables them.
 constexpr int kOperatingControls[] = {
     md::kCwMessage1,  md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kStop,
@@ -35,12 +41,11 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       port_(services.port, cat_trace_),
       pacer_(port_, services.loop, link_),
       split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
-      cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
       // A recording still playing when the own period ends is stopped, as Stop does.
       repeat_(services.loop, services.clock, app.settings,
               [this] {
-                if (cq_.CqPlaying())
-                  cq_.OnStop();
+                if (cq_ && cq_->CqPlaying())
+                  cq_->OnStop();
               }),
       responses_(services.loop, [this](CatChunk& chunk) {
         // A response still queued when the window closed is dropped, as its messages were.
@@ -54,6 +59,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   view_.emplace(controls);
   status_.emplace(controls, md::kStatusLine);
+  cq_.emplace(port_, services_.sound, services_.files, *status_, services_.loop, app_.settings,
+              [this] { ShowKeying(); });
   keeper_.emplace(port_, services_.ports, services_.clock, services_.loop, cat_trace_, link_,
                   pacer_, *status_, *this, [this](std::unique_ptr<CatChunk> chunk) {
                     TraceResponse(cat_trace_, *chunk);
@@ -74,7 +81,7 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   if (services_.rigctl_listener != nullptr) {
     rigctl_.emplace(*services_.rigctl_listener, services_.loop, services_.clock,
                     RigctlRadio{link_, doppler_, pacer_, port_, [this] { return split_.Busy(); },
-                                [this] { return cq_.CqPlaying(); }},
+                                [this] { return cq_->CqPlaying(); }, [this] { ShowKeying(); }},
                     [this](const std::string& text) {
                       status_->SetStatus("rig-control", text);
                       if (!text.empty())
@@ -82,11 +89,14 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
                     });
   }
   tracker_->Start();
+  lamp_timer_ = services_.loop.CreateTimer([this] { ShowKeying(); });
+  lamp_timer_->Start(kDopplerTickPeriod);
   // A second copy of the program does not get the file; it runs on without it.
   if (services_.trace.Open(kTraceFileName))
     cat_trace_.Start(services_.trace);
   StartUp();
   doppler_.DopplerCarry = 0.0;
+  ShowKeying();
   return true;
 }
 
@@ -149,25 +159,32 @@ void COrvalinDlg::DisableOperatingControls() {
 // The control events of the main window and their handlers.
 std::vector<EventRoute> COrvalinDlg::EventTable() {
   using enum ControlEvent;
+  // Read back after a set-up: the mode's own rule for Stop, before the keying's.
+  const auto mode = [this](void (ModeCommands::*set_up)()) {
+    return [this, set_up] {
+      ((*modes_).*set_up)();
+      stop_by_mode_ = controls_->IsEnabled(md::kStop);
+      ShowKeying();
+    };
+  };
+  const auto message = [this](void (ModeCommands::*send)()) {
+    return [this, send] { Call([this, send] { ((*modes_).*send)(); }); };
+  };
   return {
-      {md::kCwMessage1, kClicked, [this] { Call([this] { modes_->OnCwMessage1(); }); }},
-      {md::kCwMessage2, kClicked, [this] { Call([this] { modes_->OnCwMessage2(); }); }},
-      {md::kCwMessage3, kClicked, [this] { Call([this] { modes_->OnCwMessage3(); }); }},
-      {md::kCwMessage4, kClicked, [this] { Call([this] { modes_->OnCwMessage4(); }); }},
-      {md::kStop, kClicked,
-       [this] {
-         repeat_.Stop();
-         cq_.OnStop();
-       }},
-      {md::kSplitTx, kClicked, [this] { split_.OnSplitTx(); }},
-      {md::kSplitRx, kClicked, [this] { split_.OnSplitRx(); }},
-      {md::kReset, kClicked, [this] { split_.OnReset(); }},
+      {md::kCwMessage1, kClicked, SetUpButton("CW M1", message(&ModeCommands::OnCwMessage1))},
+      {md::kCwMessage2, kClicked, SetUpButton("CW M2", message(&ModeCommands::OnCwMessage2))},
+      {md::kCwMessage3, kClicked, SetUpButton("CW M3", message(&ModeCommands::OnCwMessage3))},
+      {md::kCwMessage4, kClicked, SetUpButton("CW M4", message(&ModeCommands::OnCwMessage4))},
+      {md::kStop, kClicked, [this] { OnStop(); }},
+      {md::kSplitTx, kClicked, SetUpButton("Split TX", [this] { split_.OnSplitTx(); })},
+      {md::kSplitRx, kClicked, SetUpButton("Split RX", [this] { split_.OnSplitRx(); })},
+      {md::kReset, kClicked, SetUpButton("Reset", [this] { split_.OnReset(); })},
       {md::kSetup, kClicked, [this] { OnSetup(); }},
       {md::kSpeedSlider, kHScroll, [this] { modes_->OnHScroll(); }},
-      {md::kCw, kClicked, [this] { modes_->OnCw(); }},
-      {md::kSsb, kClicked, [this] { modes_->OnSsb(); }},
-      {md::kWsjt, kClicked, [this] { modes_->OnWsjt(); }},
-      {md::kResyncRx, kClicked, [this] { split_.OnResyncRx(); }},
+      {md::kCw, kClicked, SetUpButton("CW", mode(&ModeCommands::OnCw))},
+      {md::kSsb, kClicked, SetUpButton("SSB", mode(&ModeCommands::OnSsb))},
+      {md::kWsjt, kClicked, SetUpButton("WSJT", mode(&ModeCommands::OnWsjt))},
+      {md::kResyncRx, kClicked, SetUpButton("Resync RX", [this] { split_.OnResyncRx(); })},
       {md::kCqSsb, kClicked, [this] { Call([this] { CallCqSsb(); }); }},
       {md::kDopplerSync, kClicked, [this] { OnDopplerSync(); }},
       {md::kDopplerMode, kSelChange, [this] { OnDopplerMode(); }},
@@ -192,10 +209,12 @@ void COrvalinDlg::OnDestroy() {
   if (destroyed_)
     return;
   destroyed_ = true;
+  lamp_timer_.reset();
   // No further call; a CQ still playing is stopped while the port can still unkey the
   // transmitter.
   repeat_.Stop();
-  cq_.Shutdown();
+  if (cq_)
+    cq_->Shutdown();
   // A client's transmitter likewise; no client reaches the radio after this.
   if (rigctl_)
     rigctl_->Shutdown();
@@ -229,25 +248,39 @@ void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
 // As at the start, the buttons that command the K3 wait until it answers again; the
 // Doppler Sync box keeps its state and stays usable, so the operator can untick it before
 // the link is back. Commands waiting for the K3's time would go to whatever comes back,
-// so they are dropped.
+// so they are dropped. Repeat CQ ends and its box is unticked: whatever radio comes back,
+// only the operator starts calling again. Nothing here waits for the operator, so the
+// link's return and the owed "RX;" go on whatever the operator does.
 void COrvalinDlg::OnLinkLost() {
   pacer_.Drop();
   for (int id : kOperatingControls) {
     if (id != md::kDopplerSync)
       controls_->Enable(id, false);
   }
-  cq_.OnLinkLost();
+  stop_by_mode_ = false;
+  if (repeat_cq_on_ || repeat_.Active()) {
+    repeat_.Stop();
+    repeat_cq_on_ = false;
+    controls_->SetCheck(md::kRepeatCq, kUnchecked);
+    status_->SetStatus(kRepeatCqStatusPart,
+                       "Repeat CQ ended: the link to the K3 was lost; tick it again to call");
+  }
+  cq_->OnLinkLost();
+  ShowKeying();
 }
 
 // The speed poll is pending again (LinkKeeper): its answer enables the mode buttons.
 void COrvalinDlg::OnLinkBack() {
-  cq_.OnLinkBack();
+  cq_->OnLinkBack();
+  ShowKeying();
   // The steps of before the loss are not sent to a radio that may have moved meanwhile.
   if (tracker_)
     tracker_->Rebase();
 }
 
 void COrvalinDlg::OnSetup() {
+  if (RefusedWhileStopHasWork("Setup"))
+    return;
   const std::string rigctl_status = rigctl_ ? RigctlStatusText(rigctl_->Status()) : "";
   CSetUpDlg setup(app_, services_.sound, services_.files, services_.ports,
                   tracker_ ? &tracker_->PreciseStatusText() : nullptr, &rigctl_status,
@@ -272,19 +305,22 @@ void COrvalinDlg::OnSetup() {
 void COrvalinDlg::CallCqSsb() {
   // The CQ would key over the client's transmission, and its end would unkey it.
   if (rigctl_ && rigctl_->PttHolder()) {
-    services_.messages.ShowError(
-        "A program on the rig-control port has the transmitter keyed: CQ SSB is not sent.");
+    status_->SetStatus(kKeyedStatusPart,
+                       "CQ SSB not sent: " + Keyer(CurrentKeying()) + " has the transmitter keyed");
     repeat_.Stop();
+    ShowKeying();
     return;
   }
-  cq_.OnCqSsb();
-  if (!cq_.CqPlaying())
+  cq_->OnCqSsb();
+  if (!cq_->CqPlaying())
     repeat_.Stop();
+  ShowKeying();
 }
 
 void COrvalinDlg::Call(std::function<void()> call) {
   if (repeat_cq_on_) {
     repeat_.Start(std::move(call));
+    ShowKeying();
     return;
   }
   call();
@@ -296,13 +332,20 @@ void COrvalinDlg::OnRepeatCq() {
     repeat_cq_on_ = *on;
   if (!repeat_cq_on_)
     repeat_.Stop();
+  else
+    status_->SetStatus(kRepeatCqStatusPart, "");
+  ShowKeying();
 }
 
+// The chart is modal: its own Stop follows the main window's while it is open.
 void COrvalinDlg::OnPassChart() {
   if (!tracker_)
     return;
-  PassChartDlg chart(*tracker_, app_.settings, services_.clock);
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock, [this] { OnStop(); });
+  chart.ShowStop(StopHasWork(CurrentKeying()));
+  chart_ = &chart;
   (void)services_.runner.RunModal(kPassChartTemplate, chart);
+  chart_ = nullptr;
 }
 
 // Stored at once, as the operator expects of a choice made in the main window; the next tick
@@ -319,6 +362,79 @@ void COrvalinDlg::OnDopplerMode() {
 void COrvalinDlg::OnDopplerSync() {
   if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(md::kDopplerSync)))
     app_.runtime.DopplerSyncOn = *on;
+}
+
+void COrvalinDlg::OnStop() {
+  repeat_.Stop();
+  if (rigctl_)
+    rigctl_->UnkeyHolder();
+  cq_->OnStop();
+  ShowKeying();
+}
+
+Keying COrvalinDlg::CurrentKeying() const {
+  Keying keying;
+  keying.cq_playing = cq_ && cq_->CqPlaying();
+  keying.cq_cut_off = cq_ && cq_->UnkeyOwed();
+  keying.repeat_armed = repeat_.Active();
+  keying.next_call_ms = repeat_.NextCallMs();
+  keying.client_keyed = rigctl_ && rigctl_->PttHolder();
+  if (keying.client_keyed)
+    keying.client_address = rigctl_->PttHolderAddress();
+  return keying;
+}
+
+void COrvalinDlg::ShowKeying() {
+  if (destroyed_ || controls_ == nullptr)
+    return;
+  const Keying keying = CurrentKeying();
+  const UtcNow now = services_.clock.NowUtc();
+  const LampLook look = TransmitLampLook(keying, now.seconds * 1000 + now.milliseconds);
+  // Written only when it changes: each change is heard by a screen reader.
+  if (look.text != lamp_shown_.text)
+    controls_->SetText(md::kTransmitLamp, look.text);
+  if (look.lamp != lamp_shown_.lamp)
+    controls_->SetLamp(md::kTransmitLamp, look.lamp);
+  lamp_shown_ = look;
+  if (chart_ != nullptr)
+    chart_->ShowStop(StopHasWork(keying));
+  const bool stop = stop_by_mode_ || StopHasWork(keying);
+  if (controls_->IsEnabled(md::kStop) != stop)
+    controls_->Enable(md::kStop, stop);
+  if (!Transmitting(keying))
+    status_->SetStatus(kKeyedStatusPart, "");
+  if (!StopHasWork(keying))
+    status_->SetStatus(kStopFirstStatusPart, "");
+}
+
+bool COrvalinDlg::RefusedWhileKeyed(std::string_view button) {
+  const Keying keying = CurrentKeying();
+  if (!Transmitting(keying))
+    return false;
+  status_->SetStatus(kKeyedStatusPart, std::string(button) + " not sent: " + Keyer(keying) +
+                                           " has the transmitter keyed (Stop ends it)");
+  return true;
+}
+
+bool COrvalinDlg::RefusedWhileStopHasWork(std::string_view window) {
+  const Keying keying = CurrentKeying();
+  if (!StopHasWork(keying))
+    return false;
+  const std::string keyer = Keyer(keying);
+  status_->SetStatus(kStopFirstStatusPart,
+                     std::string(window) + " not opened: " +
+                         (keyer.empty() ? std::string("Repeat CQ is armed")
+                                        : keyer + " has the transmitter keyed") +
+                         " (Stop first)");
+  return true;
+}
+
+std::function<void()> COrvalinDlg::SetUpButton(std::string_view button,
+                                               std::function<void()> action) {
+  return [this, button, action = std::move(action)] {
+    if (!RefusedWhileKeyed(button))
+      action();
+  };
 }
 
 }  // namespace orvalin

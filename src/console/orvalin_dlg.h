@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/cq_player.h"
@@ -13,8 +14,10 @@
 #include "console/event_routes.h"
 #include "console/main_window_view.h"
 #include "console/mode_commands.h"
+#include "console/pass_chart_dlg.h"
 #include "console/repeat_cq.h"
 #include "console/status_line.h"
+#include "console/transmit_lamp.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
@@ -83,6 +86,21 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void OnDopplerMode();
   void OnPassChart();
   void OnRepeatCq();
+  // Stop: ends a CQ, Repeat CQ and a client's transmission alike.
+  void OnStop();
+  // What keys the transmitter now, for the lamp and the rules below.
+  Keying CurrentKeying() const;
+  // The lamp, and Stop usable while anything can be stopped: after every change of keying
+  // and each tick (Repeat CQ's countdown).
+  void ShowKeying();
+  // A set-up button while the radio transmits: says so on the status line; true when
+  // `action` must not run.
+  bool RefusedWhileKeyed(std::string_view button);
+  // Setup is modal: not opened while Stop has work, so that Stop is never behind it when
+  // the program keys.
+  bool RefusedWhileStopHasWork(std::string_view window);
+  // A handler that runs only while nobody keys.
+  std::function<void()> SetUpButton(std::string_view button, std::function<void()> action);
   // CQ SSB and the CW messages: at once, or from the next own period with Repeat CQ.
   void Call(std::function<void()> call);
   void CallCqSsb();
@@ -101,11 +119,18 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
   SplitResync split_;
-  CqPlayer cq_;
   RepeatCq repeat_;
   bool repeat_cq_on_ = false;           // the Repeat CQ box
-  std::optional<MainWindowView> view_;  // these four need the controls: built at start
+  std::optional<MainWindowView> view_;  // these need the controls: built at start
   std::optional<StatusLine> status_;
+  std::optional<CqPlayer> cq_;  // tells the operator on the status line
+  // Stop as the last mode set-up left it (false until one, and after a link loss); Stop is
+  // usable when this or StopHasWork says so.
+  bool stop_by_mode_ = false;
+  LampLook lamp_shown_{"off", Lamp::kOff};  // the template's own
+  // Moves Repeat CQ's countdown on the lamp on; every other change of keying is told.
+  std::unique_ptr<Timer> lamp_timer_;
+  PassChartDlg* chart_ = nullptr;           // while the pass chart is open
   std::optional<ModeCommands> modes_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start

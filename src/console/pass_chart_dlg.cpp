@@ -1,6 +1,7 @@
 #include "console/pass_chart_dlg.h"
 
 #include <array>
+#include <utility>
 
 #include "moon/maidenhead.h"
 #include "moon/pass_chart_drawing.h"
@@ -15,6 +16,7 @@ constexpr ControlSpec kControls[] = {
     {pc::kChart, kDrawing, "Pass chart", 5, 5, 410, 215},
     {-1, kStaticText, "Span:", 8, 231, 22, 8},
     {pc::kSpan, kComboBox, "", 32, 228, 60, 14},
+    {pc::kStop, kPushButton, "Stop", 290, 227, 60, 16},
     {pc::kClose, kPushButton, "Close", 355, 227, 60, 16},
 };
 
@@ -37,20 +39,32 @@ std::int64_t StepFor(std::int64_t span) {
 
 const DialogTemplate kPassChartTemplate{140, "Orvalin pass chart", 420, 250, kControls};
 
-PassChartDlg::PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock)
-    : tracker_(tracker), settings_(settings), clock_(clock) {}
+PassChartDlg::PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
+                           std::function<void()> stop)
+    : tracker_(tracker), settings_(settings), clock_(clock), stop_(std::move(stop)) {}
+
+void PassChartDlg::ShowStop(bool usable) {
+  stop_usable_ = usable && stop_;
+  if (controls_ != nullptr)
+    controls_->Enable(pc::kStop, stop_usable_);
+}
 
 bool PassChartDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   for (const Span& span : kSpans)
     controls.AddListEntry(pc::kSpan, span.name);
   controls.SelectListEntry(pc::kSpan, kDefaultSpan);
+  controls.Enable(pc::kStop, stop_usable_);
   Draw();
   return true;
 }
 
 std::vector<EventRoute> PassChartDlg::EventTable() {
-  return {{pc::kSpan, ControlEvent::kSelChange, [this] { Draw(); }}};
+  return {{pc::kSpan, ControlEvent::kSelChange, [this] { Draw(); }},
+          {pc::kStop, ControlEvent::kClicked, [this] {
+             if (stop_usable_)
+               stop_();
+           }}};
 }
 
 void PassChartDlg::OnControlEvent(int id, ControlEvent event) {

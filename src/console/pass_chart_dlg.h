@@ -2,12 +2,15 @@
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
 // as they are when it opens or the span changes. Modal, like Setup: the main window's ticks,
-// Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it.
+// Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it. Since the main
+// window's Stop is out of reach meanwhile, the chart has a Stop of its own, usable while
+// something keys or Repeat CQ is armed, that does what the main window's does.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "console/event_routes.h"
@@ -22,6 +25,7 @@ namespace pass_chart_dialog {
 inline constexpr int kClose = kIdCancel;
 inline constexpr int kChart = 1180;
 inline constexpr int kSpan = 1181;
+inline constexpr int kStop = 1182;
 }  // namespace pass_chart_dialog
 
 // Template 140, 420 x 250 dialog units.
@@ -29,8 +33,10 @@ extern const DialogTemplate kPassChartTemplate;
 
 class PassChartDlg : public DialogSink {
  public:
-  // All must outlive the dialog; the tracker lends its Moon models.
-  PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock);
+  // All must outlive the dialog; the tracker lends its Moon models. `stop` is the main
+  // window's Stop.
+  PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
+               std::function<void()> stop = {});
   PassChartDlg(const PassChartDlg&) = delete;
   PassChartDlg& operator=(const PassChartDlg&) = delete;
 
@@ -39,6 +45,8 @@ class PassChartDlg : public DialogSink {
   void OnOK() override {}  // Enter does not close it
   void OnCancel() override;
   void OnDestroy() override { controls_ = nullptr; }
+  // The main window's Stop has work (or none left): the chart's Stop follows it.
+  void ShowStop(bool usable);
 
  private:
   void Draw();
@@ -47,6 +55,8 @@ class PassChartDlg : public DialogSink {
   DopplerTracker& tracker_;
   const Settings& settings_;
   const Clock& clock_;
+  std::function<void()> stop_;
+  bool stop_usable_ = false;
   Controls* controls_ = nullptr;
   const std::vector<EventRoute> routes_ = EventTable();
 };

@@ -59,8 +59,10 @@ void RepeatCq::OnTimer() {
         const std::function<void()> call = call_;
         call();
       }
-      if (stage_ == Stage::kAwaitingStart)
+      if (stage_ == Stage::kAwaitingStart) {
+        next_call_ms_ = NextOwnPeriodStartMs(end, period_);
         ArmFor(end, Stage::kAwaitingEnd);
+      }
       return;
     }
     case Stage::kAwaitingEnd:

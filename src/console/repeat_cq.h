@@ -34,7 +34,8 @@ class RepeatCq {
   void Stop();
 
   bool Active() const { return stage_ != Stage::kOff; }
-  // When the next call is due, ms since 1970; meaningful while Active.
+  // When the next call is due, ms since 1970; meaningful while Active. During an own
+  // period whose call was made, the one after the DX station's period.
   std::int64_t NextCallMs() const { return next_call_ms_; }
 
  private:

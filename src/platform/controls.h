@@ -14,6 +14,11 @@ namespace orvalin {
 // Check state as the dialog framework reports it.
 enum CheckState : int { kUnchecked = 0, kChecked = 1, kIndeterminate = 2 };
 
+// How a lamp (a value display that tells the transmitter's state) is lit. The layer picks
+// the colours: kOff is the dialog's own, kArmed a caution colour (amber), kTransmitting a
+// colour that cannot be missed (red).
+enum class Lamp { kOff, kArmed, kTransmitting };
+
 class Controls {
  public:
   virtual ~Controls() = default;
@@ -52,6 +57,9 @@ class Controls {
   // A drawing control (ControlKind::kDrawing) shows `drawing`, scaled to fit it. Other
   // controls ignore it.
   virtual void SetDrawing(int /*id*/, const Drawing& /*drawing*/) {}
+  // Lights a value display (ControlKind::kSunkenStatic) as `lamp` says; its text is set
+  // apart with SetText. Other controls ignore it.
+  virtual void SetLamp(int id, Lamp lamp) = 0;
 
   virtual void SetTitle(std::string_view title) = 0;
   virtual std::string GetTitle() const = 0;

@@ -495,12 +495,15 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
     // Receive always goes out, whoever keyed.
     commands = std::string(k3::kReceive) + std::string(k3::kTransmitQuery);
     SendCat(radio_.port, commands);
+    const bool was_held = ptt_holder_.has_value();
     if (ptt_holder_) {
       ptt_holder_.reset();
       Publish();
     }
     if (!radio_.cq_keyed())
       radio_.port.SetDyingGasp({});
+    if (was_held && radio_.keying_changed)
+      radio_.keying_changed();
   } else {
     if (radio_.cq_keyed() || (ptt_holder_ && *ptt_holder_ != id))
       return {false, Fail(err::kRejected)};
@@ -510,8 +513,11 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
     radio_.port.SetDyingGasp(k3::kReceive);
     commands = std::string(k3::kKeyTransmitter) + std::string(k3::kTransmitQuery);
     SendCat(radio_.port, commands);
+    const bool taken = !ptt_holder_;
     ptt_holder_ = id;
     Publish();
+    if (taken && radio_.keying_changed)
+      radio_.keying_changed();
   }
   Forget(kTransmitting);
   client.pending.emplace();
@@ -525,6 +531,18 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
   return {true, {}};
 }
 
+std::string RigctlServer::PttHolderAddress() const {
+  if (!ptt_holder_)
+    return {};
+  const auto holder = clients_.find(*ptt_holder_);
+  return holder == clients_.end() ? std::string() : holder->second.address;
+}
+
+void RigctlServer::UnkeyHolder() {
+  if (ptt_holder_)
+    Unkey("the operator pressed Stop");
+}
+
 void RigctlServer::Unkey(const char* why) {
   SendCat(radio_.port, k3::kReceive);
   if (!radio_.cq_keyed())
@@ -533,6 +551,8 @@ void RigctlServer::Unkey(const char* why) {
   Forget(kTransmitting);
   status_.ptt_holder.clear();
   status_text_ = RigctlStatusText(status_);
+  if (radio_.keying_changed)
+    radio_.keying_changed();
   if (on_status_)
     on_status_(status_text_ + "; transmitter unkeyed: " + why);
 }

@@ -101,6 +101,7 @@ struct RigctlRadio {
   SerialPort& port;                  // keying and unkeying, straight (unkeying never waits)
   std::function<bool()> split_busy;  // a split or resync operation runs
   std::function<bool()> cq_keyed;    // the CQ holds the transmitter
+  std::function<void()> keying_changed = {};  // a client took or let go of the transmitter
 };
 
 class RigctlServer {
@@ -125,6 +126,11 @@ class RigctlServer {
   const RigctlStatus& Status() const { return status_; }
   // The client holding the transmitter, if any: the window's CQ is not sent meanwhile.
   std::optional<TcpClientId> PttHolder() const { return ptt_holder_; }
+  // Its address ("127.0.0.1:40312"), as the listener gave it; empty when none holds it.
+  std::string PttHolderAddress() const;
+  // The operator's Stop: unkeys the client holding the transmitter, if any, and says so on
+  // the status line. The client stays connected; its next "T 1" keys again.
+  void UnkeyHolder();
 
  private:
   enum Item {
@@ -176,6 +182,7 @@ class RigctlServer {
     std::string answer;                         // what its done requests answered
     std::optional<std::int64_t> waiting_since;  // the next request waits (elapsed_ms_)
     std::int64_t last_heard = 0;                // elapsed_ms_ of its last line
+    std::string address;                        // where it connects from
     bool quitting = false;
   };
 

@@ -10,9 +10,9 @@
 
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_system.h"
-#include "fakes/fake_message_box.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_status_view.h"
 #include "radio/k3_commands.h"
 #include "wav_builder.h"
 
@@ -43,10 +43,23 @@ struct Station {
   testing::FakeSerialPort port;
   testing::FakeSoundOutput sound;
   testing::FakeFileSystem files;
-  testing::FakeMessageBox messages;
+  testing::FakeStatusView notices;
   testing::FakeEventLoop loop;
   Settings settings;
-  CqPlayer player{port, sound, files, messages, loop, settings};
+  int keying_changes = 0;
+  CqPlayer player{port, sound, files, notices, loop, settings, [this] { ++keying_changes; }};
+
+  // What the operator was told on the status line, in order (not the clearings).
+  std::vector<std::string> Told() const {
+    std::vector<std::string> told;
+    if (const auto it = notices.parts.find(std::string(kCqStatusPart)); it != notices.parts.end()) {
+      for (const std::string& text : it->second) {
+        if (!text.empty())
+          told.push_back(text);
+      }
+    }
+    return told;
+  }
 };
 
 enum class Step {
@@ -126,7 +139,7 @@ TEST_P(CqPlayerCase, WritesAndTells) {
   for (Step step : c.steps)
     Take(s, step);
   EXPECT_EQ(s.port.writes, c.writes);
-  EXPECT_EQ(s.messages.shown, c.messages);
+  EXPECT_EQ(s.Told(), c.messages);
   EXPECT_EQ(s.player.CqPlaying(), c.playing_at_end);
   // Whatever happened, a CQ that is not playing holds no device, no deadline, and leaves
   // nothing for a crash to send; a playing one has both.
@@ -149,14 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"StopWhenIdle", nullptr, {Step::kStop}, {kSwitch}, {}},
         // The stop sequence cannot reach the K3 through a closed port: "RX;" follows as
-        // soon as the link is back, and the operator is told to look at the radio.
+        // soon as the link is back, and the status line says what is owed, then that it
+        // went.
         Case{"LinkLostWhilePlaying",
              nullptr,
              {Step::kCqSsb, Step::kLinkLost, Step::kLinkBack, Step::kLinkBack},
              {kUp, kTx, kGasp},
-             {"The link to the K3 was lost while the CQ had the transmitter keyed. The CQ was "
-              "stopped, but the K3 may not have heard: make sure it is back on receive. "
-              "Orvalin sends it RX; as soon as the link returns."}},
+             {"CQ SSB cut off by the link's loss: the K3 may still transmit; RX; goes out when "
+              "the link returns",
+              "The link returned after a CQ SSB was cut off: RX; sent"}},
         Case{"LinkLostWhenIdle", nullptr, {Step::kLinkLost, Step::kLinkBack}, {}, {}},
         Case{"PlayedToItsEnd",
              nullptr,
@@ -328,12 +342,36 @@ TEST(CqPlayer, ACrashWhileKeyedWouldSendReceive) {
   Station s;
   GaspWatchingPort port;
   port.Open("pty", 38400);
-  CqPlayer player(port, s.sound, s.files, s.messages, s.loop, s.settings);
+  CqPlayer player(port, s.sound, s.files, s.notices, s.loop, s.settings);
   player.OnCqSsb();
   player.OnStop();
   EXPECT_EQ(port.seen, (std::vector<std::string>{kUp + " with gasp ", kTx + " with gasp " + kGasp,
                                                  kRx + " with gasp " + kGasp}));
   EXPECT_EQ(port.dying_gasp, "");
+}
+
+// The window hears of every change of keying (its lamp and Stop follow), and a CQ that
+// keys takes the last failure's notice off the status line.
+TEST(CqPlayer, TellsEachChangeOfKeyingAndClearsAnOldNotice) {
+  Station s;
+  s.files.files.erase("CQ.wav");
+  s.player.OnCqSsb();
+  EXPECT_EQ(s.keying_changes, 0) << "nothing keyed";
+  EXPECT_EQ(s.notices.Latest(kCqStatusPart), "CQ.wav was not found.");
+  s.files.files["CQ.wav"].bytes = PcmWav({}, s.samples);
+  s.player.OnCqSsb();
+  EXPECT_EQ(s.keying_changes, 1);
+  EXPECT_EQ(s.notices.Latest(kCqStatusPart), "");
+  s.player.OnStop();
+  EXPECT_EQ(s.keying_changes, 2);
+  s.player.OnCqSsb();
+  s.port.Close();
+  s.player.OnLinkLost();
+  EXPECT_TRUE(s.player.UnkeyOwed());
+  s.port.Open("pty", 38400);
+  s.player.OnLinkBack();
+  EXPECT_FALSE(s.player.UnkeyOwed());
+  EXPECT_EQ(s.keying_changes, 6) << "keyed, unkeyed, owed, paid";
 }
 
 // A device thread that was given up still reads the recording it was given; the next CQ
@@ -394,7 +432,7 @@ TEST_P(CqBadRecording, RefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(s.port.writes.empty());
   EXPECT_TRUE(s.sound.calls.empty());
   EXPECT_FALSE(s.player.CqPlaying());
-  EXPECT_EQ(s.messages.shown,
+  EXPECT_EQ(s.Told(),
             std::vector<std::string>{"CQ.wav cannot be played: " + GetParam().reason + "."});
 }
 

@@ -422,7 +422,7 @@ TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
   EXPECT_EQ(Count(w.fake_port.Written(), "SWT37;"), 1);
 }
 
-// A repeated CQ SSB that cannot start (no recording) says so once, not every period.
+// A repeated CQ SSB that cannot start (no recording) says so, and is not tried again.
 TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
   MainWindow w;
   w.Start();
@@ -431,12 +431,14 @@ TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
   w.controls.SetCheck(1168, kChecked);
   w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
   w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
-  EXPECT_TRUE(w.messages.shown.empty()) << "nothing at the press";
+  EXPECT_EQ(w.controls.GetText(1100).find("not found"), std::string::npos) << "not at the press";
   for (int period = 1; period <= 3; ++period) {
     w.clock.now = UtcNow{period_start + 120 * period, 0};
     w.loop.Advance(std::chrono::milliseconds(120000));
   }
-  EXPECT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_NE(w.controls.controls[1100].text.find("CQ.wav was not found."), std::string::npos);
+  EXPECT_FALSE(w.loop.TimerRunning(kRepeatCqTimerId)) << "no further call";
+  EXPECT_TRUE(w.messages.shown.empty()) << "no box that would hold the loop";
   EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 0);
 }
 
@@ -620,7 +622,7 @@ struct SharedMainWindow {
                                      w.sleeper, nullptr, nullptr, &listener},
                      w.time_client};
   void Key() {
-    listener.Connect(7);
+    listener.Connect(7, "127.0.0.1:40312");
     listener.Send(7, "T 1");
     w.loop.RunPending();
   }
@@ -653,8 +655,176 @@ TEST(MainWindowRigctl, CqSsbIsNotSentWhileAClientHoldsTheTransmitter) {
   s.w.fake_port.writes.clear();
   s.dialog.OnControlEvent(1005, ControlEvent::kClicked);  // CQ SSB
   EXPECT_EQ(s.w.fake_port.Written(), "");
-  ASSERT_EQ(s.w.messages.shown.size(), 1U);
-  EXPECT_NE(s.w.messages.shown[0].find("rig-control port"), std::string::npos);
+  EXPECT_TRUE(s.w.messages.shown.empty()) << "said on the status line, not in a box";
+  EXPECT_NE(s.w.controls.controls[1100].text.find(
+                "CQ SSB not sent: rig-control client 127.0.0.1:40312 has the transmitter keyed"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvalin::testing
+
+namespace orvalin::testing {
+namespace {
+
+constexpr std::int64_t kPeriodStart = 1797379200;  // 2026-12-16 00:00:00 UTC, a first period
+
+// The shared window with the K3 answering (the mode buttons usable), a recording of 70 s,
+// the clock 10 s into a first period, and WSJT chosen: the one mode whose Stop is greyed.
+struct KeyedWindow : SharedMainWindow {
+  KeyedWindow() {
+    w.files.files["CQ.wav"] = {PcmWav({}, Pattern(8000 * 2 * 70, 5))};
+    w.clock.now = UtcNow{kPeriodStart + 10, 0};
+    dialog.OnInitDialog(w.controls);
+    w.fake_port.Feed("KS020;");
+    EXPECT_TRUE(ReaderPassedOver(w.port, 2));
+    w.loop.RunPending();
+    dialog.OnControlEvent(1025, ControlEvent::kClicked);  // WSJT
+    w.loop.Advance(300ms);
+    w.fake_port.writes.clear();
+  }
+  ~KeyedWindow() { dialog.OnDestroy(); }
+  void Click(int id) { dialog.OnControlEvent(id, ControlEvent::kClicked); }
+  void TickRepeatCq() {
+    w.controls.SetCheck(1168, kChecked);
+    Click(1168);
+  }
+  std::string Lamp() { return w.controls.GetText(1101); }
+  // What went to the K3 but the link watch's "ID;" when the line is quiet.
+  std::string Sent() {
+    std::string sent = w.fake_port.Written();
+    for (auto at = sent.find("ID;"); at != std::string::npos; at = sent.find("ID;"))
+      sent.erase(at, 3);
+    return sent;
+  }
+};
+
+// Whoever keys, and while Repeat CQ is armed, Stop is there (even in WSJT, whose own rule
+// greys it), the lamp says who, and Stop ends it all and gives Stop back to the mode.
+TEST(MainWindowStop, UsableInEveryKeyedStateAndEndsItAll) {
+  struct Case {
+    const char* name;
+    std::function<void(KeyedWindow&)> key;
+    std::string lamp;
+    orvalin::Lamp colour;
+    std::string stop_sends;  // what Stop writes
+  };
+  const Case cases[] = {
+      {"CqSsb", [](KeyedWindow& k) { k.Click(1005); }, "CQ SSB", orvalin::Lamp::kTransmitting,
+       "MN053;DN;DN;MN255;RX;"},
+      {"RigControlClient", [](KeyedWindow& k) { k.Key(); }, "rig-control client 127.0.0.1:40312",
+       orvalin::Lamp::kTransmitting, "RX;SWT37;"},
+      {"RepeatCqArmed",
+       [](KeyedWindow& k) {
+         k.TickRepeatCq();
+         k.Click(1000);
+       },
+       "Repeat CQ: next call 00:02:00 (in 110 s)", orvalin::Lamp::kArmed, "SWT37;"},
+      {"RepeatCqCalling",
+       [](KeyedWindow& k) {
+         k.TickRepeatCq();
+         k.Click(1005);
+         k.w.clock.now = UtcNow{kPeriodStart + 120, 0};
+         k.w.loop.Advance(110s);
+       },
+       "Repeat CQ", orvalin::Lamp::kTransmitting, "MN053;DN;DN;MN255;RX;"},
+  };
+  for (const Case& c : cases) {
+    KeyedWindow k;
+    ASSERT_FALSE(k.w.controls.IsEnabled(1004)) << c.name << ": WSJT greys Stop";
+    EXPECT_EQ(k.Lamp(), "") << "the template's text until something keys";
+    c.key(k);
+    EXPECT_TRUE(k.w.controls.IsEnabled(1004)) << c.name;
+    EXPECT_EQ(k.Lamp(), c.lamp) << c.name;
+    EXPECT_EQ(k.w.controls.lamps[1101], c.colour) << c.name;
+    k.w.fake_port.writes.clear();
+    k.Click(1004);
+    EXPECT_EQ(k.Sent(), c.stop_sends) << c.name;
+    EXPECT_FALSE(k.w.controls.IsEnabled(1004)) << c.name << ": back to WSJT's rule";
+    EXPECT_EQ(k.Lamp(), "off") << c.name;
+    EXPECT_EQ(k.w.controls.lamps[1101], orvalin::Lamp::kOff) << c.name;
+    // Nothing calls or keys afterwards.
+    k.w.fake_port.writes.clear();
+    k.w.clock.now = UtcNow{kPeriodStart + 360, 0};
+    k.w.loop.Advance(360s);
+    EXPECT_EQ(Count(k.w.fake_port.Written(), "TX;"), 0) << c.name;
+    EXPECT_EQ(Count(k.w.fake_port.Written(), "SWT21;"), 0) << c.name;
+  }
+}
+
+// While anyone keys, the set-up buttons send nothing and say why; the CQ SSB button is
+// refused while a client keys.
+TEST(MainWindowStop, SetUpButtonsSendNothingWhileKeyed) {
+  for (const bool by_client : {true, false}) {
+    KeyedWindow k;
+    if (by_client) {
+      k.Key();
+    } else {
+      k.Click(1005);
+    }
+    k.w.fake_port.writes.clear();
+    for (int id : {1023, 1024, 1025, 1010, 1011, 1012, 1014, 1000, 1001, 1002, 1003, 1005}) {
+      k.Click(id);
+      k.w.loop.Advance(300ms);
+      EXPECT_EQ(k.Sent(), "") << id << (by_client ? " client" : " CQ");
+      EXPECT_NE(k.w.controls.controls[1100].text.find("not sent"), std::string::npos) << id;
+    }
+    k.Click(1004);
+    EXPECT_EQ(k.w.controls.controls[1100].text.find("not sent"), std::string::npos)
+        << "gone with it";
+    k.Click(1023);  // CW, now that nobody keys
+    k.w.loop.Advance(300ms);
+    EXPECT_NE(k.w.fake_port.Written().find("MD3;"), std::string::npos);
+  }
+}
+
+// Setup is modal: it does not open while Stop has work, so Stop is never behind it when
+// the program keys.
+TEST(MainWindowStop, SetupWaitsUntilNothingIsLeftToStop) {
+  KeyedWindow k;
+  k.TickRepeatCq();
+  k.Click(1000);  // CW M1, armed for the next own period
+  k.Click(1013);
+  EXPECT_TRUE(k.w.runner.runs.empty());
+  EXPECT_NE(
+      k.w.controls.controls[1100].text.find("Setup not opened: Repeat CQ is armed (Stop first)"),
+      std::string::npos);
+  k.Click(1004);
+  EXPECT_EQ(k.w.controls.controls[1100].text.find("not opened"), std::string::npos);
+  k.Click(1013);
+  EXPECT_EQ(k.w.runner.runs.size(), 1u);
+}
+
+// Repeat CQ calling when the link goes: the CQ is stopped, Repeat CQ ends and its box is
+// unticked, and the radio that comes back gets "RX;" and is never keyed again.
+TEST(MainWindowStop, RepeatCqEndsWithTheLinkAndNothingKeysAfterItsReturn) {
+  KeyedWindow k;
+  k.TickRepeatCq();
+  k.Click(1005);
+  k.w.clock.now = UtcNow{kPeriodStart + 120, 0};
+  k.w.loop.Advance(110s);
+  ASSERT_EQ(Count(k.w.fake_port.Written(), "TX;"), 1);
+  k.w.fake_port.Vanish();
+  for (int i = 0; i < 1000 && k.w.controls.GetText(1100).find("Lost") != 0; ++i) {
+    std::this_thread::sleep_for(1ms);
+    k.w.loop.Advance(100ms);
+  }
+  ASSERT_EQ(k.w.controls.GetText(1100).find("Lost"), 0u);
+  EXPECT_EQ(k.w.controls.GetCheck(1168), kUnchecked);
+  EXPECT_NE(k.w.controls.controls[1100].text.find("Repeat CQ ended"), std::string::npos);
+  EXPECT_EQ(k.Lamp(), "CQ SSB cut off by the link's loss: RX; goes out when it returns");
+  EXPECT_TRUE(k.w.controls.IsEnabled(1004)) << "Stop, while the K3 may transmit";
+  k.w.fake_port.writes.clear();
+  k.w.loop.Advance(2s);
+  ASSERT_TRUE(k.w.fake_port.IsOpen());
+  EXPECT_EQ(Count(k.w.fake_port.Written(), "RX;"), 1) << "the owed unkey, on the return";
+  EXPECT_EQ(k.Lamp(), "off");
+  for (int second = 125; second < 600; second += 5) {
+    k.w.clock.now = UtcNow{kPeriodStart + second, 0};
+    k.w.loop.Advance(5s);
+  }
+  EXPECT_EQ(Count(k.w.fake_port.Written(), "TX;"), 0) << "never keyed after the return";
+  EXPECT_FALSE(k.w.controls.IsEnabled(1004)) << "the start-up state: nothing to stop";
 }
 
 }  // namespace

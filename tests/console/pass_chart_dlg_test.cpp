@@ -55,7 +55,8 @@ struct ChartBench {
   testing::FakeSerialPort port;
   DopplerTracker tracker{state, link, settings, sync_on, clock, loop, view, port};
   testing::FakeControls controls;
-  PassChartDlg dialog{tracker, settings, clock};
+  int stops = 0;
+  PassChartDlg dialog{tracker, settings, clock, [this] { ++stops; }};
 };
 
 TEST(PassChartDlg, DrawsTheNextDayAndRedrawsForAnotherSpan) {
@@ -74,6 +75,23 @@ TEST(PassChartDlg, DrawsTheNextDayAndRedrawsForAnotherSpan) {
 
   b.dialog.OnCancel();
   EXPECT_EQ(b.controls.end_result, kIdCancel);
+}
+
+// The main window's Stop is out of reach while the chart is open: the chart's own is usable
+// while the window's has work, and does what it does.
+TEST(PassChartDlg, ItsStopFollowsTheMainWindowsAndEndsTheKeying) {
+  ChartBench b;
+  b.dialog.ShowStop(true);  // Repeat CQ armed as it opens
+  b.dialog.OnInitDialog(b.controls);
+  EXPECT_TRUE(b.controls.IsEnabled(pc::kStop));
+  b.dialog.OnControlEvent(pc::kStop, ControlEvent::kClicked);
+  EXPECT_EQ(b.stops, 1);
+  b.dialog.ShowStop(false);
+  EXPECT_FALSE(b.controls.IsEnabled(pc::kStop));
+  b.dialog.OnControlEvent(pc::kStop, ControlEvent::kClicked);
+  EXPECT_EQ(b.stops, 1) << "nothing to stop";
+  b.dialog.ShowStop(true);  // a client keys while it is open
+  EXPECT_TRUE(b.controls.IsEnabled(pc::kStop));
 }
 
 TEST(PassChartDlg, WithoutADxLocatorOnlyThisStation) {

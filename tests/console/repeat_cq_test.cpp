@@ -48,6 +48,12 @@ TEST(RepeatCq, CallsAtEachOwnPeriodStartAndEndsEachOwnPeriod) {
     b.repeat.Start([&b] { b.calls.push_back(b.NowMs()); });
     EXPECT_TRUE(b.repeat.Active());
     EXPECT_EQ(b.repeat.NextCallMs(), kStartMs + c.first_call);
+    // Once the call is made, the next is the one after the DX station's period: the lamp
+    // counts down to it through both.
+    b.time.Pass(milliseconds(c.first_call - 10000 + 1));
+    ASSERT_EQ(b.calls.size(), 1u);
+    EXPECT_EQ(b.repeat.NextCallMs(), kStartMs + c.first_call + 2 * std::int64_t{c.seconds} * 1000)
+        << "during the own period";
     b.time.Pass(milliseconds(10 * 150000));
     const std::int64_t length = std::int64_t{c.seconds} * 1000;
     ASSERT_GE(b.calls.size(), 3u);

@@ -66,6 +66,10 @@ class FakeControls : public Controls {
     Log("scale " + std::to_string(percent));
   }
   void SetDrawing(int id, const Drawing& drawing) override { drawings[id] = drawing; }
+  void SetLamp(int id, Lamp lamp) override {
+    lamps[id] = lamp;
+    Log("lamp " + std::to_string(id) + " " + std::to_string(static_cast<int>(lamp)));
+  }
   void SetTitle(std::string_view title) override {
     this->title = std::string(title);
     Log("title " + this->title);
@@ -75,6 +79,7 @@ class FakeControls : public Controls {
 
   std::map<int, Control> controls;
   std::map<int, Drawing> drawings;
+  std::map<int, Lamp> lamps;
   std::string title;
   int scale = 100;
   int end_result = 0;

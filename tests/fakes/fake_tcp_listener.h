@@ -39,8 +39,11 @@ class FakeTcpListener : public TcpListener {
   }
 
   // What a client does; the server hears of it through the callback, as from the thread.
-  void Connect(TcpClientId client) {
-    Push({TcpEventKind::kConnected, client, "127.0.0.1:" + std::to_string(40000 + client)});
+  // Connects from `address`, or else from 127.0.0.1 at a port of the client's own.
+  void Connect(TcpClientId client, std::string address = {}) {
+    if (address.empty())
+      address = "127.0.0.1:" + std::to_string(40000 + client);
+    Push({TcpEventKind::kConnected, client, std::move(address)});
   }
   void Send(TcpClientId client, std::string line) {
     Push({TcpEventKind::kLine, client, std::move(line)});

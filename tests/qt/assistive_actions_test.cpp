@@ -100,6 +100,7 @@ const std::map<int, std::string> kMainLabelled = {
     {main_dialog::kDopplerDisplay, "Doppler"},
     {main_dialog::kSpeedSlider, "CW Speed WPM"},
     {main_dialog::kStatusLine, "Status"},
+    {main_dialog::kTransmitLamp, "TX"},
     {main_dialog::kDopplerMode, "Doppler:"},
     {main_dialog::kDopplerModeText, "EME"},
     {main_dialog::kPointingHere, "Here:"},

@@ -53,9 +53,9 @@ bool KindMatches(ControlKind kind, QWidget* w) {
 
 TEST_F(MainDialogLayout, EveryControlSitsWhereTheTemplatePutsIt) {
   const BaseUnits units = BaseUnitsOf(dialog.font());
-  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 398, 240, units).size());
+  EXPECT_EQ(dialog.size(), ToPixels(0, 0, 398, 252, units).size());
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
-  ASSERT_EQ(tmpl.controls.size(), 43u);
+  ASSERT_EQ(tmpl.controls.size(), 45u);
   for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
     const ControlSpec& entry = tmpl.controls[i];
     QWidget* widget = dialog.ControlAt(i);
@@ -107,6 +107,44 @@ TEST_F(MainDialogLayout, ScreenReadersHearCaptionsAndWhatDisplaysShow) {
   EXPECT_EQ(dialog.Control(1100)->accessibleDescription(),
             "K3 on /dev/ttyUSB0 (Com1), 38400 baud, answering");
   EXPECT_FALSE(qobject_cast<QLabel*>(dialog.ControlAt(15))->pixmap().isNull());
+  EXPECT_EQ(dialog.Control(1101)->accessibleName(), "TX") << "the lamp, by its label";
+  EXPECT_EQ(dialog.Control(1101)->accessibleDescription(), "off");
+  dialog.SetText(1101, "rig-control client 127.0.0.1:40312");
+  EXPECT_EQ(dialog.Control(1101)->accessibleDescription(), "rig-control client 127.0.0.1:40312");
+}
+
+// Controls that are not frames never share a pixel, and each lies inside the window.
+TEST_F(MainDialogLayout, NoControlOverlapsAnotherOrLeavesTheWindow) {
+  const QRect window(QPoint(0, 0), dialog.size());
+  for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+    const QRect a = dialog.ControlAt(i)->geometry();
+    EXPECT_TRUE(window.contains(a)) << tmpl.controls[i].caption.data();
+    if (tmpl.controls[i].kind == ControlKind::kGroupBox)
+      continue;
+    for (std::size_t j = i + 1; j < tmpl.controls.size(); ++j) {
+      if (tmpl.controls[j].kind == ControlKind::kGroupBox)
+        continue;
+      EXPECT_FALSE(a.intersects(dialog.ControlAt(j)->geometry()))
+          << tmpl.controls[i].caption.data() << " and " << tmpl.controls[j].caption.data();
+    }
+  }
+}
+
+// The transmit lamp is lit in a colour of its own, and off again in the window's.
+TEST_F(MainDialogLayout, TheTransmitLampLightsAndGoesOut) {
+  QWidget* lamp = dialog.Control(1101);
+  const QColor normal = lamp->palette().color(QPalette::Window);
+  dialog.SetLamp(1101, Lamp::kTransmitting);
+  EXPECT_TRUE(lamp->autoFillBackground());
+  EXPECT_EQ(lamp->palette().color(QPalette::Window), QColor(0xc0, 0x00, 0x00));
+  EXPECT_EQ(lamp->palette().color(QPalette::WindowText), QColor(Qt::white));
+  dialog.SetLamp(1101, Lamp::kArmed);
+  EXPECT_EQ(lamp->palette().color(QPalette::Window), QColor(0xff, 0xbf, 0x00));
+  dialog.SetLamp(1101, Lamp::kOff);
+  EXPECT_FALSE(lamp->autoFillBackground());
+  EXPECT_EQ(lamp->palette().color(QPalette::Window), normal);
+  dialog.SetLamp(1013, Lamp::kTransmitting);
+  EXPECT_FALSE(dialog.Control(1013)->autoFillBackground()) << "only a display is a lamp";
 }
 
 TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeInOneBoldFont) {

@@ -123,9 +123,10 @@ class RigctlServerTest : public ::testing::Test {
   bool split_busy_ = false;
   bool cq_keyed_ = false;
   std::vector<std::string> statuses_;
+  int keying_changes_ = 0;
   RigctlServer server_{listener_, loop_, clock_,
                        RigctlRadio{link_, doppler_, pacer_, port_, [this] { return split_busy_; },
-                                   [this] { return cq_keyed_; }},
+                                   [this] { return cq_keyed_; }, [this] { ++keying_changes_; }},
                        [this](const std::string& text) { statuses_.push_back(text); }};
 };
 
@@ -586,6 +587,33 @@ TEST_F(RigctlServerTest, KeyingArmsTheDyingGaspAndUnkeyingDisarmsIt) {
   EXPECT_EQ(Written(), "RX;TQ;");
   EXPECT_EQ(port_.dying_gasp, "");
   EXPECT_FALSE(server_.PttHolder());
+}
+
+// The operator's Stop unkeys the holder; the window hears of each change and names the
+// holder by its address.
+TEST_F(RigctlServerTest, StopUnkeysTheHolderAndTheWindowHearsOfEachChange) {
+  listener_.Connect(kWsjt, "127.0.0.1:40312");
+  loop_.RunPending();
+  server_.UnkeyHolder();
+  EXPECT_EQ(Written(), "") << "nobody holds it: nothing to send";
+  Send(kWsjt, "T 1");
+  EXPECT_EQ(keying_changes_, 1);
+  EXPECT_EQ(server_.PttHolderAddress(), "127.0.0.1:40312");
+  Send(kWsjt, "T 1");
+  EXPECT_EQ(keying_changes_, 1) << "already its own";
+  Written();
+  server_.UnkeyHolder();
+  EXPECT_EQ(Written(), "RX;");
+  EXPECT_EQ(port_.dying_gasp, "");
+  EXPECT_FALSE(server_.PttHolder());
+  EXPECT_EQ(server_.PttHolderAddress(), "");
+  EXPECT_EQ(keying_changes_, 2);
+  EXPECT_NE(statuses_.back().find("transmitter unkeyed: the operator pressed Stop"),
+            std::string::npos);
+  Send(kWsjt, "T 1");
+  Send(kWsjt, "T 0");
+  EXPECT_EQ(keying_changes_, 4);
+  EXPECT_EQ(listener_.AnswersOf(kWsjt), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
 }
 
 TEST_F(RigctlServerTest, TransmitIsRefusedWhileSomeoneElseHoldsIt) {

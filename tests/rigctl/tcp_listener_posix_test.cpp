@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -86,7 +87,8 @@ bool ClosedByPeer(int fd, milliseconds timeout) {
 }
 
 // The listener with an answering thread in the part of the user-interface thread: it
-// takes the events when told, answers each line "ok <line>" ("big" gets 8 KiB), and runs
+// takes the events when told, answers each line "ok <line>" ("big" gets 8 KiB, "who" the
+// address the client connected from), and runs
 // a 50 ms tick, noting how late each tick came.
 class ListenerRig {
  public:
@@ -137,10 +139,13 @@ class ListenerRig {
       for (const TcpEvent& event : events) {
         if (event.kind == TcpEventKind::kClosed)
           ++closed_;
+        if (event.kind == TcpEventKind::kConnected)
+          addresses_[event.client] = event.text;
         if (event.kind != TcpEventKind::kLine)
           continue;
-        listener_.Answer(event.client, event.text == "big" ? std::string(8192, 'x') + "\n"
-                                                           : "ok " + event.text + "\n");
+        const std::string text = event.text == "who" ? addresses_[event.client] : event.text;
+        listener_.Answer(event.client,
+                         event.text == "big" ? std::string(8192, 'x') + "\n" : "ok " + text + "\n");
       }
       lock.lock();
     }
@@ -155,6 +160,7 @@ class ListenerRig {
   bool stop_ = false;
   std::atomic<long> latest_tick_ms_{0};
   std::atomic<int> closed_{0};
+  std::map<TcpClientId, std::string> addresses_;  // the rig's thread only
 };
 
 // The well-behaved client asks and is answered within a generous bound.
@@ -180,6 +186,20 @@ TEST(PosixTcpListener, LinesAreAnsweredInOrderAndCutAtNewline) {
   EXPECT_EQ(ReadLine(fd, milliseconds(2000)), "ok m");
   ASSERT_TRUE(SendAll(fd, "\n"));
   EXPECT_EQ(ReadLine(fd, milliseconds(2000)), "ok t");
+  ::close(fd);
+}
+
+// The window names the client that keys by where it connects from.
+TEST(PosixTcpListener, TellsWhereEachClientConnectsFrom) {
+  ListenerRig rig;
+  const int fd = ConnectTo(rig.Port());
+  ASSERT_GE(fd, 0);
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length), 0);
+  ASSERT_TRUE(SendAll(fd, "who\n"));
+  EXPECT_EQ(ReadLine(fd, milliseconds(2000)),
+            "ok 127.0.0.1:" + std::to_string(ntohs(local.sin_port)));
   ::close(fd);
 }
 

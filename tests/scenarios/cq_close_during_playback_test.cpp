@@ -10,9 +10,9 @@
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
 #include "fakes/fake_event_loop.h"
-#include "fakes/fake_message_box.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_status_view.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
 #include "settings/settings.h"
@@ -36,11 +36,11 @@ TEST_P(CqCloseDuringPlayback, LeavesTheTransmitterUnkeyed) {
   port.Open("pty", 38400);
   testing::FakeSoundOutput sound;  // a device that plays until it is stopped
   PosixFileSystem files;
-  testing::FakeMessageBox messages;
+  testing::FakeStatusView notices;
   testing::FakeEventLoop loop;
   Settings settings;
   settings.FileName = "CQ.wav";
-  auto player = std::make_unique<CqPlayer>(port, sound, files, messages, loop, settings);
+  auto player = std::make_unique<CqPlayer>(port, sound, files, notices, loop, settings);
 
   player->OnCqSsb();
   ASSERT_TRUE(sound.Playing());
@@ -63,7 +63,7 @@ TEST_P(CqCloseDuringPlayback, LeavesTheTransmitterUnkeyed) {
   if (player)
     player->Shutdown();
   EXPECT_EQ(port.writes, unkeyed);
-  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(notices.Latest(kCqStatusPart), "") << "nothing to tell";
   std::filesystem::current_path(previous);
 }
 

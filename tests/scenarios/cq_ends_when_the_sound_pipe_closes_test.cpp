@@ -15,8 +15,8 @@
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
 #include "fakes/fake_event_loop.h"
-#include "fakes/fake_message_box.h"
 #include "fakes/fake_serial_port.h"
+#include "fakes/fake_status_view.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/process_signals.h"
@@ -42,13 +42,13 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
   port.Open("pty", 38400);
   AlsaSoundOutput sound;
   PosixFileSystem files;
-  testing::FakeMessageBox messages;
+  testing::FakeStatusView notices;
   testing::FakeEventLoop loop;
   Settings settings;
   settings.FileName = "CQ.wav";
   settings.AudioDevice = testing::DeviceNumber(sound, testing::kPipeClosesDevice);
   ASSERT_GE(settings.AudioDevice, 0);
-  CqPlayer player(port, sound, files, messages, loop, settings);
+  CqPlayer player(port, sound, files, notices, loop, settings);
 
   player.OnCqSsb();
   ASSERT_TRUE(player.CqPlaying());
@@ -59,9 +59,8 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
             (std::vector<std::string>{std::string(k3::kMenu53Up), std::string(k3::kKeyTransmitter),
                                       std::string(k3::kCqStop)}));
   EXPECT_EQ(port.dying_gasp, "");
-  ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_THAT(
-      messages.shown[0],
+      notices.Latest(kCqStatusPart),
       ::testing::StartsWith("Sound output device " + std::to_string(settings.AudioDevice) +
                             " (orvalin_pipe_closes, Test pipe that closes) failed while playing "
                             "CQ.wav: "));

@@ -16,8 +16,8 @@
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
 #include "fakes/fake_event_loop.h"
-#include "fakes/fake_message_box.h"
 #include "fakes/fake_serial_port.h"
+#include "fakes/fake_status_view.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
 #include "radio/k3_commands.h"
@@ -75,13 +75,13 @@ TEST(CqPlayedThroughAlsaDevice, SendsTheSamplesBetweenKeyingAndUnkeying) {
   port.Open("pty", 38400);
   AlsaSoundOutput sound;
   PosixFileSystem files;
-  testing::FakeMessageBox messages;
+  testing::FakeStatusView notices;
   WatchedLoop loop(capture);
   Settings settings;
   settings.FileName = "CQ.wav";
   settings.AudioDevice = testing::DeviceNumber(sound, testing::kCaptureDevice);
   ASSERT_GE(settings.AudioDevice, 0);
-  CqPlayer player(port, sound, files, messages, loop, settings);
+  CqPlayer player(port, sound, files, notices, loop, settings);
 
   player.OnCqSsb();
   EXPECT_EQ(port.writes, (std::vector<std::string>{std::string(k3::kMenu53Up),
@@ -98,7 +98,7 @@ TEST(CqPlayedThroughAlsaDevice, SendsTheSamplesBetweenKeyingAndUnkeying) {
   EXPECT_EQ(loop.CapturedAtPost(), samples);
   EXPECT_EQ(ReadFile(capture), samples);
   EXPECT_FALSE(player.CqPlaying());
-  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(notices.Latest(kCqStatusPart), "") << "nothing to tell";
   std::filesystem::current_path(previous);
 }
 

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +28,11 @@
 
 namespace orvalin::testing {
 namespace {
+
+// The status line whole (GetText reads at most 255 characters).
+std::string StatusOf(qt::QtDialog& window) {
+  return qobject_cast<QLabel*>(window.Control(1100))->text().toStdString();
+}
 
 enum class Ending { kDeadline, kStopPressed, kSigterm };
 
@@ -88,18 +95,19 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
       case Ending::kDeadline:
         // The recording's second and the margin, on the window's own timer.
         ASSERT_TRUE(WaitFor([&] { return !k3().transmitting; }));
-        EXPECT_EQ(rig.messages.shown.size(), 1u);
-        EXPECT_THAT(rig.messages.shown, ::testing::Each(::testing::HasSubstr(
-                                            "did not finish playing CQ.wav within 3.0 s: the "
-                                            "transmitter was returned to receive; the device "
-                                            "did not stop within 500 ms; it was abandoned")));
+        EXPECT_TRUE(rig.messages.shown.empty()) << "said on the status line, not in a box";
+        EXPECT_THAT(StatusOf(window),
+                    ::testing::HasSubstr("did not finish playing CQ.wav within 3.0 s: the "
+                                         "transmitter was returned to receive; the device "
+                                         "did not stop within 500 ms; it was abandoned"));
         break;
       case Ending::kStopPressed:
         Click(window, 1004);  // Stop: returns once the device is given up
         EXPECT_TRUE(WaitFor([&] { return !k3().transmitting; }));
-        EXPECT_THAT(rig.messages.shown,
-                    ::testing::ElementsAre(::testing::HasSubstr(
-                        "stopped responding while playing CQ.wav: the device did not stop")));
+        EXPECT_TRUE(rig.messages.shown.empty());
+        EXPECT_THAT(StatusOf(window),
+                    ::testing::HasSubstr(
+                        "stopped responding while playing CQ.wav: the device did not stop"));
         break;
       case Ending::kSigterm:
         break;

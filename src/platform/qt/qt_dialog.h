@@ -60,6 +60,7 @@ class QtDialog final : public QDialog, public Controls {
   void SetToolTip(int id, std::string_view text) override;
   void SetScale(int percent) override;
   void SetDrawing(int id, const Drawing& drawing) override;
+  void SetLamp(int id, Lamp lamp) override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;

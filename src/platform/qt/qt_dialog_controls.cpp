@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -224,6 +225,23 @@ void QtDialog::SetDrawing(int id, const Drawing& drawing) {
   // The control factory makes a DrawingWidget for every drawing control, and nothing else.
   if (it != controls_.end() && it->second.kind == ControlKind::kDrawing)
     static_cast<DrawingWidget*>(it->second.widget)->SetDrawing(drawing);
+}
+
+void QtDialog::SetLamp(int id, Lamp lamp) {
+  const auto it = controls_.find(id);
+  if (it == controls_.end() || it->second.kind != ControlKind::kSunkenStatic)
+    return;
+  QWidget* widget = it->second.widget;
+  // The style's own colours when off; lit, a background that reads from across the shack
+  // and a text colour that keeps its contrast.
+  QPalette palette = widget->parentWidget() ? widget->parentWidget()->palette() : QPalette();
+  if (lamp != Lamp::kOff) {
+    const bool keyed = lamp == Lamp::kTransmitting;
+    palette.setColor(QPalette::Window, keyed ? QColor(0xc0, 0x00, 0x00) : QColor(0xff, 0xbf, 0x00));
+    palette.setColor(QPalette::WindowText, keyed ? QColor(Qt::white) : QColor(Qt::black));
+  }
+  widget->setAutoFillBackground(lamp != Lamp::kOff);
+  widget->setPalette(palette);
 }
 
 void QtDialog::SetTitle(std::string_view title) {

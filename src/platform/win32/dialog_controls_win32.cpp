@@ -137,6 +137,45 @@ int DialogControlsWin32::GetListCount(int id) const {
   return count == m.error ? 0 : static_cast<int>(count);
 }
 
+namespace {
+
+// As the Qt layer lights them: amber with black text, red with white.
+constexpr COLORREF kArmedColour = RGB(0xff, 0xbf, 0x00);
+constexpr COLORREF kTransmittingColour = RGB(0xc0, 0x00, 0x00);
+
+}  // namespace
+
+DialogControlsWin32::~DialogControlsWin32() {
+  if (armed_brush_ != nullptr)
+    DeleteObject(armed_brush_);
+  if (transmitting_brush_ != nullptr)
+    DeleteObject(transmitting_brush_);
+}
+
+void DialogControlsWin32::SetLamp(int id, Lamp lamp) {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return;
+  if (lamp == Lamp::kOff)
+    lamps_.erase(id);
+  else
+    lamps_[id] = lamp;
+  InvalidateRect(item, nullptr, TRUE);
+}
+
+HBRUSH DialogControlsWin32::LampBrush(HWND child, HDC dc) {
+  const auto it = lamps_.find(GetDlgCtrlID(child));
+  if (it == lamps_.end())
+    return nullptr;
+  const bool keyed = it->second == Lamp::kTransmitting;
+  HBRUSH& brush = keyed ? transmitting_brush_ : armed_brush_;
+  if (brush == nullptr)
+    brush = CreateSolidBrush(keyed ? kTransmittingColour : kArmedColour);
+  SetBkColor(dc, keyed ? kTransmittingColour : kArmedColour);
+  SetTextColor(dc, keyed ? RGB(0xff, 0xff, 0xff) : RGB(0, 0, 0));
+  return brush;
+}
+
 void DialogControlsWin32::SetTitle(std::string_view title) {
   SetWindowTextW(dialog_, Widen(title).c_str());
 }

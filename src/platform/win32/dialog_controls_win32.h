@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "platform/controls.h"
 
 namespace orvalin::win32 {
@@ -11,6 +13,9 @@ namespace orvalin::win32 {
 class DialogControlsWin32 final : public Controls {
  public:
   explicit DialogControlsWin32(HWND dialog) : dialog_(dialog) {}
+  ~DialogControlsWin32() override;
+  DialogControlsWin32(const DialogControlsWin32&) = delete;
+  DialogControlsWin32& operator=(const DialogControlsWin32&) = delete;
 
   void Enable(int id, bool enabled) override;
   bool IsEnabled(int id) const override;
@@ -30,6 +35,7 @@ class DialogControlsWin32 final : public Controls {
   void SetToolTip(int, std::string_view) override {}
   // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
   void SetScale(int) override {}
+  void SetLamp(int id, Lamp lamp) override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;
@@ -37,12 +43,18 @@ class DialogControlsWin32 final : public Controls {
   // True while the program itself sets an edit box's text: its EN_CHANGE is not the
   // operator's.
   bool SettingText() const { return setting_text_; }
+  // The answer to WM_CTLCOLORSTATIC for `child`: a lit lamp's colours set on `dc` and its
+  // brush; null for every other static (the dialog's own colours).
+  HBRUSH LampBrush(HWND child, HDC dc);
 
  private:
   HWND Item(int id) const { return id == -1 ? nullptr : GetDlgItem(dialog_, id); }
 
   HWND dialog_;
   bool setting_text_ = false;
+  std::map<int, Lamp> lamps_;  // the lit ones
+  HBRUSH armed_brush_ = nullptr;
+  HBRUSH transmitting_brush_ = nullptr;
 };
 
 }  // namespace orvalin::win32

@@ -99,6 +99,12 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return TRUE;
       }
       return FALSE;
+    case WM_CTLCOLORSTATIC:
+      // A lit lamp's colours; every other static keeps the dialog's.
+      if (running->controls)
+        return reinterpret_cast<INT_PTR>(
+            running->controls->LampBrush(reinterpret_cast<HWND>(l), reinterpret_cast<HDC>(w)));
+      return FALSE;
     case WM_ENDSESSION:
       if (w != FALSE) {
         running->sink.OnCancel();
