@@ -15,6 +15,7 @@
 #include "console/mode_commands.h"
 #include "console/repeat_cq.h"
 #include "console/status_line.h"
+#include "moon/astronomy_thread.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
 #include "moon/split_resync.h"
@@ -82,6 +83,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void OnSetup();
   void OnDopplerSync();
   void OnDopplerMode();
+  void ShowDopplerModeHelp();
   void OnPassChart();
   void OnRepeatCq();
   // CQ SSB and the CW messages: at once, or from the next own period with Repeat CQ.
@@ -108,6 +110,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   std::optional<MainWindowView> view_;  // these four need the controls: built at start
   std::optional<StatusLine> status_;
   std::optional<ModeCommands> modes_;
+  // The mutual-window search and the pass chart, off this thread; joined after the tracker.
+  std::optional<AstronomyThread> astronomy_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   std::optional<RigctlServer> rigctl_;       // only with a listener

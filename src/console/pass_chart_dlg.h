@@ -1,13 +1,16 @@
 // The pass chart window, opened from the main window's "Pass Chart" button: the Moon's
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
-// as they are when it opens or the span changes. Modal, like Setup: the main window's ticks,
-// Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it.
+// as they are when it opens or the span changes. The chart is computed on the astronomy
+// worker and drawn when it comes back; until then the window shows the previous one. Modal,
+// like Setup: the main window's ticks, Doppler Sync and a CQ's deadline go on meanwhile;
+// Close or Escape end it.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "console/event_routes.h"
@@ -29,7 +32,7 @@ extern const DialogTemplate kPassChartTemplate;
 
 class PassChartDlg : public DialogSink {
  public:
-  // All must outlive the dialog; the tracker lends its Moon models.
+  // All must outlive the dialog; the tracker has the chart computed.
   PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock);
   PassChartDlg(const PassChartDlg&) = delete;
   PassChartDlg& operator=(const PassChartDlg&) = delete;
@@ -48,6 +51,8 @@ class PassChartDlg : public DialogSink {
   const Settings& settings_;
   const Clock& clock_;
   Controls* controls_ = nullptr;
+  // A chart that comes back after the dialog is gone is dropped.
+  std::shared_ptr<PassChartDlg*> alive_ = std::make_shared<PassChartDlg*>(this);
   const std::vector<EventRoute> routes_ = EventTable();
 };
 
