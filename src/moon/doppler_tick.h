@@ -4,8 +4,10 @@
 //
 // The shift is that of the DopplerMode setting (moon/eme_doppler.h): the own echo (0, and
 // any other value), the DX station's signal (1; needs a valid DxGrid, else no number, and
-// Doppler Sync waits), or constant on the Moon (2), where Doppler Sync also steps the
-// transmit VFO B ("UPB0;" / "DNB0;") by the transmit correction's drift. Each tick also
+// Doppler Sync waits), constant on the Moon (2) or full Doppler to DX (3, needs DxGrid as
+// 1 does), where Doppler Sync also steps the transmit VFO B ("UPB0;" / "DNB0;") by the
+// transmit correction's drift, or none (4: the echo's figure, no VFO followed). The DX
+// signal and the halves of 2 and 3 come from the one-way legs (moon/light_path.h). Each tick also
 // shows the pointing panel: the Moon from this station and from the DX station (the centre
 // of DxGrid's square), whether both see it, and when that next changes (searched by the
 // minute over two days, only when the last answer has passed or its inputs changed, on the
