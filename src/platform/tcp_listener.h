@@ -3,11 +3,15 @@
 // a client: it takes the clients' events (connected, one complete line, closed) in a batch
 // and hands each line one answer, which the thread sends when the client takes it.
 //
-// What a client can cost is bounded (TcpLimits): a client beyond max_clients is closed as
-// it connects; a line longer than max_line, or a client whose answers waiting to be sent
-// grow past max_output (it does not read them), is closed, and neither touches the other
-// clients. A client with max_unanswered lines handed over and not yet answered is not read
-// meanwhile (its own bytes wait in the kernel), so the events waiting stay bounded too.
+// What a client can cost is bounded (TcpLimits). Places: when max_clients clients are
+// connected, one more is still taken and handed over (kConnected), so that idle
+// connections cannot lock a newcomer out; the owner then Closes one client of its choice
+// (the rig-control port: rigctl/rigctl_eviction.h). While max_clients + 1 are connected,
+// any further client is closed as it connects. A line longer than max_line, or a client
+// whose answers waiting to be sent grow past max_output (it does not read them), is
+// closed, and neither touches the other clients. A client with max_unanswered lines handed over and
+// not yet answered is not read meanwhile (its own bytes wait in the kernel), so the events waiting
+// stay bounded too.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +26,9 @@ namespace orvalin {
 using TcpClientId = std::uint64_t;
 
 enum class TcpEventKind {
-  kConnected,
-  kLine,    // `text`: one line without its "\n" (nor a "\r" before it)
-  kClosed,  // `text`: why, in words ("closed by the client", "line longer than 1024 bytes")
+  kConnected,  // `text`: the client's address and port ("127.0.0.1:40312", "[::1]:40312")
+  kLine,       // `text`: one line without its "\n" (nor a "\r" before it)
+  kClosed,     // `text`: why, in words ("closed by the client", "line longer than 1024 bytes")
 };
 
 struct TcpEvent {
@@ -34,7 +38,7 @@ struct TcpEvent {
 };
 
 struct TcpLimits {
-  std::size_t max_clients = 8;
+  std::size_t max_clients = 8;  // served at once; one more is held until the owner chooses
   std::size_t max_line = 1024;
   std::size_t max_unanswered = 4;
   std::size_t max_output = 64 * 1024;

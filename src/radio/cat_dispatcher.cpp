@@ -67,6 +67,7 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& 
   const UtcNow received = chunk.Received;
 
   if (IsRefusal(text)) {
+    state.Readings.refused = received;
     reports.OnRefusal(received);
     return;
   }

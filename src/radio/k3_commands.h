@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,15 @@ inline constexpr std::string_view kBandwidthQuery = "BW;";
 inline constexpr std::string_view kBandwidthBQuery = "BW$;";
 inline constexpr std::string_view kSplitQuery = "FT;";
 inline constexpr std::string_view kTransmitQuery = "TQ;";
+inline constexpr std::string_view kDataModeQuery = "DT;";  // answer "DT" + 1 digit
+// Answers: "PC" + 3 digits of watts; "GT" + 3 digits of AGC; "RT"/"XT" + 0|1; "RO" + sign
+// + 4 digits of hertz; "KY" + 0|1 (1: the CW text buffer is nearly full).
+inline constexpr std::string_view kPowerQuery = "PC;";
+inline constexpr std::string_view kAgcQuery = "GT;";
+inline constexpr std::string_view kRitQuery = "RT;";
+inline constexpr std::string_view kXitQuery = "XT;";
+inline constexpr std::string_view kRitOffsetQuery = "RO;";
+inline constexpr std::string_view kKeyerQuery = "KY;";
 
 // The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
 // in it says which command it refused.
@@ -56,6 +66,16 @@ inline constexpr std::string_view kModeBSet = "MD$";
 inline constexpr std::string_view kBandwidthSet = "BW";
 inline constexpr std::string_view kBandwidthBSet = "BW$";
 inline constexpr std::string_view kSpeedSet = "KS";
+inline constexpr std::string_view kDataModeSet = "DT";  // "DTn;": the DATA sub-mode
+// "PCnnn;" watts, "GTnnn;" AGC, "RTn;"/"XTn;" RIT/XIT on or off, "ROsnnnn;" their offset,
+// "KY text;" CW to send (at most kMaxKeyText characters a command).
+inline constexpr std::string_view kPowerSet = "PC";
+inline constexpr std::string_view kAgcSet = "GT";
+inline constexpr std::string_view kRitSet = "RT";
+inline constexpr std::string_view kXitSet = "XT";
+inline constexpr std::string_view kRitOffsetSet = "RO";
+inline constexpr std::string_view kKeyText = "KY ";
+inline constexpr std::size_t kMaxKeyText = 24;
 
 // Operating set-ups.
 inline constexpr std::string_view kRitXitOff = "RT0;XT0;";

@@ -37,6 +37,12 @@ void Take(const std::optional<T>& value, UtcNow received, Reading<T>& reading) {
   reading.received = received;
 }
 
+std::optional<int> Negated(std::optional<int> value) {
+  if (value)
+    *value = -*value;
+  return value;
+}
+
 std::optional<int> Bandwidth(std::string_view text, std::string_view prefix) {
   const auto units = FixedNumber(text, prefix, 4);
   if (!units)
@@ -65,6 +71,22 @@ void TakeReport(std::string_view response, UtcNow received, RadioReadings& readi
     Take(Flag(response, "TQ"), received, readings.transmitting);
   else if (response.starts_with("KS"))
     Take(FixedNumber(response, "KS", 3), received, readings.cw_speed);
+  else if (response.starts_with("DT"))
+    Take(FixedNumber(response, "DT", 1), received, readings.data_mode);
+  else if (response.starts_with("PC"))
+    Take(FixedNumber(response, "PC", 3), received, readings.power_watts);
+  else if (response.starts_with("GT"))
+    Take(FixedNumber(response, "GT", 3), received, readings.agc);
+  else if (response.starts_with("RT"))
+    Take(Flag(response, "RT"), received, readings.rit);
+  else if (response.starts_with("XT"))
+    Take(Flag(response, "XT"), received, readings.xit);
+  else if (response.starts_with("RO+"))
+    Take(FixedNumber(response, "RO+", 4), received, readings.rit_offset_hz);
+  else if (response.starts_with("RO-"))
+    Take(Negated(FixedNumber(response, "RO-", 4)), received, readings.rit_offset_hz);
+  else if (response.starts_with("KY"))
+    Take(FixedNumber(response, "KY", 1), received, readings.keyer_buffer);
 }
 
 std::int64_t MillisecondsBetween(UtcNow earlier, UtcNow later) {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "radio/vfo_command.h"
+#include "rigctl/k3_tuning_ranges.h"
+#include "rigctl/rigctl_values.h"
 
 namespace orvalin {
 namespace {
@@ -18,19 +19,21 @@ constexpr unsigned kPktLsb = 1U << 10;
 constexpr unsigned kPktUsb = 1U << 11;
 constexpr unsigned kAllModes = kAm | kCw | kUsb | kLsb | kFm | kCwr | kPktLsb | kPktUsb;
 
-constexpr unsigned kVfoAAndB = 0x3;         // VFO A and B
-constexpr unsigned kAntennas = 0x3;         // ANT1 and ANT2
-constexpr unsigned kKeyerSpeed = 1U << 14;  // Hamlib's level bit of KEYSPD
+constexpr unsigned kVfoAAndB = 0x3;  // VFO A and B
+constexpr unsigned kAntennas = 0x3;  // ANT1 and ANT2
+// Hamlib's level bits (setting_t) of the levels served: RFPOWER, KEYSPD, AGC.
+constexpr unsigned kLevels = (1U << 12) | (1U << 14) | (1U << 17);
+// Hamlib's function bits of RIT and XIT.
+constexpr unsigned kFunctions = (1U << 24) | (1U << 31);
 
-// A range of the K3's frequencies: from the bottom of its receiver (500 kHz) or of its
-// 160 m band, to what eleven digits carry, for the transverter bands an EME station uses.
-struct Range {
-  double low_hz;
-  int low_power_mw;  // -1: no transmitter figure
-  int high_power_mw;
+// The transmitter's figures of a range: the K3's 0.1 to 10 W drive, in milliwatts; none
+// for a receive range.
+struct Power {
+  int low_mw;
+  int high_mw;
 };
-constexpr Range kReceive{500'000.0, -1, -1};
-constexpr Range kTransmit{1'800'000.0, 10, 10'000};  // the K3's 0.1 to 10 W drive, mW
+constexpr Power kReceiveOnly{-1, -1};
+constexpr Power kDrive{100, 10'000};
 
 struct Filter {
   unsigned modes;
@@ -52,8 +55,6 @@ constexpr Filter kFilters[] = {
     {kFm, 13000},
 };
 
-constexpr int kMaxRitHz = 9990;  // the K3's RIT and XIT: +/- 9.99 kHz
-
 std::string Hex(unsigned bits) {
   char digits[16];
   const int length = std::snprintf(digits, sizeof digits, "0x%x", bits);
@@ -72,40 +73,71 @@ void Line(std::string& text, const std::string& line) {
   text += '\n';
 }
 
-void RangeLine(std::string& text, const Range& range) {
-  Line(text, Hertz(range.low_hz) + " " + Hertz(static_cast<double>(kMaxVfoHz)) + " " +
-                 Hex(kAllModes) + " " + std::to_string(range.low_power_mw) + " " +
-                 std::to_string(range.high_power_mw) + " " + Hex(kVfoAAndB) + " " + Hex(kAntennas));
+void RangeLine(std::string& text, std::int64_t low_hz, std::int64_t high_hz, Power power) {
+  Line(text, Hertz(static_cast<double>(low_hz)) + " " + Hertz(static_cast<double>(high_hz)) + " " +
+                 Hex(kAllModes) + " " + std::to_string(power.low_mw) + " " +
+                 std::to_string(power.high_mw) + " " + Hex(kVfoAAndB) + " " + Hex(kAntennas));
 }
 
+// The ranges a client may set (k3_tuning_ranges.h), the list's end included; the K3's own
+// transmitter starts at 160 m.
+void RangeList(std::string& text, bool transmit) {
+  for (const FrequencyRange& range : K3TuningRanges()) {
+    const std::int64_t low =
+        transmit && range.low_hz == kK3LowestHz ? kK3LowestTransmitHz : range.low_hz;
+    RangeLine(text, low, range.high_hz, transmit ? kDrive : kReceiveOnly);
+  }
+  Line(text, "0 0 0 0 0 0 0");
+}
+
+// Hamlib's mode bit of each token served (rigctl_values.h).
+struct ModeBit {
+  std::string_view token;
+  unsigned bit;
+};
+constexpr ModeBit kModeBits[] = {
+    {"AM", kAm}, {"CW", kCw},   {"USB", kUsb},       {"LSB", kLsb},
+    {"FM", kFm}, {"CWR", kCwr}, {"PKTLSB", kPktLsb}, {"PKTUSB", kPktUsb},
+};
+
 }  // namespace
+
+int RigctlNormalPassbandHz(std::string_view token) {
+  for (const ModeBit& mode : kModeBits) {
+    if (mode.token != token)
+      continue;
+    for (const Filter& filter : kFilters) {
+      if ((filter.modes & mode.bit) != 0 && filter.hertz > 0)
+        return filter.hertz;
+    }
+  }
+  return 0;
+}
 
 std::string RigctlDumpState() {
   std::string text;
   Line(text, "1");     // the protocol's version
   Line(text, "2029");  // Hamlib's number for the K3
   Line(text, "0");     // ITU region: not said
-  RangeLine(text, kReceive);
-  Line(text, "0 0 0 0 0 0 0");
-  RangeLine(text, kTransmit);
-  Line(text, "0 0 0 0 0 0 0");
+  RangeList(text, false);
+  RangeList(text, true);
   Line(text, Hex(kAllModes) + " 1");  // tuning step: 1 Hz
   Line(text, "0 0");
   for (const Filter& filter : kFilters)
     Line(text, Hex(filter.modes) + " " + std::to_string(filter.hertz));
   Line(text, "0 0");
-  Line(text, std::to_string(kMaxRitHz));  // RIT
-  Line(text, std::to_string(kMaxRitHz));  // XIT
-  Line(text, "0");                        // IF shift: not offered
-  Line(text, "0");                        // announcements: none
-  Line(text, "10 ");                      // preamplifier, dB
-  Line(text, "10 ");                      // attenuator, dB
-  Line(text, "0x0");                      // functions read
-  Line(text, "0x0");                      // functions set
-  Line(text, Hex(kKeyerSpeed));           // levels read
-  Line(text, Hex(kKeyerSpeed));           // levels set
-  Line(text, "0x0");                      // parameters read
-  Line(text, "0x0");                      // parameters set
+  Line(text, std::to_string(kMaxRitOffsetHz));  // RIT
+  Line(text, std::to_string(kMaxRitOffsetHz));  // XIT
+  Line(text, "0");                              // IF shift: not offered
+  Line(text, "0");                              // announcements: none
+  Line(text, "10 ");                            // preamplifier, dB
+  Line(text, "10 ");                            // attenuator, dB
+  Line(text, Hex(kFunctions));                  // functions read
+  Line(text, Hex(kFunctions));                  // functions set
+  Line(text, Hex(kLevels));                     // levels read
+  Line(text, Hex(kLevels));                     // levels set
+  Line(text, "0x0");                            // parameters read
+  Line(text, "0x0");                            // parameters set
   Line(text, "vfo_ops=0x0");
   Line(text, "ptt_type=0x1");  // PTT over CAT
   Line(text, "targetable_vfo=0x3");

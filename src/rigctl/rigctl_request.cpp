@@ -33,6 +33,14 @@ constexpr RigctlCommandEntry kCommands[] = {
     {0, "get_powerstat", kGetPowerStat, 0, {"Power Status"}},
     // Asked by Hamlib's network rig before each mode set.
     {0, "get_lock_mode", kGetLockMode, 0, {"Locked"}},
+    {'J', "set_rit", kSetRit, 1, {}},
+    {'j', "get_rit", kGetRit, 0, {"RIT"}},
+    {'Z', "set_xit", kSetXit, 1, {}},
+    {'z', "get_xit", kGetXit, 0, {"XIT"}},
+    {'U', "set_func", kSetFunc, 2, {}},
+    // The function's state comes without a name in the extended answer, as a level's.
+    {'u', "get_func", kGetFunc, 1, {""}},
+    {'b', "send_morse", kSendMorse, 1, {}},
 };
 
 bool IsBlank(char c) {
@@ -100,6 +108,16 @@ RigctlLine ParseRigctlLine(std::string_view line) {
     request.name = std::string(words[next++]);
     request.entry = FindCommand(request.name);
     if (request.entry == nullptr) {
+      parsed.requests.push_back(std::move(request));
+      break;
+    }
+    if (request.entry->command == kSendMorse) {
+      // Blanks belong to the text: all the words that follow, one blank apart.
+      request.missing_arguments = next == words.size();
+      std::string text;
+      for (; next < words.size(); ++next)
+        text += (text.empty() ? "" : " ") + std::string(words[next]);
+      request.arguments.push_back(std::move(text));
       parsed.requests.push_back(std::move(request));
       break;
     }

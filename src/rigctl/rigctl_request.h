@@ -3,7 +3,8 @@
 //
 // A line is one or more commands, each a single letter ("f", "F 1296050000") or a long
 // name after a backslash ("\get_freq"), followed by its arguments, all separated by
-// blanks. A first character of punctuation other than "\", "?", "_" and "#" asks for the
+// blanks; the text to send in morse ("b", "\send_morse") is the rest of the line. A first
+// character of punctuation other than "\", "?", "_" and "#" asks for the
 // extended answers: "+" puts each record on a line of its own, any other such character
 // becomes the separator of one answer line. A "#" starts a comment to the end of the line.
 //
@@ -41,6 +42,13 @@ enum class RigctlCommand {
   kDumpState,
   kGetPowerStat,
   kGetLockMode,
+  kSetRit,
+  kGetRit,
+  kSetXit,
+  kGetXit,
+  kSetFunc,
+  kGetFunc,
+  kSendMorse,
   kUnknown,
 };
 

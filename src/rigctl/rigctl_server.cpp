@@ -1,11 +1,15 @@
 #include "rigctl/rigctl_server.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "radio/k3_commands.h"
 #include "radio/send_cat.h"
 #include "radio/vfo_command.h"
+#include "rigctl/k3_tuning_ranges.h"
 #include "rigctl/rigctl_dump_state.h"
+#include "rigctl/rigctl_eviction.h"
+#include "rigctl/rigctl_results.h"
 
 namespace orvalin {
 namespace {
@@ -13,21 +17,9 @@ namespace {
 namespace err = rigctl_error;
 using enum RigctlCommand;
 
-RigctlResult Fail(int code) {
-  return RigctlResult{code, {}, false};
-}
-
-RigctlResult Values(std::vector<std::string> values) {
-  return RigctlResult{err::kOk, std::move(values), false};
-}
-
-// "MD3;", "BW$0050;", "KS025;": a prefix and the value in `digits` digits.
-std::string Setting(std::string_view prefix, int value, int digits) {
-  std::string number = std::to_string(value);
-  if (number.size() < static_cast<std::size_t>(digits))
-    number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
-  return std::string(prefix) + number + ";";
-}
+using rigctl_results::Fail;
+using rigctl_results::Setting;
+using rigctl_results::Values;
 
 std::int64_t Milliseconds(std::chrono::milliseconds span) {
   return span.count();
@@ -39,6 +31,7 @@ RigctlServer::RigctlServer(TcpListener& listener, EventLoop& loop, const Clock& 
                            RigctlRadio radio, std::function<void(const std::string&)> on_status)
     : listener_(listener),
       loop_(loop),
+      timer_(loop.CreateTimer([this] { OnTimer(); })),
       clock_(clock),
       radio_(std::move(radio)),
       on_status_(std::move(on_status)) {}
@@ -51,7 +44,7 @@ void RigctlServer::Apply(int port, const std::string& address) {
   if (port == status_.port && address == status_.address && (listening_ || port == 0))
     return;
   StopListening();
-  status_ = RigctlStatus{port, address, {}, 0};
+  status_ = RigctlStatus{port, address, {}, 0, {}};
   if (port > 0 && port <= 65535) {
     std::weak_ptr<const bool> alive = alive_;
     status_.error = listener_.Start(address, static_cast<std::uint16_t>(port), kRigctlLimits,
@@ -77,11 +70,13 @@ void RigctlServer::StopListening() {
     listener_.Stop();
   listening_ = false;
   clients_.clear();
-  loop_.KillTimer(kRigctlTimerId);
+  timer_->Stop();
   status_.clients = 0;
 }
 
 void RigctlServer::Publish() {
+  const auto holder = ptt_holder_ ? clients_.find(*ptt_holder_) : clients_.end();
+  status_.ptt_holder = holder != clients_.end() ? holder->second.address : std::string();
   std::string text = RigctlStatusText(status_);
   if (text == status_text_)
     return;
@@ -99,8 +94,11 @@ void RigctlServer::TakeEvents() {
     switch (event.kind) {
       case TcpEventKind::kConnected:
         if (clients_.empty())
-          loop_.SetTimer(kRigctlTimerId, kRigctlTimerPeriod);
+          timer_->Start(kRigctlTimerPeriod);
         clients_[event.client].last_heard = elapsed_ms_;
+        clients_[event.client].address = event.text;
+        if (clients_.size() > kRigctlLimits.max_clients)
+          Evict(event.client);
         break;
       case TcpEventKind::kLine:
         if (const auto found = clients_.find(event.client); found != clients_.end()) {
@@ -113,13 +111,29 @@ void RigctlServer::TakeEvents() {
         if (ptt_holder_ == event.client)
           Unkey("its client disconnected");
         if (clients_.empty())
-          loop_.KillTimer(kRigctlTimerId);
+          timer_->Stop();
         break;
     }
   }
   status_.clients = clients_.size();
   Publish();
   ServeAll();
+}
+
+void RigctlServer::Evict(TcpClientId newcomer) {
+  std::vector<ClientActivity> others;
+  for (const auto& [id, client] : clients_) {
+    if (id != newcomer)
+      others.push_back({id, client.last_heard, ptt_holder_ == id});
+  }
+  const auto evicted = ClientToEvict(others);
+  if (!evicted) {
+    listener_.Close(newcomer);
+    clients_.erase(newcomer);
+    return;
+  }
+  listener_.Close(*evicted);
+  clients_.erase(*evicted);
 }
 
 void RigctlServer::OnTimer() {
@@ -157,9 +171,13 @@ void RigctlServer::Serve(TcpClientId id, Client& client) {
     const RigctlLine& line = *client.current;
     while (client.next < line.requests.size()) {
       const RigctlRequest& request = line.requests[client.next];
-      Outcome outcome = Execute(id, client, request);
+      Outcome outcome = client.pending ? Confirm(client) : Execute(id, client, request);
+      if (outcome.wait && client.pending)
+        return;  // Confirm bounds its own wait
       if (outcome.wait) {
-        if (!client.waiting_since)
+        // Time queued behind the program's or another client's paced commands does not
+        // count: only a radio that does not answer times out.
+        if (!client.waiting_since || radio_.split_busy() || !radio_.pacer.Idle())
           client.waiting_since = elapsed_ms_;
         if (elapsed_ms_ - *client.waiting_since < Milliseconds(kRigctlWaitLimit))
           return;
@@ -198,13 +216,13 @@ RigctlServer::Outcome RigctlServer::Execute(TcpClientId id, Client& client,
       });
     }
     case kSetFreq:
-      return SetFrequency(vfo, args[0]);
+      return SetFrequency(id, client, vfo, args[0]);
     case kGetMode:
       if (vfo == RigctlVfo::kA)
         return Read({kModeA, kBandwidthA}, [this] { return ModeResult(RigctlVfo::kA); });
       return Read({kModeB, kBandwidthB}, [this] { return ModeResult(RigctlVfo::kB); });
     case kSetMode:
-      return SetMode(vfo, args[0], args[1]);
+      return SetMode(id, client, vfo, args[0], args[1]);
     case kGetVfo:
       return {false, Values({std::string(RigctlVfoName(vfo))})};
     case kSetVfo: {
@@ -220,7 +238,7 @@ RigctlServer::Outcome RigctlServer::Execute(TcpClientId id, Client& client,
       const auto value = RigctlInteger(args[0]);
       if (!value || !IsPttValue(*value))
         return {false, Fail(err::kInvalid)};
-      return SetPtt(id, *value);
+      return SetPtt(id, client, *value);
     }
     case kGetSplitVfo:
       return Read({kSplit}, [&r] {
@@ -232,29 +250,32 @@ RigctlServer::Outcome RigctlServer::Execute(TcpClientId id, Client& client,
       // The K3 transmits on VFO B in split, and on VFO A otherwise.
       if (!on || (*on != 0 && *on != 1) || !tx || (*on == 1 && *tx != RigctlVfo::kB))
         return {false, Fail(err::kInvalid)};
-      return Write({kSplit}, std::string(*on == 1 ? k3::kSplitOn : k3::kSplitOff) +
-                                 std::string(k3::kSplitQuery));
+      return SetSplit(id, client, *on == 1);
     }
     case kGetSplitFreq:
       return Read({kVfoB}, [&r] { return Values({std::to_string(*r.vfo_b_hz.value)}); });
     case kSetSplitFreq:
-      return SetFrequency(RigctlVfo::kB, args[0]);
+      return SetFrequency(id, client, RigctlVfo::kB, args[0]);
     case kGetSplitMode:
       return Read({kModeB, kBandwidthB}, [this] { return ModeResult(RigctlVfo::kB); });
     case kSetSplitMode:
-      return SetMode(RigctlVfo::kB, args[0], args[1]);
+      return SetMode(id, client, RigctlVfo::kB, args[0], args[1]);
     case kGetLevel:
-      if (args[0] != "KEYSPD")
-        return {false, Fail(err::kNotAvailable)};
-      return Read({kCwSpeed}, [&r] { return Values({std::to_string(*r.cw_speed.value)}); });
-    case kSetLevel: {
-      if (args[0] != "KEYSPD")
-        return {false, Fail(err::kNotAvailable)};
-      const auto wpm = RigctlInteger(args[1]);
-      if (!wpm || !IsKeyerSpeed(*wpm))
-        return {false, Fail(err::kInvalid)};
-      return Write({kCwSpeed}, Setting(k3::kSpeedSet, *wpm, 3) + std::string(k3::kSpeedQuery));
-    }
+      return GetLevel(args[0]);
+    case kSetLevel:
+      return SetLevel(id, client, args[0], args[1]);
+    case kGetFunc:
+      return GetFunction(args[0]);
+    case kSetFunc:
+      return SetFunction(id, client, args[0], args[1]);
+    case kGetRit:
+    case kGetXit:
+      return Read({kRitOffset}, [&r] { return Values({std::to_string(*r.rit_offset_hz.value)}); });
+    case kSetRit:
+    case kSetXit:
+      return SetOffset(id, client, args[0]);
+    case kSendMorse:
+      return SendMorse(id, client, args[0]);
     case kQuit:
       return {};
     case kCheckVfo:
@@ -283,121 +304,225 @@ RigctlResult RigctlServer::ModeResult(RigctlVfo vfo) const {
 
 RigctlServer::Outcome RigctlServer::Read(std::initializer_list<Item> items,
                                          const std::function<RigctlResult()>& answer) {
-  Want(items);
+  bool fresh = true;
+  bool ageing = false;
   for (const Item item : items) {
     if (!Fresh(item)) {
-      Poll();
-      return {true, {}};
+      Need(item);
+      fresh = false;
+    } else if (!Fresh(item, kRigctlRefreshAge)) {
+      // Answered now, and asked again for the reads that follow.
+      Need(item);
+      ageing = true;
     }
   }
-  return {false, answer()};
+  if (!fresh || ageing)
+    Poll();
+  if (fresh)
+    return {false, answer()};
+  return {true, {}};
 }
 
-RigctlServer::Outcome RigctlServer::Write(std::initializer_list<Item> items,
+RigctlServer::Outcome RigctlServer::Write(TcpClientId id, Client& client,
+                                          std::vector<Expected> expected,
                                           const std::string& commands,
-                                          CatPacer::Callback before_write) {
+                                          std::function<void()> before_write) {
   // Never inside a split or resync operation: its answers and read-backs are its own.
   if (radio_.split_busy())
     return {true, {}};
-  if (!radio_.pacer.Send(commands, std::move(before_write)))
+  const std::uint64_t serial = ++write_serial_;
+  client.pending.emplace();
+  client.pending->serial = serial;
+  client.pending->expected = std::move(expected);
+  // Confirmed from the moment its read-back goes out. The client may be gone by then, or
+  // its write answered: the callback finds the write by client and serial.
+  const std::weak_ptr<const bool> alive = alive_;
+  const bool queued = radio_.pacer.Send(
+      commands, [this, alive, id, serial, before_write = std::move(before_write)] {
+        if (before_write)
+          before_write();
+        if (!alive.lock())
+          return;
+        const auto found = clients_.find(id);
+        if (found == clients_.end() || !found->second.pending ||
+            found->second.pending->serial != serial) {
+          return;
+        }
+        found->second.pending->sent = clock_.NowUtc();
+        found->second.pending->sent_ms = elapsed_ms_;
+      });
+  if (!queued) {
+    client.pending.reset();
     return {false, Fail(err::kIo)};
-  // What the radio said before the set is no answer any more; the set's read-back is.
-  RadioReadings& r = radio_.link.Readings;
-  for (const Item item : items) {
-    switch (item) {
-      case kVfoA:
-        r.vfo_a_hz.received = {};
-        break;
-      case kVfoB:
-        r.vfo_b_hz.received = {};
-        break;
-      case kModeA:
-        r.mode_a.received = {};
-        break;
-      case kModeB:
-        r.mode_b.received = {};
-        break;
-      case kBandwidthA:
-        r.bandwidth_a_hz.received = {};
-        break;
-      case kBandwidthB:
-        r.bandwidth_b_hz.received = {};
-        break;
-      case kSplit:
-        r.split.received = {};
-        break;
-      case kTransmitting:
-        r.transmitting.received = {};
-        break;
-      case kCwSpeed:
-        r.cw_speed.received = {};
-        break;
-      case kItemCount:
-        break;
-    }
-    asked_at_[item] = clock_.NowUtc();
   }
-  return {};
+  for (const Expected& e : client.pending->expected) {
+    Forget(e.item);
+    asked_at_[e.item] = clock_.NowUtc();
+  }
+  return {true, {}};
 }
 
-RigctlServer::Outcome RigctlServer::SetFrequency(RigctlVfo vfo, const std::string& text) {
+RigctlServer::Outcome RigctlServer::Confirm(Client& client) {
+  PendingWrite& pending = *client.pending;
+  auto done = [&](RigctlResult result) {
+    client.pending.reset();
+    return Outcome{false, std::move(result)};
+  };
+  if (!pending.sent) {
+    // Dropped with the pacer's queue (the port closed): it never went out.
+    if (radio_.pacer.Idle())
+      return done(Fail(err::kIo));
+    return {true, {}};
+  }
+  bool answered = true;
+  bool shows_value = true;
+  for (const Expected& e : pending.expected) {
+    const ItemReading reading = ReadingOf(e.item);
+    if (!reading.value || MillisecondsBetween(*pending.sent, reading.received) < 0) {
+      answered = false;
+      break;
+    }
+    shows_value = shows_value && std::abs(*reading.value - e.value) <= e.tolerance;
+  }
+  // A refusal, or a read-back elsewhere, may still be followed by the read-back that
+  // shows the value (it answered an earlier command, or an earlier query): awaited a
+  // little before the write is called refused.
+  const RadioReadings& r = radio_.link.Readings;
+  const bool doubt = MillisecondsBetween(*pending.sent, r.refused) >= 0 || answered;
+  if (doubt && !pending.doubt_ms)
+    pending.doubt_ms = elapsed_ms_;
+  const bool refused =
+      pending.doubt_ms && elapsed_ms_ - *pending.doubt_ms >= Milliseconds(kRigctlRefusalGrace);
+  const bool silent = elapsed_ms_ - pending.sent_ms >= Milliseconds(kRigctlWaitLimit);
+  if (answered && shows_value)
+    return done({});
+  if (!refused && !silent)
+    return {true, {}};
+  if (pending.tries_left > 0 && refused) {
+    SendPttAgain(pending);
+    return {true, {}};
+  }
+  if (pending.keying) {
+    // Never left keyed on a transmit that was not confirmed.
+    Unkey("the K3 did not confirm it");
+  }
+  return done(Fail(refused ? err::kRejected : err::kTimeout));
+}
+
+void RigctlServer::SendPttAgain(PendingWrite& pending) {
+  --pending.tries_left;
+  SendCat(radio_.port, pending.again);
+  pending.sent = clock_.NowUtc();
+  pending.sent_ms = elapsed_ms_;
+  pending.doubt_ms.reset();
+}
+
+RigctlServer::Outcome RigctlServer::SetFrequency(TcpClientId id, Client& client, RigctlVfo vfo,
+                                                 const std::string& text) {
   const auto hz = RigctlFrequency(text);
-  if (!hz)
+  if (!hz || !IsK3TunableFrequency(*hz))
     return {false, Fail(err::kInvalid)};
   const bool a = vfo == RigctlVfo::kA;
+  if (!a) {
+    // Transmit on VFO B never crosses bands: the K3 would refuse the split, or transmit
+    // on the wrong band.
+    if (!Fresh(kVfoA))
+      return Read({kVfoA}, [] { return RigctlResult{}; });
+    if (!OnSameBand(*radio_.link.Readings.vfo_a_hz.value, *hz))
+      return {false, Fail(err::kInvalid)};
+  }
   const auto set = VfoCommand(a ? "FA" : "FB", *hz);
   const std::string commands = *set + std::string(a ? k3::kVfoAQuery : k3::kVfoBQuery);
+  const std::vector<Expected> expected = {{a ? kVfoA : kVfoB, *hz, k3::kIgnoredHertz}};
   if (!a)
-    return Write({kVfoB}, commands);
+    return Write(id, client, expected, commands);
   // Doppler Sync counts from the frequency set, from the moment it goes out: steps owed
   // from before would move the radio off it.
   DopplerState& doppler = radio_.doppler;
-  return Write({kVfoA}, commands, [&doppler] {
-    doppler.AppliedDoppler = doppler.CurrentDoppler;
-    doppler.DopplerOwed = 0;
-    doppler.DopplerCarry = 0.0;
-  });
+  return Write(id, client, expected, commands,
+               [&doppler] { doppler.RebaseReceive(doppler.CurrentDoppler); });
 }
 
-RigctlServer::Outcome RigctlServer::SetMode(RigctlVfo vfo, const std::string& mode,
-                                            const std::string& passband) {
+RigctlServer::Outcome RigctlServer::SetSplit(TcpClientId id, Client& client, bool on) {
+  const std::string query(k3::kSplitQuery);
+  if (!on)
+    return Write(id, client, {{kSplit, 0}}, std::string(k3::kSplitOff) + query);
+  if (!Fresh(kVfoA) || !Fresh(kVfoB)) {
+    return Read({kVfoA, kVfoB}, [] { return RigctlResult{}; });
+  }
+  const std::int64_t a_hz = *radio_.link.Readings.vfo_a_hz.value;
+  const std::int64_t b_hz = *radio_.link.Readings.vfo_b_hz.value;
+  if (OnSameBand(a_hz, b_hz))
+    return Write(id, client, {{kSplit, 1}}, std::string(k3::kSplitOn) + query);
+  // As Hamlib's K3 backend does: VFO B to VFO A's frequency first.
+  return Write(
+      id, client, {{kVfoB, a_hz, k3::kIgnoredHertz}, {kSplit, 1}},
+      *VfoCommand("FB", a_hz) + std::string(k3::kSplitOn) + std::string(k3::kVfoBQuery) + query);
+}
+
+RigctlServer::Outcome RigctlServer::SetMode(TcpClientId id, Client& client, RigctlVfo vfo,
+                                            const std::string& mode, const std::string& passband) {
   const auto k3_mode = K3ModeOf(mode);
   const auto width = RigctlPassband(passband);
   if (!k3_mode || !width)
     return {false, Fail(err::kInvalid)};
   const bool a = vfo == RigctlVfo::kA;
   std::string commands = Setting(a ? k3::kModeSet : k3::kModeBSet, *k3_mode, 1);
-  if (width->set)
-    commands += Setting(a ? k3::kBandwidthSet : k3::kBandwidthBSet, width->tens_of_hertz, 4);
+  std::vector<Expected> expected = {{a ? kModeA : kModeB, *k3_mode}};
+  // 0: the normal passband "\dump_caps" declares for the mode; FM's is the K3's fixed one.
+  int units = width->tens_of_hertz;
+  if (width->normal && *k3_mode != kK3ModeFm)
+    units = PassbandUnits(RigctlNormalPassbandHz(mode));
+  if (units > 0) {
+    commands += Setting(a ? k3::kBandwidthSet : k3::kBandwidthBSet, units, 4);
+    expected.push_back({a ? kBandwidthA : kBandwidthB, units * 10, kRigctlPassbandStepHz});
+  }
+  // The K3's DATA sub-mode is one for both VFOs.
+  if (IsDataMode(*k3_mode)) {
+    commands += Setting(k3::kDataModeSet, kDataA, 1);
+    expected.push_back({kDataMode, kDataA});
+  }
   commands += a ? k3::kModeQuery : k3::kModeBQuery;
   commands += a ? k3::kBandwidthQuery : k3::kBandwidthBQuery;
-  if (a)
-    return Write({kModeA, kBandwidthA}, commands);
-  return Write({kModeB, kBandwidthB}, commands);
+  if (IsDataMode(*k3_mode))
+    commands += k3::kDataModeQuery;
+  return Write(id, client, std::move(expected), commands);
 }
 
-RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, int value) {
-  RadioReadings& r = radio_.link.Readings;
+RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int value) {
+  std::string commands;
   if (value == 0) {
     // Receive always goes out, whoever keyed.
-    SendCat(radio_.port, k3::kReceive);
-    if (ptt_holder_)
+    commands = std::string(k3::kReceive) + std::string(k3::kTransmitQuery);
+    SendCat(radio_.port, commands);
+    if (ptt_holder_) {
       ptt_holder_.reset();
+      Publish();
+    }
     if (!radio_.cq_keyed())
       radio_.port.SetDyingGasp({});
-    r.transmitting.received = {};
-    return {};
+  } else {
+    if (radio_.cq_keyed() || (ptt_holder_ && *ptt_holder_ != id))
+      return {false, Fail(err::kRejected)};
+    // Not inside the program's own sequences: keying waits until they have gone out.
+    if (radio_.split_busy() || !radio_.pacer.Idle())
+      return {true, {}};
+    radio_.port.SetDyingGasp(k3::kReceive);
+    commands = std::string(k3::kKeyTransmitter) + std::string(k3::kTransmitQuery);
+    SendCat(radio_.port, commands);
+    ptt_holder_ = id;
+    Publish();
   }
-  if (radio_.cq_keyed() || (ptt_holder_ && *ptt_holder_ != id))
-    return {false, Fail(err::kRejected)};
-  // Not inside the program's own sequences: keying waits until they have gone out.
-  if (radio_.split_busy() || !radio_.pacer.Idle())
-    return {true, {}};
-  radio_.port.SetDyingGasp(k3::kReceive);
-  SendCat(radio_.port, k3::kKeyTransmitter);
-  ptt_holder_ = id;
-  r.transmitting.received = {};
-  return {};
+  Forget(kTransmitting);
+  client.pending.emplace();
+  client.pending->serial = ++write_serial_;
+  client.pending->expected = {{kTransmitting, value == 0 ? 0 : 1}};
+  client.pending->sent = clock_.NowUtc();
+  client.pending->sent_ms = elapsed_ms_;
+  client.pending->again = commands;
+  client.pending->tries_left = kRigctlPttTries - 1;
+  client.pending->keying = value != 0;
+  return {true, {}};
 }
 
 void RigctlServer::Unkey(const char* why) {
@@ -405,92 +530,120 @@ void RigctlServer::Unkey(const char* why) {
   if (!radio_.cq_keyed())
     radio_.port.SetDyingGasp({});
   ptt_holder_.reset();
-  radio_.link.Readings.transmitting.received = {};
+  Forget(kTransmitting);
+  status_.ptt_holder.clear();
+  status_text_ = RigctlStatusText(status_);
   if (on_status_)
-    on_status_(std::string(RigctlStatusText(status_)) + "; transmitter unkeyed: " + why);
+    on_status_(status_text_ + "; transmitter unkeyed: " + why);
 }
 
-bool RigctlServer::Fresh(Item item) const {
+bool RigctlServer::Fresh(Item item, std::chrono::milliseconds within) const {
+  const ItemReading reading = ReadingOf(item);
+  const std::int64_t age = MillisecondsBetween(reading.received, clock_.NowUtc());
+  // A clock that went back makes the age negative: not taken as fresh.
+  return reading.value && age >= 0 && age <= Milliseconds(within);
+}
+
+RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
   const RadioReadings& r = radio_.link.Readings;
-  bool known = false;
-  UtcNow received{};
+  auto of = [](const auto& reading) {
+    ItemReading out{{}, reading.received};
+    if (reading.value)
+      out.value = static_cast<std::int64_t>(*reading.value);
+    return out;
+  };
   switch (item) {
     case kVfoA:
-      known = r.vfo_a_hz.value.has_value();
-      received = r.vfo_a_hz.received;
-      break;
+      return of(r.vfo_a_hz);
     case kVfoB:
-      known = r.vfo_b_hz.value.has_value();
-      received = r.vfo_b_hz.received;
-      break;
+      return of(r.vfo_b_hz);
     case kModeA:
-      known = r.mode_a.value.has_value();
-      received = r.mode_a.received;
-      break;
+      return of(r.mode_a);
     case kModeB:
-      known = r.mode_b.value.has_value();
-      received = r.mode_b.received;
-      break;
+      return of(r.mode_b);
     case kBandwidthA:
-      known = r.bandwidth_a_hz.value.has_value();
-      received = r.bandwidth_a_hz.received;
-      break;
+      return of(r.bandwidth_a_hz);
     case kBandwidthB:
-      known = r.bandwidth_b_hz.value.has_value();
-      received = r.bandwidth_b_hz.received;
-      break;
+      return of(r.bandwidth_b_hz);
     case kSplit:
-      known = r.split.value.has_value();
-      received = r.split.received;
-      break;
+      return of(r.split);
     case kTransmitting:
-      known = r.transmitting.value.has_value();
-      received = r.transmitting.received;
-      break;
+      return of(r.transmitting);
     case kCwSpeed:
-      known = r.cw_speed.value.has_value();
-      received = r.cw_speed.received;
-      break;
+      return of(r.cw_speed);
+    case kRfPower:
+      return of(r.power_watts);
+    case kAgc:
+      return of(r.agc);
+    case kRit:
+      return of(r.rit);
+    case kXit:
+      return of(r.xit);
+    case kRitOffset:
+      return of(r.rit_offset_hz);
+    case kKeyer:
+      return of(r.keyer_buffer);
+    case kDataMode:
+      return of(r.data_mode);
     case kItemCount:
       break;
   }
-  const std::int64_t age = MillisecondsBetween(received, clock_.NowUtc());
-  // A clock that went back makes the age negative: not taken as fresh.
-  return known && age >= 0 && age <= Milliseconds(kRigctlFreshness);
+  return {};
 }
 
-void RigctlServer::Want(std::initializer_list<Item> items) {
-  for (const Item item : items)
-    wanted_until_[item] = elapsed_ms_ + Milliseconds(kRigctlWantedFor);
+void RigctlServer::Forget(Item item) {
+  RadioReadings& r = radio_.link.Readings;
+  UtcNow* received[kItemCount] = {
+      &r.vfo_a_hz.received,
+      &r.vfo_b_hz.received,
+      &r.mode_a.received,
+      &r.mode_b.received,
+      &r.bandwidth_a_hz.received,
+      &r.bandwidth_b_hz.received,
+      &r.split.received,
+      &r.transmitting.received,
+      &r.cw_speed.received,
+      &r.data_mode.received,
+      &r.power_watts.received,
+      &r.agc.received,
+      &r.rit.received,
+      &r.xit.received,
+      &r.rit_offset_hz.received,
+      &r.keyer_buffer.received,
+  };
+  if (item < kItemCount)
+    *received[item] = {};
+}
+
+void RigctlServer::Need(Item item) {
+  // A waiting read asks again at each turn; this outlasts the turns between.
+  needed_until_[item] = elapsed_ms_ + Milliseconds(kRigctlWaitLimit);
 }
 
 void RigctlServer::Poll() {
   static constexpr std::string_view kQueries[kItemCount] = {
-      k3::kVfoAQuery,  k3::kVfoBQuery,      k3::kModeQuery,
-      k3::kModeBQuery, k3::kBandwidthQuery, k3::kBandwidthBQuery,
-      k3::kSplitQuery, k3::kTransmitQuery,  k3::kSpeedQuery,
+      k3::kVfoAQuery,      k3::kVfoBQuery,       k3::kModeQuery,      k3::kModeBQuery,
+      k3::kBandwidthQuery, k3::kBandwidthBQuery, k3::kSplitQuery,     k3::kTransmitQuery,
+      k3::kSpeedQuery,     k3::kDataModeQuery,   k3::kPowerQuery,     k3::kAgcQuery,
+      k3::kRitQuery,       k3::kXitQuery,        k3::kRitOffsetQuery, k3::kKeyerQuery,
   };
   // Its answers would be taken for the operation's; and a query queued behind the
   // program's commands is asked once, not again at each tick.
   if (radio_.split_busy() || !radio_.pacer.Idle())
     return;
   const UtcNow now = clock_.NowUtc();
-  const RadioReadings& r = radio_.link.Readings;
-  const UtcNow received[kItemCount] = {
-      r.vfo_a_hz.received, r.vfo_b_hz.received,       r.mode_a.received,
-      r.mode_b.received,   r.bandwidth_a_hz.received, r.bandwidth_b_hz.received,
-      r.split.received,    r.transmitting.received,   r.cw_speed.received,
-  };
   std::string queries;
   for (int item = 0; item < kItemCount; ++item) {
-    if (wanted_until_[item] < elapsed_ms_)
+    if (needed_until_[item] <= elapsed_ms_)  // no read waits for it
       continue;
-    const std::int64_t age = MillisecondsBetween(received[item], now);
-    if (age >= 0 && age < Milliseconds(kRigctlPollAge))
+    if (Fresh(static_cast<Item>(item), kRigctlRefreshAge)) {
+      needed_until_[item] = 0;
       continue;
+    }
+    const UtcNow received = ReadingOf(static_cast<Item>(item)).received;
     // Asked already, and no answer since: the query is still on its way.
     if (const auto& asked = asked_at_[item];
-        asked && MillisecondsBetween(*asked, received[item]) < 0 &&
+        asked && MillisecondsBetween(*asked, received) < 0 &&
         MillisecondsBetween(*asked, now) < Milliseconds(kRigctlRepoll)) {
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "radio/vfo_command.h"
@@ -20,6 +21,16 @@ constexpr ModeName kModes[] = {
     {"LSB", 1}, {"USB", 2},    {"CW", 3},  {"FM", 4},
     {"AM", 5},  {"PKTUSB", 6}, {"CWR", 7}, {"PKTLSB", 9},
 };
+
+// Hamlib's AGC values (RIG_AGC_OFF, _FAST, _SLOW) and the K3's "GT" settings.
+struct AgcName {
+  int hamlib;
+  int k3;
+};
+constexpr AgcName kAgcs[] = {{0, 0}, {2, 2}, {3, 4}};
+
+// RFPOWER 1.0: the K3's full output.
+constexpr double kK3FullPowerWatts = 100.0;
 
 // The K3's "BW" carries four digits of tens of hertz.
 constexpr int kMaxBandwidthUnits = 9999;
@@ -89,12 +100,61 @@ std::optional<Passband> RigctlPassband(std::string_view text) {
   const auto hz = RigctlInteger(text);
   if (!hz)
     return std::nullopt;
-  if (*hz == -1 || *hz == 0)
+  if (*hz == -1)
     return Passband{};
+  if (*hz == 0)
+    return Passband{false, true, 0};
   if (*hz < 5 || *hz > kMaxBandwidthUnits * 10)
     return std::nullopt;
-  const int units = (*hz + 5) / 10;
-  return Passband{true, units};
+  return Passband{true, false, PassbandUnits(*hz)};
+}
+
+int PassbandUnits(int hz) {
+  return (hz + 5) / 10;
+}
+
+bool IsDataMode(int k3_mode) {
+  return k3_mode == 6 || k3_mode == 9;
+}
+
+std::optional<double> RigctlReal(std::string_view text) {
+  return Number(text);
+}
+
+std::string RigctlRealText(double value) {
+  char digits[32];
+  const int length = std::snprintf(digits, sizeof digits, "%f", value);
+  return std::string(digits, static_cast<std::size_t>(length));
+}
+
+std::optional<int> PowerWattsOf(double level) {
+  if (level < 0.0 || level > 1.0)
+    return std::nullopt;
+  return static_cast<int>(std::lround(level * kK3FullPowerWatts));
+}
+
+double PowerLevelOf(int watts) {
+  return static_cast<double>(watts) / kK3FullPowerWatts;
+}
+
+std::optional<int> K3AgcOf(int hamlib_agc) {
+  for (const AgcName& agc : kAgcs) {
+    if (agc.hamlib == hamlib_agc)
+      return agc.k3;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HamlibAgcOf(int k3_agc) {
+  for (const AgcName& agc : kAgcs) {
+    if (agc.k3 == k3_agc)
+      return agc.hamlib;
+  }
+  return std::nullopt;
+}
+
+bool IsRitOffset(int hz) {
+  return hz >= -kMaxRitOffsetHz && hz <= kMaxRitOffsetHz;
 }
 
 bool IsKeyerSpeed(int wpm) {

@@ -39,7 +39,9 @@ class FakeTcpListener : public TcpListener {
   }
 
   // What a client does; the server hears of it through the callback, as from the thread.
-  void Connect(TcpClientId client) { Push({TcpEventKind::kConnected, client, {}}); }
+  void Connect(TcpClientId client) {
+    Push({TcpEventKind::kConnected, client, "127.0.0.1:" + std::to_string(40000 + client)});
+  }
   void Send(TcpClientId client, std::string line) {
     Push({TcpEventKind::kLine, client, std::move(line)});
   }

@@ -30,7 +30,7 @@ const ReplyCase kCases[] = {
      {0, {"1", "VFOB"}},
      "get_split_vfo:\nSplit: 1\nTX VFO: VFOB\nRPRT 0\n"},
     {"the VFO mode check, extended", "+\\chk_vfo", {0, {"0"}}, "ChkVFO: 0\n"},
-    {"an unknown command, extended", "+Z", {-4, {}}, "Z:\nRPRT -4\n"},
+    {"an unknown command, extended", "+Y", {-4, {}}, "Y:\nRPRT -4\n"},
     {"the lock state, default", "\\get_lock_mode", {0, {"0"}, false, true}, "0\nRPRT 0\n"},
 };
 
@@ -47,8 +47,11 @@ TEST(RigctlDumpState, EndsWithDoneAndOffersTheKeyerSpeed) {
   const std::string dump = RigctlDumpState();
   EXPECT_TRUE(dump.starts_with("1\n2029\n0\n"));
   EXPECT_TRUE(dump.ends_with("\ndone"));
-  EXPECT_NE(dump.find("\n0x4000\n0x4000\n"), std::string::npos) << "KEYSPD read and set";
-  EXPECT_NE(dump.find("99999999999.000000"), std::string::npos) << "transverter bands";
+  EXPECT_NE(dump.find("\n0x81000000\n0x81000000\n0x25000\n0x25000\n"), std::string::npos)
+      << "RIT and XIT; RFPOWER, KEYSPD and AGC, read and set";
+  EXPECT_NE(dump.find("\n1240000000.000000 1300000000.000000 "), std::string::npos)
+      << "transverter bands";
+  EXPECT_EQ(dump.find("99999999999.000000"), std::string::npos) << "only what a K3 tunes";
 }
 
 struct ValueCase {

@@ -242,14 +242,74 @@ TEST(PosixTcpListener, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
     refused += ClosedByPeer(fd, milliseconds(300)) ? 1 : 0;
     ::close(fd);
   }
-  // Eight clients at most, the good one included (a client of the hundred the listener
-  // has not yet seen go may still count).
-  EXPECT_GE(refused, 12 - 7);
+  // Eight clients and one newcomer for the owner to make room for (this rig makes none),
+  // the good one included (a client of the hundred the listener has not yet seen go may
+  // still count).
+  EXPECT_GE(refused, 12 - 8);
   ExpectAnswered(good, "after the crowd");
 
   // Ten times the tick's period, for a loaded machine.
   EXPECT_LT(rig.LatestTick(), milliseconds(500));
   ::close(good);
+}
+
+// All places taken: the ninth client is handed over, and the owner's Close of another
+// makes the room; a tenth, before that, is closed as it connects.
+TEST(PosixTcpListener, ANewcomerBeyondThePlacesIsHandedOverForTheOwnerToMakeRoom) {
+  PosixTcpListener listener;
+  std::mutex mutex;
+  std::condition_variable told;
+  bool waiting = false;
+  std::uint16_t port = 0;
+  const TcpLimits limits{2, 1024, 4, 64 * 1024};
+  for (std::uint16_t candidate = 41100; candidate < 41200 && port == 0; ++candidate) {
+    if (listener
+            .Start("127.0.0.1", candidate, limits,
+                   [&] {
+                     std::lock_guard lock(mutex);
+                     waiting = true;
+                     told.notify_all();
+                   })
+            .empty()) {
+      port = candidate;
+    }
+  }
+  ASSERT_NE(port, 0);
+  std::vector<TcpEvent> events;
+  // The events until `count` clients have connected, within 2 s.
+  auto connected = [&](std::size_t count) {
+    std::vector<TcpClientId> ids;
+    const auto give_up = Clock::now() + milliseconds(2000);
+    while (ids.size() < count && Clock::now() < give_up) {
+      std::unique_lock lock(mutex);
+      told.wait_until(lock, give_up, [&] { return waiting; });
+      waiting = false;
+      lock.unlock();
+      events.clear();
+      listener.TakeEvents(events);
+      for (const TcpEvent& event : events) {
+        if (event.kind == TcpEventKind::kConnected)
+          ids.push_back(event.client);
+      }
+    }
+    return ids;
+  };
+  const int first = ConnectTo(port);
+  const int second = ConnectTo(port);
+  ASSERT_EQ(connected(2).size(), 2U);
+  const int third = ConnectTo(port);
+  const auto newcomer = connected(1);
+  ASSERT_EQ(newcomer.size(), 1U) << "the newcomer is handed over, not closed";
+  const int fourth = ConnectTo(port);
+  EXPECT_TRUE(ClosedByPeer(fourth, milliseconds(1000))) << "none beyond the newcomer";
+  listener.Close(1);  // the owner's choice: the first
+  EXPECT_TRUE(ClosedByPeer(first, milliseconds(1000)));
+  ASSERT_TRUE(SendAll(third, "f\n"));
+  EXPECT_FALSE(ClosedByPeer(second, milliseconds(200)));
+  EXPECT_FALSE(ClosedByPeer(third, milliseconds(200)));
+  for (const int fd : {first, second, third, fourth})
+    ::close(fd);
+  listener.Stop();
 }
 
 }  // namespace

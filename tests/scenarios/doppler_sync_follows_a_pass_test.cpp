@@ -107,8 +107,7 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   FakeDopplerView view;
   testing::FakeAstronomyWorker worker;
   DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port, worker);
-  loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
-  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  tracker.Start();
 
   const auto tick = [&] {
     clock.AdvanceMs(kDopplerTickPeriod.count());

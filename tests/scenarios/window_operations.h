@@ -60,7 +60,7 @@ inline int WholeShift(SettingsStore& store, const Clock& clock) {
   FakeAstronomyWorker worker;
   DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop, view,
                          port, worker);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }
 

@@ -37,12 +37,12 @@ void BM_DopplerTick(benchmark::State& state) {
   orvalin::testing::FakeAstronomyWorker worker;
   orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port,
                                   worker);
-  tracker.OnTimer(orvalin::kDopplerTimerId);
+  tracker.OnTimer();
   doppler.DopplerOwed = 0;  // steady state: only the drift of each half second
 
   for (auto _ : state) {
     clock.AdvanceMs(500);
-    tracker.OnTimer(orvalin::kDopplerTimerId);
+    tracker.OnTimer();
   }
 }
 BENCHMARK(BM_DopplerTick);

@@ -1,5 +1,6 @@
-// The rig-control port under a digital-mode station's load: 4 clients, each asking "f",
-// "m" and "t" ten times a second for 10 s, against the simulated K3 on a pseudo-terminal.
+// The rig-control port under two loads, against the simulated K3 on a pseudo-terminal,
+// for 10 s each: one WSJT-X-like client asking "f", "m" and "t" once a second (args 1,
+// 1000), and a digital-mode station's 4 clients asking them ten times a second (4, 100).
 // Side by side, the same clients against this program's server (the real listener, server,
 // pacer, receive thread and Doppler tick with Doppler Sync on, on a stand-in for the
 // user-interface thread) and against Debian's own rigctld (Hamlib's K3 model, 2029)
@@ -62,14 +63,12 @@ using bench::Percentile;
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kClients = 4;
 constexpr std::chrono::seconds kRun{10};
-constexpr milliseconds kPollPeriod{100};
 constexpr double kBitsPerCharacter = 11.0;  // the K3's 8N2 with its start bit
 constexpr double kBaud = 38400.0;
 
 // The user-interface thread's stand-in: posted tasks in order, and timers in real time;
-// notes how late timer 1 (the Doppler tick) fires.
+// notes how late the Doppler tick (the only timer of kDopplerTickPeriod) fires.
 class TimedLoop : public EventLoop {
  public:
   TimedLoop() : thread_([this] { Run(); }) {}
@@ -88,17 +87,11 @@ class TimedLoop : public EventLoop {
     }
     wake_.notify_one();
   }
-  void SetTimerHandler(std::function<void(int)> handler) override {
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
     std::lock_guard lock(mutex_);
-    handler_ = std::move(handler);
-  }
-  void SetTimer(int id, milliseconds period) override {
-    std::lock_guard lock(mutex_);
-    timers_[id] = {period, SteadyClock::now() + period};
-  }
-  void KillTimer(int id) override {
-    std::lock_guard lock(mutex_);
-    timers_.erase(id);
+    const std::uint64_t key = next_key_++;
+    timers_[key].on_expiry = std::move(on_expiry);
+    return std::make_unique<TimedTimer>(*this, key);
   }
   // Runs `task` on the loop's thread and waits for it.
   void RunAndWait(std::function<void()> task) {
@@ -115,16 +108,48 @@ class TimedLoop : public EventLoop {
   }
 
  private:
-  struct Timer {
-    milliseconds period;
+  struct TimerState {
+    std::function<void()> on_expiry;
+    bool running = false;
+    milliseconds period{0};
     SteadyClock::time_point due;
+  };
+  // Started, stopped and destroyed on the loop's thread, as on the real one.
+  class TimedTimer final : public Timer {
+   public:
+    TimedTimer(TimedLoop& loop, std::uint64_t key) : loop_(loop), key_(key) {}
+    ~TimedTimer() override {
+      std::lock_guard lock(loop_.mutex_);
+      loop_.timers_.erase(key_);
+    }
+    TimedTimer(const TimedTimer&) = delete;
+    TimedTimer& operator=(const TimedTimer&) = delete;
+    void Start(milliseconds period) override {
+      std::lock_guard lock(loop_.mutex_);
+      TimerState& state = loop_.timers_.at(key_);
+      state = {std::move(state.on_expiry), true, period, SteadyClock::now() + period};
+    }
+    void Stop() override {
+      std::lock_guard lock(loop_.mutex_);
+      loop_.timers_.at(key_).running = false;
+    }
+    bool Running() const override {
+      std::lock_guard lock(loop_.mutex_);
+      return loop_.timers_.at(key_).running;
+    }
+
+   private:
+    TimedLoop& loop_;
+    std::uint64_t key_;
   };
   void Run() {
     std::unique_lock lock(mutex_);
     while (!quitting_) {
       auto next = SteadyClock::time_point::max();
-      for (const auto& [id, timer] : timers_)
-        next = std::min(next, timer.due);
+      for (const auto& [key, timer] : timers_) {
+        if (timer.running)
+          next = std::min(next, timer.due);
+      }
       wake_.wait_until(lock, next, [&] { return quitting_ || !tasks_.empty(); });
       if (quitting_)
         return;
@@ -137,28 +162,26 @@ class TimedLoop : public EventLoop {
         continue;
       }
       const auto now = SteadyClock::now();
-      for (auto& [id, timer] : timers_) {
-        if (timer.due > now)
+      for (auto& [key, timer] : timers_) {
+        if (!timer.running || timer.due > now)
           continue;
-        if (id == kDopplerTimerId)
+        if (timer.period == kDopplerTickPeriod)
           tick_late_ms_.push_back(
               std::chrono::duration<double, std::milli>(now - timer.due).count());
         timer.due = now + timer.period;
-        const int fired = id;
-        auto handler = handler_;
+        const std::function<void()> on_expiry = timer.on_expiry;
         lock.unlock();
-        if (handler)
-          handler(fired);
+        on_expiry();
         lock.lock();
-        break;  // the handler may have changed the timers
+        break;  // the callback may have changed the timers
       }
     }
   }
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
-  std::map<int, Timer> timers_;
-  std::function<void(int)> handler_;
+  std::map<std::uint64_t, TimerState> timers_;
+  std::uint64_t next_key_ = 0;
   std::vector<double> tick_late_ms_;
   bool quitting_ = false;
   std::thread thread_;
@@ -196,19 +219,19 @@ bool Ask(int fd, std::string_view command, int lines) {
   return lines == 0;
 }
 
-// The load: kClients clients asking "f", "m", "t" every kPollPeriod for kRun; the answer
+// The load: `count` clients asking "f", "m", "t" every `period` for kRun; the answer
 // times of "f" in microseconds.
-std::vector<double> RunClients(std::uint16_t port) {
+std::vector<double> RunClients(std::uint16_t port, int count, milliseconds period) {
   std::mutex mutex;
   std::vector<double> f_micros;
   std::vector<std::thread> clients;
-  for (int i = 0; i < kClients; ++i) {
+  for (int i = 0; i < count; ++i) {
     clients.emplace_back([&, i] {
       const int fd = ConnectTo(port);
       if (fd < 0)
         return;
       // Spread over the period, as independent programs would be.
-      std::this_thread::sleep_for(kPollPeriod * i / kClients);
+      std::this_thread::sleep_for(period * i / count);
       const auto end = SteadyClock::now() + kRun;
       auto next = SteadyClock::now();
       while (SteadyClock::now() < end) {
@@ -223,7 +246,7 @@ std::vector<double> RunClients(std::uint16_t port) {
           std::lock_guard lock(mutex);
           f_micros.push_back(micros);
         }
-        next += kPollPeriod;
+        next += period;
         std::this_thread::sleep_until(next);
       }
       ::close(fd);
@@ -314,15 +337,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
                  [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
   std::uint16_t tcp_port = 0;
   loop.RunAndWait([&] {
-    loop.SetTimerHandler([&](int id) {
-      if (id == kDopplerTimerId)
-        tracker.OnTimer(id);
-      else if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-      else if (id == kRigctlTimerId)
-        server.OnTimer();
-    });
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     sync_on = true;
     for (std::uint16_t candidate = 45320; candidate < 45400 && tcp_port == 0; ++candidate) {
       server.Apply(candidate, "127.0.0.1");
@@ -338,12 +353,12 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   double line_pct = 0;
   for (auto _ : bench) {
     const auto from = FileSize(log_path);
-    f_micros = RunClients(tcp_port);
+    f_micros = RunClients(tcp_port, static_cast<int>(bench.range(0)), milliseconds(bench.range(1)));
     line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
   }
   loop.RunAndWait([&] {
     server.Shutdown();
-    loop.KillTimer(kDopplerTimerId);
+    tracker.Stop();
     pacer.Drop();
   });
   receiver.Stop();
@@ -353,7 +368,12 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   if (std::getenv("ORVALIN_BENCH_KEEP_LOG") == nullptr)
     std::filesystem::remove(log_path);
 }
-BENCHMARK(BM_RigctlPortThisProgram)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RigctlPortThisProgram)
+    ->Args({1, 1000})
+    ->Args({4, 100})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   const std::string log_path = TempLog("orvalin-bench-rigctld-k3");
@@ -385,7 +405,8 @@ void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   double line_pct = 0;
   for (auto _ : bench) {
     const auto from = FileSize(log_path);
-    f_micros = RunClients(static_cast<std::uint16_t>(std::stoi(tcp_port)));
+    f_micros = RunClients(static_cast<std::uint16_t>(std::stoi(tcp_port)),
+                          static_cast<int>(bench.range(0)), milliseconds(bench.range(1)));
     line_pct = LineUse(log_path, from, static_cast<double>(kRun.count()));
   }
   ::kill(pid, SIGTERM);
@@ -393,7 +414,12 @@ void BM_RigctlPortHamlibRigctld(benchmark::State& bench) {
   Report(bench, f_micros, line_pct);
   std::filesystem::remove(log_path);
 }
-BENCHMARK(BM_RigctlPortHamlibRigctld)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RigctlPortHamlibRigctld)
+    ->Args({1, 1000})
+    ->Args({4, 100})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace orvalin

@@ -61,7 +61,7 @@ void BM_WorstTickOnTheWindowThread(benchmark::State& state) {
     settings.DxGrid = kFar[which ^= 1];
     clock.AdvanceMs(500);
     const auto start = std::chrono::steady_clock::now();
-    tracker.OnTimer(orvalin::kDopplerTimerId);
+    tracker.OnTimer();
     ticks.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count());

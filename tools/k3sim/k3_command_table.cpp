@@ -212,6 +212,38 @@ Reply Agc(K3State& s, std::string_view argument, Effects&) {
   return kSilent;
 }
 
+Reply PowerOutput(K3State& s, std::string_view argument, Effects&) {
+  if (argument.empty())
+    return NumberReport("PC", s.power_watts, 3);
+  const auto watts = Digits(argument, 3);
+  if (!watts || *watts > kMaxPowerWatts)
+    return kRefused;
+  s.power_watts = static_cast<int>(*watts);
+  return kSilent;
+}
+
+// "RO;" answers "RO+nnnn;" or "RO-nnnn;"; "ROsnnnn;" sets the offset.
+Reply RitOffset(K3State& s, std::string_view argument, Effects& effects) {
+  if (argument.empty()) {
+    const bool below = s.rit_offset_hz < 0;
+    return NumberReport(below ? "RO-" : "RO+", below ? -s.rit_offset_hz : s.rit_offset_hz, 4);
+  }
+  const auto hz = argument.size() == 5 ? Digits(argument.substr(1), 4) : std::nullopt;
+  if (!hz || *hz > kMaxRitOffsetHz || (argument[0] != '+' && argument[0] != '-'))
+    return kRefused;
+  s.rit_offset_hz = static_cast<int>(argument[0] == '-' ? -*hz : *hz);
+  effects.info_changed = true;
+  return kSilent;
+}
+
+Reply RitClear(K3State& s, std::string_view argument, Effects& effects) {
+  if (!argument.empty())
+    return kRefused;
+  s.rit_offset_hz = 0;
+  effects.info_changed = true;
+  return kSilent;
+}
+
 Reply Menu(K3State& s, std::string_view argument, Effects&) {
   if (argument.empty())
     return NumberReport("MN", s.menu, 3);
@@ -309,12 +341,14 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {"AI", AutoInfo}, {"BW", Bandwidth},  {"DN", Down},    {"DT", DataSubMode},   {"FA", VfoA},
-    {"FB", VfoB},     {"FR", ReceiveVfo}, {"FT", Split},   {"GT", Agc},           {"ID", Identify},
-    {"IF", Info},     {"K2", K2Mode},     {"K3", K3Mode},  {"KS", Speed},         {"KY", Keyer},
-    {"MD", Mode},     {"MN", Menu},       {"OM", Options}, {"PS", Power},         {"RT", Rit},
-    {"RV", Revision}, {"RX", Receive},    {"SW", Switch},  {"TQ", TransmitQuery}, {"TX", Transmit},
-    {"UP", Up},       {"VX", Vox},        {"XT", Xit},
+    {"AI", AutoInfo}, {"BW", Bandwidth}, {"DN", Down},          {"DT", DataSubMode},
+    {"FA", VfoA},     {"FB", VfoB},      {"FR", ReceiveVfo},    {"FT", Split},
+    {"GT", Agc},      {"ID", Identify},  {"IF", Info},          {"K2", K2Mode},
+    {"K3", K3Mode},   {"KS", Speed},     {"KY", Keyer},         {"MD", Mode},
+    {"MN", Menu},     {"OM", Options},   {"PC", PowerOutput},   {"PS", Power},
+    {"RC", RitClear}, {"RO", RitOffset}, {"RT", Rit},           {"RV", Revision},
+    {"RX", Receive},  {"SW", Switch},    {"TQ", TransmitQuery}, {"TX", Transmit},
+    {"UP", Up},       {"VX", Vox},       {"XT", Xit},
 };
 
 }  // namespace

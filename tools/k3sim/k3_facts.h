@@ -43,6 +43,8 @@ inline constexpr int kMaxK3Mode = 1;              // K30, K31; K31 adds the DATA
 inline constexpr int kMaxBandwidth = 9999;        // BW: 10-Hz units
 inline constexpr int kMaxDataSubMode = 3;         // DT: DATA A, AFSK A, FSK D, PSK D
 inline constexpr std::size_t kMaxKeyedText = 24;  // KY: characters per command
+inline constexpr int kMaxPowerWatts = 110;        // PC: the K3's 100 W model, with headroom
+inline constexpr int kMaxRitOffsetHz = 9999;      // RO: RIT/XIT offset, "+nnnn" or "-nnnn"
 
 // "UPn;"/"DNn;": the step each digit selects.
 inline constexpr std::array<std::int64_t, 10> kStepHz = {1,    10,   20,   50,  1000,

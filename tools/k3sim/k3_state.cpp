@@ -77,6 +77,8 @@ std::string ToJson(const K3State& state) {
   Field(out, "bandwidth_a", std::to_string(state.bandwidth_a));
   Field(out, "bandwidth_b", std::to_string(state.bandwidth_b));
   Field(out, "data_sub_mode", std::to_string(state.data_sub_mode));
+  Field(out, "power_watts", std::to_string(state.power_watts));
+  Field(out, "rit_offset_hz", std::to_string(state.rit_offset_hz));
   std::string keyed;
   AppendQuoted(keyed, state.keyed_text);
   Field(out, "keyed_text", keyed);

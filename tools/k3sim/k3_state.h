@@ -45,6 +45,8 @@ struct K3State {
   int bandwidth_a = 270;        // BW: 10-Hz units (2.70 kHz)
   int bandwidth_b = 270;        // BW$
   int data_sub_mode = 0;        // DT: 0 DATA A, 1 AFSK A, 2 FSK D, 3 PSK D
+  int power_watts = 100;        // PC: power output, watts
+  int rit_offset_hz = 0;        // RO: the RIT/XIT offset, -9999 to 9999 (RC clears it)
   std::string keyed_text;       // KY text sent for keying (the last kKeyedTextLength)
   bool rev_held = false;        // front panel: REV pressed and not yet released
   std::int64_t commands = 0;    // commands handled, "?;" ones included

@@ -40,6 +40,19 @@ bool NumericAddress(const std::string& address, std::uint16_t port, sockaddr_sto
   return false;
 }
 
+// "127.0.0.1:40312", "[::1]:40312".
+std::string PeerText(const sockaddr_storage& peer) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (peer.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+    ::inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+    return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
+  }
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&peer);
+  ::inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+  return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
+}
+
 std::string ErrorText(int error) {
   return std::strerror(error);
 }
@@ -231,16 +244,20 @@ void PosixTcpListener::Run() {
 
 void PosixTcpListener::Accept() {
   for (;;) {
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peer_length = sizeof peer;
+    const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &peer_length,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
       return;  // none left (EAGAIN), or the connection went before it was taken
-    if (clients_.size() >= limits_.max_clients) {
+    // One over the limit is the newcomer the owner makes room for (tcp_listener.h).
+    if (clients_.size() > limits_.max_clients) {
       ::close(fd);
       continue;
     }
     const TcpClientId id = next_id_++;
     clients_[id].fd = fd;
-    Push({TcpEventKind::kConnected, id, {}});
+    Push({TcpEventKind::kConnected, id, PeerText(peer)});
   }
 }
 

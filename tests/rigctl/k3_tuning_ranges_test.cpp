@@ -1,0 +1,79 @@
+#include "rigctl/k3_tuning_ranges.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rigctl/rigctl_dump_state.h"
+
+namespace orvalin {
+namespace {
+
+TEST(K3TuningRanges, TheK3sOwnBandsAndAmateurTransverterBandsOnly) {
+  struct FrequencyCase {
+    std::int64_t hz;
+    bool tunable;
+  };
+  const FrequencyCase cases[] = {
+      {1, false},
+      {499'999, false},
+      {500'000, true},
+      {14'074'000, true},
+      {30'000'000, true},
+      {30'000'001, false},
+      {40'000'000, false},
+      {47'999'999, false},
+      {50'313'000, true},
+      {54'000'000, true},
+      {54'000'001, false},
+      {70'200'000, true},
+      {100'000'000, false},
+      {144'100'000, true},
+      {432'065'000, true},
+      {1'000'000'000, false},
+      {1'296'050'000, true},
+      {2'320'100'000, true},
+      {3'400'100'000, true},
+      {5'760'100'000, true},
+      {10'368'100'000, true},
+      {24'048'100'000, true},
+      {47'088'100'000, true},
+      {78'000'000'000, true},
+      {99'999'000'000, false},
+      {99'999'999'999, false},
+  };
+  for (const FrequencyCase& c : cases)
+    EXPECT_EQ(IsK3TunableFrequency(c.hz), c.tunable) << c.hz << " Hz";
+}
+
+// The receive ranges of "\dump_state" (its fourth line on, up to the list's end).
+std::vector<FrequencyRange> DeclaredReceiveRanges() {
+  std::istringstream dump(RigctlDumpState());
+  std::string line;
+  for (int i = 0; i < 3; ++i)
+    std::getline(dump, line);
+  std::vector<FrequencyRange> ranges;
+  while (std::getline(dump, line) && !line.starts_with("0 0 0")) {
+    double low = 0;
+    double high = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &low, &high) == 2)
+      ranges.push_back({static_cast<std::int64_t>(low), static_cast<std::int64_t>(high)});
+  }
+  return ranges;
+}
+
+TEST(K3TuningRanges, DumpStateDeclaresTheSameRanges) {
+  const auto declared = DeclaredReceiveRanges();
+  const auto ranges = K3TuningRanges();
+  ASSERT_EQ(declared.size(), ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    EXPECT_EQ(declared[i].low_hz, ranges[i].low_hz);
+    EXPECT_EQ(declared[i].high_hz, ranges[i].high_hz);
+  }
+}
+
+}  // namespace
+}  // namespace orvalin
