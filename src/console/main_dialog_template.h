@@ -30,7 +30,7 @@ inline constexpr int kTransmitLamp = 1101;
 // Added here: the Doppler figure's unit and what it is (own echo, band).
 inline constexpr int kDopplerCaption = 1120;
 // The EME column, right of the original controls.
-inline constexpr int kDopplerMode = 1160;      // own echo, DX, constant on Moon
+inline constexpr int kDopplerMode = 1160;      // the Doppler modes, as stored (eme_doppler.h)
 inline constexpr int kDopplerModeText = 1161;  // which shift the Doppler figure is
 inline constexpr int kPointingHere = 1162;     // this station's azimuth and elevation
 inline constexpr int kPointingDx = 1163;       // the DX station's

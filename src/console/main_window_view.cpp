@@ -23,6 +23,9 @@ void MainWindowView::EnableModeButtons() {
 }
 
 void MainWindowView::ShowDoppler(std::string_view figure) {
+  if (figure == shown_figure_)
+    return;
+  shown_figure_.assign(figure);
   controls_.SetText(md::kDopplerDisplay, figure);
 }
 
@@ -37,6 +40,10 @@ std::string_view FigureText(DopplerMode mode) {
       return "Figure: RX shift of DX signal";
     case DopplerMode::kConstantOnMoon:
       return "Figure: RX shift (TX the opposite)";
+    case DopplerMode::kFullToDx:
+      return "Figure: RX shift of DX signal (TX too)";
+    case DopplerMode::kNone:
+      return "Figure: own echo (no correction)";
   }
   return "";
 }
@@ -61,9 +68,13 @@ std::string ChangeText(bool mutual, std::int64_t at, std::int64_t now) {
 }  // namespace
 
 void MainWindowView::ShowPointing(const Pointing& p) {
+  const PanelKey key{p.now, p.mode, p.precise, p.dx.has_value(), p.mutual, p.next_change};
+  if (key == panel_)
+    return;
+  panel_ = key;
   std::string lines[6];
   lines[0] = std::string(FigureText(p.mode));
-  if (p.mode == DopplerMode::kDx && !p.dx)
+  if (NeedsDxStation(p.mode) && !p.dx)
     lines[0] = "Figure: none, no DX locator in Setup";
   lines[1] = AzEl(p.me) + (p.precise ? "" : "  (analytic)");
   lines[2] = p.dx ? AzEl(*p.dx) : "no DX locator in Setup";

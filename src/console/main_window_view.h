@@ -2,6 +2,8 @@
 // place that turns what they report into control numbers of the window's template.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,20 @@ class MainWindowView final : public LinkView, public DopplerView {
 
  private:
   Controls& controls_;
-  // What each line of the pointing panel shows, so a text is set only when it changes.
+  // What the figure and each line of the pointing panel show, so that a control is written
+  // only when its text changes: an idle window writes nothing it does not have to.
+  std::string shown_figure_;
   std::string shown_[6];
+  // The panel's slower figures (pointing, next window, path loss) are formatted once a
+  // second, or at once when what they say changes in kind (mode, DX station, window, model).
+  struct PanelKey {
+    std::int64_t second = -1;
+    DopplerMode mode = DopplerMode::kOwnEcho;
+    bool precise = false, has_dx = false, mutual = false;
+    std::optional<std::int64_t> next_change;
+    bool operator==(const PanelKey&) const = default;
+  };
+  PanelKey panel_;
 };
 
 }  // namespace orvalin

@@ -74,8 +74,9 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
   for (int mode = 0; mode < kDopplerModeCount; ++mode)
     controls.AddListEntry(md::kDopplerMode, DopplerModeName(static_cast<DopplerMode>(mode)));
+  astronomy_.emplace();
   tracker_.emplace(doppler_, link_, app_.settings, app_.runtime.DopplerSyncOn, services_.clock,
-                   services_.loop, *view_, port_);
+                   services_.loop, *view_, port_, *astronomy_);
   doppler_.CurrentDoppler = 0.0;
   doppler_.AppliedDoppler = 0.0;
   if (services_.rigctl_listener != nullptr) {
@@ -104,6 +105,7 @@ void COrvalinDlg::StartUp() {
   DisableOperatingControls();
   app_.LoadSettings();
   controls_->SelectListEntry(md::kDopplerMode, app_.settings.DopplerMode);
+  ShowDopplerModeHelp();
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
@@ -225,6 +227,7 @@ void COrvalinDlg::OnDestroy() {
   if (keeper_)
     keeper_->Stop();
   tracker_.reset();
+  astronomy_.reset();  // waits for a search or chart under way
   clock_watch_.reset();
   // The trace writer finishes its lines before the file it writes to is let go.
   cat_trace_.Stop();
@@ -357,6 +360,14 @@ void COrvalinDlg::OnDopplerMode() {
   app_.settings.DopplerMode = chosen;
   constexpr std::string_view kMode[] = {"DopplerMode"};
   app_.SaveSettings(kMode);
+  ShowDopplerModeHelp();
+}
+
+// The list's tool tip tells what the chosen mode corrects and what WSJT-X calls it.
+void COrvalinDlg::ShowDopplerModeHelp() {
+  controls_->SetToolTip(
+      md::kDopplerMode,
+      DopplerModeHelp(DopplerModeOf(app_.settings.DopplerMode).value_or(DopplerMode::kOwnEcho)));
 }
 
 void COrvalinDlg::OnDopplerSync() {

@@ -17,6 +17,7 @@
 #include "console/pass_chart_dlg.h"
 #include "console/repeat_cq.h"
 #include "console/status_line.h"
+#include "moon/astronomy_thread.h"
 #include "console/transmit_lamp.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_tick.h"
@@ -84,6 +85,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void OnSetup();
   void OnDopplerSync();
   void OnDopplerMode();
+  void ShowDopplerModeHelp();
   void OnPassChart();
   void OnRepeatCq();
   // Stop: ends a CQ, Repeat CQ and a client's transmission alike.
@@ -132,6 +134,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   std::unique_ptr<Timer> lamp_timer_;
   PassChartDlg* chart_ = nullptr;           // while the pass chart is open
   std::optional<ModeCommands> modes_;
+  // The mutual-window search and the pass chart, off this thread; joined after the tracker.
+  std::optional<AstronomyThread> astronomy_;
   std::optional<DopplerTracker> tracker_;    // holds the Moon ephemeris
   std::optional<TimeSyncWorker> time_sync_;  // only when NTPSyncOn at start
   std::optional<RigctlServer> rigctl_;       // only with a listener

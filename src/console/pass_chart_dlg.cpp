@@ -90,14 +90,16 @@ void PassChartDlg::Draw() {
   request.dx = LocatorCentre(settings_.DxGrid);
   request.frequency_hz = settings_.Frequency;
   request.mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
-  bool precise = false;
-  MoonModel& model = tracker_.ChartModel(request.from, precise);
-  request.me = StationPlace{settings_.Latitudine, settings_.Longitudine,
-                            precise ? settings_.StationHeight : 0.0};
-  const PassChart chart = ComputePassChart(model, request);
-  controls_->SetDrawing(
-      pc::kChart,
-      DrawPassChart(chart, PassChartLabels{request.dx ? settings_.DxGrid : "", now, precise}));
+  request.me = StationPlace{settings_.Latitudine, settings_.Longitudine, 0.0};
+  tracker_.RequestChart(request, [alive = std::weak_ptr<PassChartDlg*>(alive_),
+                                  dx = request.dx ? settings_.DxGrid : "",
+                                  now](const PassChart& chart, bool precise) {
+    const std::shared_ptr<PassChartDlg*> dialog = alive.lock();
+    if (!dialog || (*dialog)->controls_ == nullptr)
+      return;
+    (*dialog)->controls_->SetDrawing(pc::kChart,
+                                     DrawPassChart(chart, PassChartLabels{dx, now, precise}));
+  });
 }
 
 }  // namespace orvalin

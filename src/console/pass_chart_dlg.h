@@ -1,16 +1,19 @@
 // The pass chart window, opened from the main window's "Pass Chart" button: the Moon's
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
-// as they are when it opens or the span changes. Modal, like Setup: the main window's ticks,
-// Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it. Since the main
-// window's Stop is out of reach meanwhile, the chart has a Stop of its own, usable while
-// something keys or Repeat CQ is armed, that does what the main window's does.
+// as they are when it opens or the span changes. The chart is computed on the astronomy
+// worker and drawn when it comes back; until then the window shows the previous one. Modal,
+// like Setup: the main window's ticks, Doppler Sync and a CQ's deadline go on meanwhile;
+// Close or Escape end it. Since the main window's Stop is out of reach meanwhile, the chart
+// has a Stop of its own, usable while something keys or Repeat CQ is armed, that does what
+// the main window's does.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "console/event_routes.h"
@@ -33,7 +36,7 @@ extern const DialogTemplate kPassChartTemplate;
 
 class PassChartDlg : public DialogSink {
  public:
-  // All must outlive the dialog; the tracker lends its Moon models. `stop` is the main
+  // All must outlive the dialog; the tracker has the chart computed. `stop` is the main
   // window's Stop.
   PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
                std::function<void()> stop = {});
@@ -58,6 +61,8 @@ class PassChartDlg : public DialogSink {
   std::function<void()> stop_;
   bool stop_usable_ = false;
   Controls* controls_ = nullptr;
+  // A chart that comes back after the dialog is gone is dropped.
+  std::shared_ptr<PassChartDlg*> alive_ = std::make_shared<PassChartDlg*>(this);
   const std::vector<EventRoute> routes_ = EventTable();
 };
 

@@ -20,7 +20,8 @@ struct DopplerState {
   // owed meanwhile, so that the read-back sees the set alone and no step is overwritten.
   bool StepsHeld = false;
 
-  // The transmitter's correction, non-zero only in the constant-on-Moon mode, and Doppler
+  // The transmitter's correction, non-zero only in the constant-on-Moon and full-Doppler-to-DX
+  // modes, and Doppler
   // Sync's account of it, stepped on VFO B ("UPB0;" / "DNB0;") as the receive shift is on
   // VFO A. A split puts CurrentDoppler - CurrentTransmitDoppler between the VFOs.
   double CurrentTransmitDoppler = 0.0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "moon/light_path.h"
 #include "moon/pass_chart.h"
 #include "moon/utc_calendar.h"
 #include "radio/k3_commands.h"
@@ -23,6 +24,12 @@ constexpr double kSyncThresholdHz = 1.0;
 constexpr double kLargestStep = 2147483647.0;
 
 constexpr double kMillisecondsPerHour = 3600000.0;
+
+// The modes whose shifts come from the one-way legs rather than the own echo.
+bool UsesLegs(DopplerMode mode) {
+  return mode == DopplerMode::kDx || mode == DopplerMode::kConstantOnMoon ||
+         mode == DopplerMode::kFullToDx;
+}
 
 // How far ahead the next opening or closing of the mutual window is looked for, and how
 // often the search is made again when it found none.
@@ -83,20 +90,25 @@ std::size_t TakeSteps(std::int64_t& owed, std::string_view up, std::string_view 
 
 DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
                                const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
-                               DopplerView& view, SerialPort& port)
+                               DopplerView& view, SerialPort& port, AstronomyWorker& worker)
     : state_(state),
       link_(link),
       settings_(settings),
       doppler_sync_on_(doppler_sync_on),
       clock_(clock),
+      loop_(loop),
       tick_(loop.CreateTimer([this] { OnTimer(); })),
       view_(view),
-      port_(port) {
+      port_(port),
+      worker_(worker) {
   status_text_.reserve(kStatusCapacity);
 }
 
 PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string& path,
                                           double height) {
+  worker_.Submit(AstronomyWorker::Kind::kOpen, [&mapper, path, height](AstronomyModels& models) {
+    models.OpenPrecise(mapper, path, height);
+  });
   precise_.SetStationHeight(height);
   precise_height_ = height;
   const PreciseStatus status = precise_.Open(mapper, path.empty() ? kDefaultEphemerisFile : path);
@@ -132,13 +144,20 @@ void DopplerTracker::OnTimer() {
   tick_->Start(kDopplerTickPeriod);
 }
 
-MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
-  const UtcFields utc = BreakDownUtc(from);
-  precise = settings_.PreciseEphemeris != 0 &&
-            precise_.Check(utc.year, utc.month, utc.day, UtHours(utc)) == PreciseStatus::kReady;
-  if (precise)
-    return precise_;
-  return analytic_;
+void DopplerTracker::RequestChart(PassChartRequest request, ChartDone done) {
+  const bool precise_wanted = settings_.PreciseEphemeris != 0;
+  worker_.Submit(AstronomyWorker::Kind::kChart,
+                 [&loop = loop_, alive = std::weak_ptr<DopplerTracker*>(alive_), request,
+                  precise_wanted, done = std::move(done)](AstronomyModels& models) mutable {
+                   bool precise = false;
+                   MoonModel& model = models.For(request.from, precise_wanted, precise);
+                   request.me.height = precise ? models.Height() : 0.0;
+                   auto chart = std::make_shared<PassChart>(ComputePassChart(model, request));
+                   loop.Post([alive, chart, precise, done = std::move(done)] {
+                     if (alive.lock())
+                       done(*chart, precise);
+                   });
+                 });
 }
 
 DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
@@ -162,11 +181,13 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
 
   const StationPlace me{latitude, longitude, precise ? precise_height_ : 0.0};
   const double hours = precise ? precise_hours : UtHours(utc);
-  UpdatePointing(model, now.seconds, precise, me, dx);
+  UpdatePointing(now.seconds, precise, me, dx);
+  const PathRates legs = UsesLegs(mode)
+                             ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
+                             : PathRates{};
   // Last, so that the model's latest computation is this station's at this instant.
   const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, hours, me, dx);
-  shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate,
-                      pair.dx ? pair.dx->range_rate : std::numeric_limits<double>::quiet_NaN());
+  shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate, legs);
   ephemeris_.Azimuth = pair.me.azimuth;
   ephemeris_.Elevation = pair.me.elevation;
   ephemeris_.Doppler = shifts_.receive_hz;
@@ -190,7 +211,7 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   }
   ShiftInputs inputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0,
                      mode};
-  if (mode == DopplerMode::kDx && dx) {
+  if (NeedsDxStation(mode) && dx) {
     inputs.has_dx = true;
     inputs.dx_latitude = dx->latitude_deg;
     inputs.dx_longitude = dx->longitude_deg;
@@ -198,24 +219,51 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   return inputs;
 }
 
-void DopplerTracker::UpdatePointing(MoonModel& model, std::int64_t now, bool precise,
-                                    const StationPlace& me, const std::optional<GeoPosition>& dx) {
+void DopplerTracker::UpdatePointing(std::int64_t now, bool precise, const StationPlace& me,
+                                    const std::optional<GeoPosition>& dx) {
   SearchInputs inputs{me.latitude, me.longitude, 0.0, 0.0, dx.has_value(), precise};
   if (dx) {
     inputs.dx_latitude = dx->latitude_deg;
     inputs.dx_longitude = dx->longitude_deg;
   }
   const bool passed = pointing_.next_change ? now >= *pointing_.next_change : now >= search_again_;
-  if (searched_ == inputs && !passed)
+  if (searched_ == inputs && (searching_ || !passed))
     return;
   searched_ = inputs;
-  // The state now, at the instant the search starts from.
-  const UtcFields utc = BreakDownUtc(now);
-  const bool mutual_now =
-      ObservePair(model, utc.year, utc.month, utc.day, UtHours(utc), me, dx).Mutual();
-  pointing_.next_change =
-      NextMutualChangeAfter(model, now, mutual_now, me, dx, kMutualHorizonSeconds);
   search_again_ = now + kSearchAgainSeconds;
+  if (!dx) {
+    // Nothing to search for; no stale answer may arrive after this.
+    ++search_;
+    searching_ = false;
+    pointing_.next_change.reset();
+    return;
+  }
+  searching_ = true;
+  worker_.Submit(
+      AstronomyWorker::Kind::kMutualSearch,
+      [&loop = loop_, alive = std::weak_ptr<DopplerTracker*>(alive_), search = ++search_, now,
+       precise, me, dx](AstronomyModels& models) {
+        bool served = false;
+        MoonModel& model = models.For(now, precise, served);
+        // The state now, at the instant the search starts from.
+        const UtcFields utc = BreakDownUtc(now);
+        const bool mutual_now =
+            ObservePair(model, utc.year, utc.month, utc.day, UtHours(utc), me, dx).Mutual();
+        const std::optional<std::int64_t> next =
+            NextMutualChangeAfter(model, now, mutual_now, me, dx, kMutualHorizonSeconds);
+        loop.Post([alive, search, next] {
+          if (const std::shared_ptr<DopplerTracker*> tracker = alive.lock())
+            (*tracker)->OnSearched(search, next);
+        });
+      });
+}
+
+void DopplerTracker::OnSearched(std::uint64_t search, std::optional<std::int64_t> next_change) {
+  if (search != search_)
+    return;
+  searching_ = false;
+  pointing_.next_change = next_change;
+  view_.ShowPointing(pointing_);
 }
 
 void DopplerTracker::Rebase() {
@@ -228,7 +276,7 @@ void DopplerTracker::RebaseOn(const ModeShifts& shifts) {
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {
-  ApplyShifts(ModeShifts{doppler, 0.0});
+  ApplyShifts(ModeShifts{doppler, 0.0, doppler});
 }
 
 void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
@@ -237,8 +285,8 @@ void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
 
   // Large enough for any double in "%4.0f", so the figure is never cut.
   char text[320];
-  int length = std::snprintf(text, sizeof text, "%4.0f", state_.CurrentDoppler);
-  if (std::isnan(state_.CurrentDoppler) && pointing_.mode == DopplerMode::kDx && !pointing_.dx)
+  int length = std::snprintf(text, sizeof text, "%4.0f", shifts.figure_hz);
+  if (std::isnan(shifts.figure_hz) && NeedsDxStation(pointing_.mode) && !pointing_.dx)
     length = std::snprintf(text, sizeof text, "----");
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));

@@ -4,11 +4,14 @@
 //
 // The shift is that of the DopplerMode setting (moon/eme_doppler.h): the own echo (0, and
 // any other value), the DX station's signal (1; needs a valid DxGrid, else no number, and
-// Doppler Sync waits), or constant on the Moon (2), where Doppler Sync also steps the
-// transmit VFO B ("UPB0;" / "DNB0;") by the transmit correction's drift. Each tick also
+// Doppler Sync waits), constant on the Moon (2) or full Doppler to DX (3, needs DxGrid as
+// 1 does), where Doppler Sync also steps the transmit VFO B ("UPB0;" / "DNB0;") by the
+// transmit correction's drift, or none (4: the echo's figure, no VFO followed). The DX
+// signal and the halves of 2 and 3 come from the one-way legs (moon/light_path.h). Each tick also
 // shows the pointing panel: the Moon from this station and from the DX station (the centre
 // of DxGrid's square), whether both see it, and when that next changes (searched by the
-// minute over two days, only when the last answer has passed or its inputs changed).
+// minute over two days, only when the last answer has passed or its inputs changed, on the
+// astronomy worker: the panel keeps the last answer until the new one comes back).
 //
 // Doppler Sync follows the drift of the echo only. When what the shift is computed from
 // changes (the frequency or band, the station's position or height, the Moon model in
@@ -30,24 +33,29 @@
 // analytic theory stands in and the reason becomes the precise status. The DX station is
 // computed with the same model, on the ellipsoid.
 //
-// Everything runs on the user-interface thread. Failed writes are ignored (SendCat):
-// the state has moved on already, so hertz the port did not take are not sent again.
-// Nothing here allocates, except OpenPrecise.
+// Everything runs on the user-interface thread, except the jobs handed to the astronomy
+// worker (moon/astronomy_worker.h), whose results come back through the event loop. Failed
+// writes are ignored (SendCat): the state has moved on already, so hertz the port did not
+// take are not sent again. Nothing here allocates, except OpenPrecise, RequestChart and a
+// tick that hands a search to the worker.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "moon/analytic_moon_model.h"
+#include "moon/astronomy_worker.h"
 #include "moon/doppler_state.h"
 #include "moon/doppler_view.h"
 #include "moon/eme_doppler.h"
 #include "moon/maidenhead.h"
 #include "moon/moon_ephemeris.h"
 #include "moon/moon_model_selector.h"
+#include "moon/pass_chart.h"
 #include "moon/precise_moon.h"
 #include "moon/station_pair.h"
 #include "platform/clock.h"
@@ -69,9 +77,10 @@ class DopplerTracker {
  public:
   // Reads the frequency, the station and PreciseEphemeris from `settings`, and whether
   // Doppler Sync is on from `doppler_sync_on` (the main window's box), at every tick.
+  // `worker` must outlive the tracker's jobs (stop it after the tracker is gone).
   DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
                  const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
-                 DopplerView& view, SerialPort& port);
+                 DopplerView& view, SerialPort& port, AstronomyWorker& worker);
 
   // Starts the tick: every kDopplerTickPeriod from now until Stop or the tracker goes.
   void Start();
@@ -89,8 +98,9 @@ class DopplerTracker {
   void ApplyShifts(const ModeShifts& shifts);
 
   // Opens the ephemeris file (empty `path`: kDefaultEphemerisFile) for the precise Moon at
-  // `height` metres above the ellipsoid; call after loading the settings and after the
-  // setup dialog. A file that cannot serve shows in PreciseStatusText at the next tick
+  // `height` metres above the ellipsoid, for the tick and (through a job) for the worker;
+  // call after loading the settings and after the setup dialog. `mapper` must outlive the
+  // worker's jobs. A file that cannot serve shows in PreciseStatusText at the next tick
   // that wants the precise Moon.
   PreciseStatus OpenPrecise(FileMapper& mapper, const std::string& path, double height);
 
@@ -103,10 +113,12 @@ class DopplerTracker {
   // Doppler Sync starts afresh from the latest tick's shifts (DopplerState's re-base).
   void Rebase();
 
-  // For a pass chart from `from` (seconds since 1970): the precise Moon while the setting
-  // asks for it and the file serves that instant (`precise` set), else the analytic theory.
-  // On the user-interface thread, between ticks; the tick computes afresh after it.
-  MoonModel& ChartModel(std::int64_t from, bool& precise);
+  // A pass chart computed on the worker: with the precise Moon while the setting asks for
+  // it and the file serves `request.from` (this station then at its height; `precise` true),
+  // else with the analytic theory. Returns at once; `done` runs later on the user-interface
+  // thread, and not at all once the tracker is gone.
+  using ChartDone = std::function<void(const PassChart& chart, bool precise)>;
+  void RequestChart(PassChartRequest request, ChartDone done);
 
  private:
   // What the shift is computed from besides the time. Compared exactly: any change, even
@@ -127,9 +139,12 @@ class DopplerTracker {
 
   // Returns what this computation used; sets shifts_.
   ShiftInputs ComputeMoon();
-  // The pointing panel's figures for this tick; searches for the next mutual change when due.
-  void UpdatePointing(MoonModel& model, std::int64_t now, bool precise, const StationPlace& me,
+  // The pointing panel's next mutual change: hands a search to the worker when due.
+  void UpdatePointing(std::int64_t now, bool precise, const StationPlace& me,
                       const std::optional<GeoPosition>& dx);
+  // A search's answer, back on the user-interface thread; a stale one (of an earlier
+  // submission) is dropped.
+  void OnSearched(std::uint64_t search, std::optional<std::int64_t> next_change);
   void RebaseOn(const ModeShifts& shifts);
   void SendOwedSteps();
 
@@ -138,9 +153,11 @@ class DopplerTracker {
   const Settings& settings_;
   const bool& doppler_sync_on_;
   const Clock& clock_;
+  EventLoop& loop_;  // the worker's answers come back through it
   std::unique_ptr<Timer> tick_;
   DopplerView& view_;
   SerialPort& port_;
+  AstronomyWorker& worker_;
   CMoonEphemeris ephemeris_;
   AnalyticMoonModel analytic_{ephemeris_};
   CPreciseMoonEphemeris precise_;
@@ -161,6 +178,10 @@ class DopplerTracker {
     bool operator==(const SearchInputs&) const = default;
   };
   std::optional<SearchInputs> searched_;
+  std::uint64_t search_ = 0;  // the latest search handed to the worker
+  bool searching_ = false;    // and its answer has not come back
+  // The worker's answers reach the tracker only while it lives.
+  std::shared_ptr<DopplerTracker*> alive_ = std::make_shared<DopplerTracker*>(this);
   std::array<char, 4 * kMaxStepsPerTick + 5 * kMaxStepsPerTick> run_{};
 };
 

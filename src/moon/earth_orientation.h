@@ -8,12 +8,9 @@
 #pragma once
 
 #include "moon/jpl_ephemeris.h"
+#include "moon/vector3.h"
 
 namespace orvalin {
-
-struct Vector3 {
-  double x = 0.0, y = 0.0, z = 0.0;
-};
 
 // Rotation rate of the Earth in radians per second of UT1 (rate of the Earth rotation angle).
 inline constexpr double kEarthRotationRate = 7.292115146706979e-5;

@@ -25,6 +25,40 @@ constexpr double kGalacticCentreDec = -0.504691042;
 constexpr double kGalacticPoleRa = 3.355395488;
 constexpr double kGalacticPoleDec = 0.478220215;
 
+// Geocentric latitude (rad) and distance from the centre (km) of a station at the fixed
+// height.
+struct Observer {
+  double geocentric_latitude;
+  double radius;
+};
+
+Observer ObserverOnEllipsoid(double latitude_rad) {
+  const double s = std::sin(latitude_rad);
+  const double k = 1.0 / std::sqrt(1.0 - kEccentricitySquared * s * s);
+  const double z = (kPolarFactorM * k + kStationHeightM) * s;
+  const double x = (kEquatorialRadiusM * k + kStationHeightM) * std::cos(latitude_rad);
+  return {std::atan2(z, x), std::sqrt(x * x + z * z) * 0.001};
+}
+
+// The Sun's mean anomaly and mean longitude (deg) at Schlyter's day number d; the local
+// sidereal time follows from the longitude.
+double SunMeanAnomaly(double d) {
+  return std::fmod(0.9856002585 * d + 356.047 + 3600000, 360);
+}
+double SunMeanLongitude(double d, double ms) {
+  return std::fmod(4.70935e-5 * d + 282.9404 + ms + 720, 360);
+}
+double LocalSiderealHours(double ls, double ut_hours, double longitude) {
+  return std::fmod((ls + 180) / 15 + ut_hours + longitude / 15 + 48, 24);
+}
+
+Vector3 Cartesian(double ra_deg, double dec_deg, double distance, double deg_per_rad) {
+  const double cos_dec = std::cos(dec_deg / deg_per_rad);
+  return {distance * cos_dec * std::cos(ra_deg / deg_per_rad),
+          distance * cos_dec * std::sin(ra_deg / deg_per_rad),
+          distance * std::sin(dec_deg / deg_per_rad)};
+}
+
 struct Term {
   double coefficient;
   double argument;  // degrees
@@ -43,12 +77,9 @@ double CMoonEphemeris::DayNumber(int year, int month, int day, double ut_hours) 
 
 MoonSighting CMoonEphemeris::Compute(int year, int month, int day, double ut_hours,
                                      double longitude, double latitude) {
-  const double s = std::sin(latitude / DegPerRad);
-  const double k = 1.0 / std::sqrt(1.0 - kEccentricitySquared * s * s);
-  const double z = (kPolarFactorM * k + kStationHeightM) * s;
-  const double x = (kEquatorialRadiusM * k + kStationHeightM) * std::cos(latitude / DegPerRad);
-  ObserverGeocLat = std::atan2(z, x);
-  ObserverRadius = std::sqrt(x * x + z * z) * 0.001;
+  const Observer observer = ObserverOnEllipsoid(latitude / DegPerRad);
+  ObserverGeocLat = observer.geocentric_latitude;
+  ObserverRadius = observer.radius;
 
   MoonPosition(year, month, day, ut_hours - kVelocityStepHours, longitude, latitude, AzimuthPrev,
                ElevationPrev);
@@ -102,6 +133,33 @@ MoonSighting CMoonEphemeris::Compute(int year, int month, int day, double ut_hou
   return sighting;
 }
 
+Motion CMoonEphemeris::MoonMotion(int year, int month, int day, double ut_hours) {
+  constexpr double kHalfStepHours = kVelocityStepHours / 2;
+  double az = 0.0, el = 0.0;
+  MoonPosition(year, month, day, ut_hours - kHalfStepHours, 0.0, 0.0, az, el);
+  const Vector3 before = Cartesian(MoonRa, MoonDec, MoonDistance, DegPerRad);
+  MoonPosition(year, month, day, ut_hours + kHalfStepHours, 0.0, 0.0, az, el);
+  const Vector3 after = Cartesian(MoonRa, MoonDec, MoonDistance, DegPerRad);
+  MoonPosition(year, month, day, ut_hours, 0.0, 0.0, az, el);
+  return {Cartesian(MoonRa, MoonDec, MoonDistance, DegPerRad),
+          {(after.x - before.x) / kVelocityStepS, (after.y - before.y) / kVelocityStepS,
+           (after.z - before.z) / kVelocityStepS}};
+}
+
+Motion CMoonEphemeris::StationMotion(int year, int month, int day, double ut_hours,
+                                     double longitude, double latitude) {
+  const double d = DayNumber(year, month, day, ut_hours);
+  const double lst =
+      LocalSiderealHours(SunMeanLongitude(d, SunMeanAnomaly(d)), ut_hours, longitude);
+  const Observer observer = ObserverOnEllipsoid(latitude / DegPerRad);
+  const double theta = TwoPi * lst / 24;
+  const double equatorial = observer.radius * std::cos(observer.geocentric_latitude);
+  const Vector3 at{equatorial * std::cos(theta), equatorial * std::sin(theta),
+                   observer.radius * std::sin(observer.geocentric_latitude)};
+  const double omega = TwoPi / kSiderealDayS;
+  return {at, {-omega * at.y, omega * at.x, 0.0}};
+}
+
 void CMoonEphemeris::MoonPosition(int year, int month, int day, double ut_hours, double longitude,
                                   double latitude, double& azimuth, double& elevation) {
   const double h = ut_hours;
@@ -141,8 +199,8 @@ void CMoonEphemeris::MoonPosition(int year, int month, int day, double ut_hours,
   const double lon0 = std::fmod(std::atan2(yh, xh) * DegPerRad + 720, 360);
   const double lat0 = std::atan2(zh, std::sqrt(xh * xh + yh * yh)) * DegPerRad;
 
-  const double ms = std::fmod(0.9856002585 * d + 356.047 + 3600000, 360);
-  const double ls = std::fmod(4.70935e-5 * d + 282.9404 + ms + 720, 360);
+  const double ms = SunMeanAnomaly(d);
+  const double ls = SunMeanLongitude(d, ms);
 
   const double lm = std::fmod(mm + peri + node + 720, 360);
   const double dd = std::fmod(lm - ls + 360, 360);
@@ -189,7 +247,7 @@ void CMoonEphemeris::MoonPosition(int year, int month, int day, double ut_hours,
   const double gclat = latitude - 0.1924 * sind(2 * latitude);
   const double rho = 0.99833 + 0.00167 * cosd(2 * latitude);  // equatorial radii
 
-  Lst = std::fmod((ls + 180) / 15 + h + longitude / 15 + 48, 24);
+  Lst = LocalSiderealHours(ls, h, longitude);
 
   const double ha0 = 15 * Lst - MoonRa;
   const double g = std::atan(std::tan(gclat / DegPerRad) / cosd(ha0)) * DegPerRad;

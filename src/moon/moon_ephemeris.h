@@ -9,6 +9,7 @@
 #pragma once
 
 #include "moon/moon_sighting.h"
+#include "moon/vector3.h"
 
 namespace orvalin {
 
@@ -20,6 +21,13 @@ class CMoonEphemeris {
   // topocentric declination takes its limit toward the equator, so it and the azimuth and
   // elevation stay finite.
   MoonSighting Compute(int year, int month, int day, double ut_hours, double longitude,
+                       double latitude);
+
+  // For light paths: the Moon's geocentric place in the equator of date and its velocity (a
+  // central difference over 100 s); a station at the fixed height turning with the Earth.
+  // MoonMotion overwrites the fields of the latest MoonPosition.
+  Motion MoonMotion(int year, int month, int day, double ut_hours);
+  Motion StationMotion(int year, int month, int day, double ut_hours, double longitude,
                        double latitude);
 
   // One geocentric and topocentric position: sets MoonRa, MoonDec, MoonDistance, Lst,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "moon/light_path.h"
 #include "moon/utc_calendar.h"
 
 namespace orvalin {
@@ -25,15 +26,19 @@ PassChart ComputePassChart(MoonModel& model, const PassChartRequest& request) {
   for (std::int64_t t = request.from; t <= request.from + request.span_seconds;
        t += request.step_seconds) {
     const UtcFields utc = BreakDownUtc(t);
+    const PathRates legs =
+        request.mode == DopplerMode::kOwnEcho || request.mode == DopplerMode::kNone
+            ? PathRates{}
+            : PathRatesAt(model, utc.year, utc.month, utc.day, UtHours(utc), request.me,
+                          request.dx);
     const PairSight pair =
         ObservePair(model, utc.year, utc.month, utc.day, UtHours(utc), request.me, request.dx);
     PassSample sample;
     sample.time = t;
     sample.my_elevation = pair.me.elevation;
     sample.dx_elevation = pair.dx ? pair.dx->elevation : kNoNumber;
-    sample.doppler_hz = ShiftsFor(request.mode, request.frequency_hz, pair.me.range_rate,
-                                  pair.dx ? pair.dx->range_rate : kNoNumber)
-                            .receive_hz;
+    sample.doppler_hz =
+        ShiftsFor(request.mode, request.frequency_hz, pair.me.range_rate, legs).figure_hz;
     chart.samples.push_back(sample);
   }
   chart.windows = MutualWindows(chart.samples, request.step_seconds);

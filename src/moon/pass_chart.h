@@ -29,7 +29,7 @@ struct PassSample {
   std::int64_t time = 0;      // seconds since 1970
   double my_elevation = 0.0;  // deg
   double dx_elevation = 0.0;  // deg; NaN without a DX station
-  double doppler_hz = 0.0;    // the receive shift of the mode (NaN in DX mode without one)
+  double doppler_hz = 0.0;    // the mode's figure (NaN where it needs a DX station and has none)
 };
 
 // Both stations see the Moon from `open` to `close` (the first sample after it where one

@@ -97,6 +97,10 @@ std::string ModeText(DopplerMode mode) {
       return "DX station's signal";
     case DopplerMode::kConstantOnMoon:
       return "receive, constant on Moon";
+    case DopplerMode::kFullToDx:
+      return "DX station's signal, full Doppler";
+    case DopplerMode::kNone:
+      return "own echo, uncorrected";
   }
   return "";
 }

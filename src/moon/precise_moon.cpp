@@ -17,6 +17,10 @@ constexpr double kDegreesPerRadian = 180.0 / kPi;
 // The light time to the Moon stays below 1.4 s; the file must reach that far back.
 constexpr double kLightTimeMargin = 2.0 / kSecondsPerDay;
 
+// The light paths reach this far either side of their instant: the light time there and back
+// stays below 2.8 s.
+constexpr double kPathMarginDays = 4.0 / kSecondsPerDay;
+
 JulianDate Earlier(JulianDate t, double days) {
   return {t.whole, t.fraction - days};
 }
@@ -74,6 +78,33 @@ PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, doubl
     return PreciseStatus::kOutsideFile;
   }
   return PreciseStatus::kReady;
+}
+
+bool CPreciseMoonEphemeris::BeginPath(int year, int month, int day, double ut_hours) {
+  path_ready_ = Prepare(year, month, day, ut_hours, path_time_) == PreciseStatus::kReady &&
+                ephemeris_.Covers(Earlier(path_time_.tt, kPathMarginDays)) &&
+                ephemeris_.Covers(Earlier(path_time_.tt, -kPathMarginDays));
+  if (path_ready_)
+    orientation_.Update(path_time_.tt);
+  return path_ready_;
+}
+
+Motion CPreciseMoonEphemeris::MoonAt(double seconds) {
+  if (!path_ready_ || !(std::fabs(seconds) <= kPathMarginDays * kSecondsPerDay))
+    return NoMotion();
+  MoonState moon;
+  ephemeris_.Moon(Earlier(path_time_.tt, -seconds / kSecondsPerDay), moon);
+  return {orientation_.ToTrueOfDate(moon.position), orientation_.ToTrueOfDate(moon.velocity)};
+}
+
+Motion CPreciseMoonEphemeris::StationAt(double longitude, double latitude, double height,
+                                        double seconds) {
+  if (!path_ready_ || !(std::fabs(seconds) <= kPathMarginDays * kSecondsPerDay))
+    return NoMotion();
+  const Vector3 at = StationOfDate(
+      StationOnEllipsoid(longitude, latitude, height),
+      orientation_.ApparentSiderealTime(Earlier(path_time_.utc, -seconds / kSecondsPerDay)));
+  return {at, {-kEarthRotationRate * at.y, kEarthRotationRate * at.x, 0.0}};
 }
 
 MoonSighting CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hours,

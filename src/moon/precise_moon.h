@@ -61,6 +61,12 @@ class CPreciseMoonEphemeris : public MoonModel {
                        double latitude) override;
   double Range() const override { return TopoRange; }
 
+  // The Moon at the path's instant in the true equator and equinox of date, the station on
+  // the WGS84 ellipsoid.
+  bool BeginPath(int year, int month, int day, double ut_hours) override;
+  Motion MoonAt(double seconds) override;
+  Motion StationAt(double longitude, double latitude, double height, double seconds) override;
+
   double TopoRange = 0.0;  // km, station to the Moon along the echo's last leg
 
  private:
@@ -73,6 +79,8 @@ class CPreciseMoonEphemeris : public MoonModel {
   JplError file_error_ = JplError::kNone;
   EarthOrientation orientation_;
   double height_ = 0.0;
+  EphemerisTime path_time_;
+  bool path_ready_ = false;
 };
 
 }  // namespace orvalin

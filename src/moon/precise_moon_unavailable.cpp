@@ -26,4 +26,16 @@ MoonSighting CPreciseMoonEphemeris::Compute(int, int, int, double, double, doubl
   return sighting;
 }
 
+bool CPreciseMoonEphemeris::BeginPath(int, int, int, double) {
+  return false;
+}
+
+Motion CPreciseMoonEphemeris::MoonAt(double) {
+  return NoMotion();
+}
+
+Motion CPreciseMoonEphemeris::StationAt(double, double, double, double) {
+  return NoMotion();
+}
+
 }  // namespace orvalin

@@ -1,7 +1,8 @@
 // Split TX, Split RX, Reset and Resync RX. Receive is VFO A, transmit VFO B; a signal sent on
 // x is heard on x + D, with D the separation of the Doppler mode (CurrentDoppler less
 // CurrentTransmitDoppler: the echo's shift in the own echo and constant-on-Moon modes, the
-// DX station's signal's in the DX mode) cut toward zero to whole hertz.
+// DX station's signal's in the DX mode, the whole round trip in full Doppler to DX, nothing
+// in none) cut toward zero to whole hertz.
 //
 // Each of Split TX, Split RX and Resync RX is one operation: a query, one command built
 // from its answer, and a read-back of the VFO that command set.

@@ -107,8 +107,9 @@ inline constexpr ValidRange kTcpPortRange{0.0, 65535.0};
 // of 1080 lines.
 inline constexpr ValidRange kWindowScaleRange{100.0, 300.0};
 
-// The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon.
-inline constexpr ValidRange kDopplerModeRange{0.0, 2.0};
+// The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon,
+// 3 full Doppler to DX, 4 none.
+inline constexpr ValidRange kDopplerModeRange{0.0, 4.0};
 inline constexpr ValidRange kCqPeriodRange{60.0, 150.0};
 inline constexpr ValidRange kSwitchRange{0.0, 1.0};
 

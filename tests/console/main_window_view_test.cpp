@@ -51,5 +51,37 @@ TEST_F(MainWindowViewTest, DopplerFigureGoesToItsDisplay) {
   EXPECT_EQ(controls.log, (Lines{"text 1009  107", "text 1009 -1235"}));
 }
 
+// An idle window writes nothing it does not have to: the figure only when its text changes,
+// the pointing panel's slower figures once a second, and at once when the panel changes in
+// kind (here: the mutual window opens within the second).
+TEST_F(MainWindowViewTest, WritesAControlOnlyWhenItsTextChanges) {
+  view.ShowDoppler("-1235");
+  Pointing p;
+  p.now = 1000;
+  p.me = StationSight{180.0, 30.0, 0.1, 380000.0};
+  p.dx = StationSight{100.0, -0.1, 0.2, 385000.0};
+  p.next_change = 1200;
+  view.ShowPointing(p);
+  controls.log.clear();
+  view.ShowDoppler("-1235");
+  p.me.azimuth = 180.04;  // the next tick, in the same second
+  view.ShowPointing(p);
+  EXPECT_EQ(controls.log, Lines{});
+
+  p.now = 1001;  // a second later: only the line whose text changed
+  p.me.azimuth = 180.21;
+  view.ShowPointing(p);
+  ASSERT_EQ(controls.log.size(), 1u);
+  EXPECT_EQ(controls.log[0].rfind("text ", 0), 0u);
+  EXPECT_NE(controls.log[0].find("180.2"), std::string::npos) << controls.log[0];
+
+  controls.log.clear();
+  p.now = 1001;
+  p.dx->elevation = 0.0;
+  p.mutual = true;  // within the same second, but a change the operator waits for
+  view.ShowPointing(p);
+  EXPECT_FALSE(controls.log.empty());
+}
+
 }  // namespace
 }  // namespace orvalin

@@ -1,10 +1,12 @@
-// The pass chart window: drawn from the settings at opening, again for each span chosen.
+// The pass chart window: drawn from the settings at opening, again for each span chosen, each
+// chart computed on the astronomy worker and drawn when it comes back.
 #include "console/pass_chart_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_doppler_view.h"
@@ -53,7 +55,8 @@ struct ChartBench {
   testing::FakeEventLoop loop;
   testing::FakeDopplerView view;
   testing::FakeSerialPort port;
-  DopplerTracker tracker{state, link, settings, sync_on, clock, loop, view, port};
+  testing::FakeAstronomyWorker worker;
+  DopplerTracker tracker{state, link, settings, sync_on, clock, loop, view, port, worker};
   testing::FakeControls controls;
   int stops = 0;
   PassChartDlg dialog{tracker, settings, clock, [this] { ++stops; }};
@@ -61,7 +64,11 @@ struct ChartBench {
 
 TEST(PassChartDlg, DrawsTheNextDayAndRedrawsForAnotherSpan) {
   ChartBench b;
+  b.worker.hold = true;
   EXPECT_TRUE(b.dialog.OnInitDialog(b.controls));
+  EXPECT_EQ(b.Title(), "") << "nothing drawn before the worker answers";
+  b.worker.RunHeld();
+  b.loop.RunPending();
   EXPECT_EQ(b.controls.GetListCount(pc::kSpan), 4);
   EXPECT_EQ(b.controls.GetListSelection(pc::kSpan), 1);
   EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 24 h");
@@ -71,6 +78,10 @@ TEST(PassChartDlg, DrawsTheNextDayAndRedrawsForAnotherSpan) {
 
   b.controls.SelectListEntry(pc::kSpan, 3);
   b.dialog.OnControlEvent(pc::kSpan, ControlEvent::kSelChange);
+  b.worker.RunHeld();
+  EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 24 h")
+      << "the last chart stays until the new one comes back";
+  b.loop.RunPending();
   EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E and FN20, 2026-12-14 12:00 UTC + 168 h");
 
   b.dialog.OnCancel();
@@ -94,11 +105,26 @@ TEST(PassChartDlg, ItsStopFollowsTheMainWindowsAndEndsTheKeying) {
   EXPECT_TRUE(b.controls.IsEnabled(pc::kStop));
 }
 
+// A chart that comes back after the window has closed is dropped.
+TEST(PassChartDlg, AChartAfterTheWindowIsGoneIsDropped) {
+  ChartBench b;
+  b.worker.hold = true;
+  {
+    testing::FakeControls controls;
+    PassChartDlg dialog{b.tracker, b.settings, b.clock};
+    dialog.OnInitDialog(controls);
+    dialog.OnDestroy();
+  }
+  EXPECT_EQ(b.worker.RunHeld(), 1);
+  EXPECT_EQ(b.loop.RunPending(), 1);
+}
+
 TEST(PassChartDlg, WithoutADxLocatorOnlyThisStation) {
   ChartBench b;
   b.settings.DxGrid = "not one";
   b.settings.DopplerMode = 0;
   b.dialog.OnInitDialog(b.controls);
+  b.loop.RunPending();
   EXPECT_EQ(b.Title(), "Moon from 45.46N 8.00E, 2026-12-14 12:00 UTC + 24 h");
   EXPECT_TRUE(b.HasText("Doppler, own echo, 1296 MHz (Hz)"));
   EXPECT_FALSE(b.HasText("both see the Moon"));

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_mapper.h"
 #include "fakes/fake_serial_port.h"
 #include "jpl_test_file.h"
+#include "moon/analytic_moon_model.h"
+#include "moon/light_path.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
 #include "platform/posix/mapped_file_posix.h"
@@ -25,6 +28,7 @@
 namespace orvalin {
 namespace {
 
+using testing::FakeAstronomyWorker;
 using testing::FakeClock;
 using testing::FakeDopplerView;
 using testing::FakeEventLoop;
@@ -125,7 +129,8 @@ class DopplerTickTest : public ::testing::Test {
   RecordingLoop loop;
   FakeDopplerView view;
   FakeSerialPort port;
-  DopplerTracker tracker{state, link, settings, doppler_sync_on, clock, loop, view, port};
+  FakeAstronomyWorker worker;
+  DopplerTracker tracker{state, link, settings, doppler_sync_on, clock, loop, view, port, worker};
 
  private:
   std::size_t seen_ = 0;
@@ -360,18 +365,29 @@ TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
   CMoonEphemeris moon;
   const MoonSighting me = moon.Compute(2026, 12, 14, 16.0, 8.0, 45.4625);
   const MoonSighting dx = moon.Compute(2026, 12, 14, 16.0, -75.0, 40.5);
+  AnalyticMoonModel model(moon);
+  const PathRates legs = PathRatesAt(model, 2026, 12, 14, 16.0, StationPlace{45.4625, 8.0, 0.0},
+                                     GeoPosition{40.5, -75.0});
   const double k = kBand23cm / 299792.458;
+  const double echo = TwoWayDopplerHz(me.range_rate, kBand23cm);
   struct Case {
     const char* name;
     int mode;
-    double receive, transmit;
+    double receive, transmit, figure;
   };
+  const double heard = -k * (legs.heard_here + legs.heard_from_dx);
   const Case cases[] = {
-      {"own echo", 0, TwoWayDopplerHz(me.range_rate, kBand23cm), 0.0},
-      {"DX", 1, -k * (me.range_rate + dx.range_rate), 0.0},
-      {"constant on Moon", 2, -k * me.range_rate, k * me.range_rate},
-      {"a stored mode out of range is own echo", 7, TwoWayDopplerHz(me.range_rate, kBand23cm), 0.0},
+      {"own echo", 0, echo, 0.0, echo},
+      {"DX: down to me and up from the DX, each with its light time", 1, heard, 0.0, heard},
+      {"constant on Moon: my down leg heard, my up leg sent", 2, -k * legs.heard_here,
+       k * legs.sent_here, -k * legs.heard_here},
+      {"full Doppler to DX: the DX's signal heard, the whole path sent", 3, heard,
+       k * (legs.sent_here + legs.sent_to_dx), heard},
+      {"none: the echo shown, nothing followed", 4, 0.0, 0.0, echo},
+      {"a stored mode out of range is own echo", 7, echo, 0.0, echo},
   };
+  // The legs are not the half echoes (by tenths of a hertz on 23 cm).
+  EXPECT_GT(std::fabs(heard + k * (me.range_rate + dx.range_rate)), 0.005);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.DopplerMode = c.mode;
@@ -379,7 +395,7 @@ TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
     EXPECT_NEAR(state.CurrentDoppler, c.receive, 1e-9);
     EXPECT_NEAR(state.CurrentTransmitDoppler, c.transmit, 1e-9);
     char figure[32];
-    std::snprintf(figure, sizeof figure, "%4.0f", c.receive);
+    std::snprintf(figure, sizeof figure, "%4.0f", c.figure);
     EXPECT_EQ(view.figure, figure);
     EXPECT_EQ(tracker.Ephemeris().Azimuth, me.azimuth);
     ASSERT_TRUE(view.pointing.dx);
@@ -388,11 +404,14 @@ TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
     EXPECT_EQ(view.pointing.dx->elevation, dx.elevation);
     EXPECT_FALSE(view.pointing.mutual);  // -0.5 degrees in FN20
   }
-  // From moon_reference.py --mutual: the window opens at 16:03.
+  // From moon_reference.py --mutual: the window opens at 16:03 (the worker's answer comes
+  // back through the event loop).
+  loop.RunPending();
   ASSERT_TRUE(view.pointing.next_change);
   EXPECT_EQ(*view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 16, 3, 0}));
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 16, 3, 0}), 0};
   tracker.OnTimer();
+  loop.RunPending();
   EXPECT_TRUE(view.pointing.mutual);
   EXPECT_EQ(view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 20, 50, 0}));
 }
@@ -447,6 +466,73 @@ TEST_F(DopplerTickTest, ConstantOnMoonStepsBothVfos) {
   EXPECT_LE(std::labs(net_a + net_b), 1);
 }
 
+// The search for the next mutual window goes to the worker: a tick whose search the worker
+// has not even begun returns with the last answer shown, hands no second search over while
+// one is out, and shows the answer when it comes back; an answer overtaken by a newer search
+// (another DX locator) is dropped.
+TEST_F(DopplerTickTest, TheTickNeverWaitsOnTheMutualSearch) {
+  SetClock({2026, 12, 14, 16, 0, 0});
+  settings.DxGrid = "FN20";
+  worker.hold = true;
+  tracker.OnTimer();
+  ASSERT_EQ(worker.submitted.back(), AstronomyWorker::Kind::kMutualSearch);
+  EXPECT_FALSE(view.pointing.next_change) << "no answer yet";
+  EXPECT_TRUE(view.pointing.dx) << "the rest of the panel is this tick's";
+  const std::size_t submitted = worker.submitted.size();
+  clock.AdvanceMs(500);
+  tracker.OnTimer();
+  EXPECT_EQ(worker.submitted.size(), submitted) << "one search at a time";
+
+  settings.DxGrid = "QF56";  // a newer search; the one held answers for FN20
+  clock.AdvanceMs(500);
+  tracker.OnTimer();
+  EXPECT_EQ(worker.submitted.size(), submitted + 1);
+  EXPECT_EQ(worker.RunHeld(), 2);
+  EXPECT_EQ(loop.RunPending(), 2);
+  ASSERT_TRUE(view.pointing.next_change);
+  EXPECT_NE(*view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 16, 3, 0}))
+      << "FN20's opening at 16:03 came back first and was dropped";
+}
+
+// Full Doppler to DX steps both VFOs as the constant-on-Moon mode does; None steps neither,
+// and the switch to None leaves the VFOs where they were.
+TEST_F(DopplerTickTest, EachModeStepsTheVfosItCorrects) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool steps_a, steps_b;
+  };
+  const Case cases[] = {
+      {"own echo", 0, true, false},        {"DX", 1, true, false},
+      {"constant on Moon", 2, true, true}, {"full Doppler to DX", 3, true, true},
+      {"none", 4, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClock({2026, 12, 14, 16, 0, 0});
+    settings.Frequency = kBand3cm;
+    settings.DxGrid = "FN20";
+    settings.DopplerMode = c.mode;
+    doppler_sync_on = true;
+    tracker.OnTimer();
+    NewWrites();
+    long net_a = 0, net_b = 0;
+    for (int i = 0; i < 40; ++i) {
+      clock.AdvanceMs(15000);
+      tracker.OnTimer();
+      for (const auto& w : NewWrites()) {
+        net_a += NetSteps(w);
+        net_b += NetStepsB(w);
+      }
+    }
+    EXPECT_EQ(net_a != 0, c.steps_a) << net_a;
+    EXPECT_EQ(net_b != 0, c.steps_b) << net_b;
+    if (c.steps_b) {
+      EXPECT_GT(std::labs(net_b), 100) << "ten minutes of drift on 3 cm";
+    }
+  }
+}
+
 // Files for the precise Moon: the small synthetic one serves 2026-01-01 to 01-04 only.
 FakeFileMapper PreciseFiles() {
   FakeFileMapper mapper;
@@ -481,7 +567,7 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
     plain_settings.Longitudine = settings.Longitudine;
     const bool plain_sync_on = false;
     DopplerTracker plain(plain_state, link, plain_settings, plain_sync_on, clock, loop, plain_view,
-                         port);
+                         port, worker);
 
     settings.Frequency = kBand3cm;
     settings.PreciseEphemeris = 1;
@@ -564,7 +650,7 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.DxGrid = "QF56";
     doppler_sync_on = false;
     state = DopplerState{};
-    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
+    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
     clock.now = UtcNow{SecondsFromUtc({2026, 1, 2, 12, 0, 0}), 0};
@@ -701,7 +787,8 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   FakeEventLoop loop;
   FakeDopplerView view;
   StepCountingPort port;
-  DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
+  FakeAstronomyWorker worker;
+  DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
   tracker.Start();
 
   const auto tick = [&] {
@@ -779,7 +866,8 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     SilentView view;
     StepCountingPort port;
     PosixFileMapper mapper;
-    DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
+    FakeAstronomyWorker worker;
+    DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     if (c.file != nullptr)
       tracker.OpenPrecise(mapper, c.file, 300.0);
     tracker.OnTimer();  // the whole shift is owed: capped runs follow

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "moon/analytic_moon_model.h"
+#include "moon/light_path.h"
 #include "moon/moon_ephemeris.h"
 
 namespace orvalin {
@@ -252,8 +254,14 @@ TEST_F(OrvalinMoonToolTest, DxGridAddsTheDxStationAndItsDopplerToThePlan) {
     EXPECT_NEAR(Real(f[6]), dx.azimuth, 1e-9) << lines[i];
     EXPECT_NEAR(Real(f[7]), dx.elevation, 1e-9) << lines[i];
     EXPECT_NEAR(Real(f[8]), -1296e6 * me.range_rate / kC, 1e-6) << lines[i];
-    EXPECT_NEAR(Real(f[9]), -1296e6 * (me.range_rate + dx.range_rate) / kC, 1e-6) << lines[i];
-    EXPECT_NEAR(Real(f[11]), -10368e6 * (me.range_rate + dx.range_rate) / kC, 1e-5) << lines[i];
+    // The DX signal: down to me and up from the DX station, each leg with its light time.
+    AnalyticMoonModel model(moon);
+    const PathRates legs = PathRatesAt(model, 2026, 12, 14, hours, StationPlace{45.4625, 8.0, 0.0},
+                                       GeoPosition{40.5, -75.0});
+    EXPECT_NEAR(Real(f[9]), -1296e6 * (legs.heard_here + legs.heard_from_dx) / kC, 1e-6)
+        << lines[i];
+    EXPECT_NEAR(Real(f[11]), -10368e6 * (legs.heard_here + legs.heard_from_dx) / kC, 1e-5)
+        << lines[i];
     // The echo is twice the one-way shift.
     EXPECT_NEAR(Real(f[4]), 2 * Real(f[8]), 1e-6) << lines[i];
   }
@@ -300,9 +308,10 @@ TEST_F(OrvalinMoonToolTest, DxGridWithThePreciseModelInThePreciseColumnsManner) 
             "precise_dx_doppler_hz_1296mhz");
   const auto f = Split(lines[1], ',');
   ASSERT_EQ(f.size(), 14u);
-  // tests/data/precise_dx_reference.csv, from the independent evaluation.
+  // tests/data/precise_dx_reference.csv, from the independent evaluation; the DX signal by
+  // the same generator's one-way legs at this instant (1640.84 Hz for the half echoes).
   EXPECT_NEAR(Real(f[9]), -0.515870, 1e-4);
-  EXPECT_NEAR(Real(f[13]), 1640.8400, 0.05);
+  EXPECT_NEAR(Real(f[13]), 1640.7385, 0.05);
   EXPECT_NEAR(Real(f[11]), Real(f[6]) / 2, 1e-9);
 }
 

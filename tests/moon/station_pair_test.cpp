@@ -1,6 +1,6 @@
-// Both ends of an EME path: the DX station's Moon and the DX Doppler from the precise model
-// against the independent evaluation (tools/ephemeris/make_moon_reference.py --pairs), and
-// the order in which the pair leaves the model.
+// Both ends of an EME path: the DX station's Moon and both stations' echo rates from the
+// precise model against the independent evaluation (tools/ephemeris/make_moon_reference.py
+// --pairs), and the order in which the pair leaves the model.
 #include "moon/station_pair.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::vector<PairReference> ReadPairs() {
 
 // The reference's orientation differs by about 0.1 arcsecond (see precise_moon_test.cpp):
 // a tenth of a millimetre per second in each range rate, 0.01 Hz at 10 GHz for the sum.
-TEST(ObservePair, DxDopplerOfThePreciseModelAgreesWithTheIndependentReference) {
+TEST(ObservePair, BothEndsOfThePreciseModelAgreeWithTheIndependentReference) {
   if (!std::filesystem::exists(kDefaultEphemerisFile))
     GTEST_SKIP() << kDefaultEphemerisFile << " not installed";
   PosixFileMapper mapper;
@@ -59,9 +59,9 @@ TEST(ObservePair, DxDopplerOfThePreciseModelAgreesWithTheIndependentReference) {
     EXPECT_NEAR(
         std::remainder(pair.dx->azimuth - r.dx_azimuth, 360.0) * std::cos(r.dx_elevation / 57.3),
         0.0, 1e-4);
-    const ModeShifts dx =
-        ShiftsFor(DopplerMode::kDx, r.mhz * 1e6, pair.me.range_rate, pair.dx->range_rate);
-    EXPECT_NEAR(dx.receive_hz, r.dx_doppler, 0.05);
+    // The table's sum of the two half echoes (the DX signal's legs: light_path_test.cpp).
+    EXPECT_NEAR(OneWayDopplerHz(pair.me.range_rate + pair.dx->range_rate, r.mhz * 1e6),
+                r.dx_doppler, 0.05);
   }
 }
 

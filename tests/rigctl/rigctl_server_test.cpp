@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -733,7 +734,8 @@ TEST_F(RigctlServerTest, DopplerSyncStepsOnFromAFrequencyAClientSets) {
   Settings settings;
   bool sync_on = true;
   testing::FakeDopplerView view;
-  DopplerTracker tracker(doppler_, link_, settings, sync_on, clock_, loop_, view, port_);
+  testing::FakeAstronomyWorker worker;
+  DopplerTracker tracker(doppler_, link_, settings, sync_on, clock_, loop_, view, port_, worker);
   Connect(kWsjt);
   port_.writes.clear();
   // Doppler Sync is following a fast shift: one tick can send 249 steps, the rest is owed.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -104,7 +105,8 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   clock.now = {rise, 0};
   FakeEventLoop loop;
   FakeDopplerView view;
-  DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port);
+  testing::FakeAstronomyWorker worker;
+  DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port, worker);
   tracker.Start();
 
   const auto tick = [&] {

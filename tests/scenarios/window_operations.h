@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
@@ -56,8 +57,9 @@ inline int WholeShift(SettingsStore& store, const Clock& clock) {
   FakeEventLoop loop;
   FakeDopplerView view;
   FakeSerialPort port;
+  FakeAstronomyWorker worker;
   DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop, view,
-                         port);
+                         port, worker);
   tracker.OnTimer();
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }

@@ -2,6 +2,7 @@
 // the display text and a Doppler Sync run of a few steps.
 #include <benchmark/benchmark.h>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -33,8 +34,9 @@ void BM_DopplerTick(benchmark::State& state) {
   orvalin::testing::FakeEventLoop loop;
   orvalin::testing::FakeDopplerView view;
   NullPort port;
-  orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view,
-                                  port);
+  orvalin::testing::FakeAstronomyWorker worker;
+  orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port,
+                                  worker);
   tracker.OnTimer();
   doppler.DopplerOwed = 0;  // steady state: only the drift of each half second
 

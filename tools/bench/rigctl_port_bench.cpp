@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench_aids.h"
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "k3sim/k3_simulator.h"
@@ -321,7 +322,8 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   testing::FakeLinkView link_view;
   NoReports reports;
   CatPacer pacer(port, loop, link);
-  DopplerTracker tracker(doppler, link, settings, sync_on, clock, loop, doppler_view, port);
+  testing::FakeAstronomyWorker worker;
+  DopplerTracker tracker(doppler, link, settings, sync_on, clock, loop, doppler_view, port, worker);
   posix::PosixTcpListener listener;
   RigctlServer server(
       listener, loop, clock,

@@ -17,9 +17,24 @@ with tau the light time from the Moon to the station at t.
 
 Usage: make_moon_reference.py /usr/share/wsjtx/JPLEPH > tests/data/precise_moon_reference.csv
        make_moon_reference.py --pairs /usr/share/wsjtx/JPLEPH > tests/data/precise_dx_reference.csv
+       make_moon_reference.py --legs /usr/share/wsjtx/JPLEPH > tests/data/precise_legs_reference.csv
 
 With --pairs: both ends of EME paths at one instant, the DX station at the centre of its
-locator on the ellipsoid (0 m), and the DX Doppler D_me + D_dx = -f (rdot_me + rdot_dx) / c.
+locator on the ellipsoid (0 m), each station's own echo rate (both ends at the reflection) and
+the sum of the two half echoes, dx_doppler_hz (not the DX signal: see --legs).
+
+With --legs: the one-way legs of signals between two stations by way of the Moon, over a year
+of instants, each leg with its own light time. The signal heard here at t was reflected at
+t - R_me/c and sent by the DX station at that instant - R_dx/c; the signal sent here at t is
+reflected at t + R_me/c and heard there R_dx/c later. A leg's rate is the rate of change of
+the distance between the Moon at the reflection and the station at its own end of the leg,
+both moved together (a central difference over +-0.5 s of the light path's length, not a
+velocity), and its shift D = -f rdot / c. The columns, in hertz at the given frequency:
+  dx_signal_hz       where the DX station's signal sent on f is heard here, from f
+  moon_receive_hz    where a signal that was on f at the Moon is heard here
+  moon_transmit_hz   where to send so that the signal is on f at the Moon
+  full_transmit_hz   where to send so that the DX station hears f
+Statistics of the difference from the older half-echo sum go to standard error.
 """
 
 import math
@@ -285,7 +300,112 @@ def pairs(de):
               f"{rr_me:.10f},{rr_dx:.10f},{dx[10]},{dx[11]},{doppler:.4f}")
 
 
+# One year of instants, 15 hours apart, so that every hour angle comes round.
+LEG_PAIRS = [((8.0, 45.46, 300.0), "FN20"), ((-122.4, 37.8, 50.0), "QF56")]
+LEG_MHZ = 10368.0
+LEG_STEP_HOURS = 15
+
+
+class Path:
+    """Distances between the Moon and one station at instants given as seconds from a UTC
+    instant t (positive: later)."""
+
+    def __init__(self, de, jd0, frac, dt_tt, site):
+        self.de, self.jd0, self.frac, self.dt_tt, self.site = de, jd0, frac, dt_tt, site
+
+    def distance(self, moon_s, station_s):
+        rel, _, _ = topocentric(self.de, self.jd0, self.frac, self.dt_tt, self.site,
+                                moon_shift_s=-moon_s, station_shift_s=-station_s)
+        return math.sqrt(sum(v * v for v in rel))
+
+    def reflection(self, station_s, sign):
+        """The instant the Moon meets a signal the station sends (sign +1) or hears (-1) at
+        station_s: station_s + sign * light time."""
+        tau = 0.0
+        for _ in range(4):
+            tau = self.distance(station_s + sign * tau, station_s) / C_KM_S
+        return station_s + sign * tau
+
+    def station_end(self, moon_s, sign):
+        """The instant the station hears (sign +1) or sent (-1) a signal that is at the Moon
+        at moon_s."""
+        tau = 0.0
+        for _ in range(4):
+            tau = self.distance(moon_s, moon_s + sign * tau) / C_KM_S
+        return moon_s + sign * tau
+
+    def rate(self, moon_s, station_s):
+        h = 0.5
+        return (self.distance(moon_s + h, station_s + h) -
+                self.distance(moon_s - h, station_s - h)) / (2 * h)
+
+
+def legs(de):
+    print("# One-way legs with light time from the DE%d file by "
+          "tools/ephemeris/make_moon_reference.py --legs"
+          % struct.unpack_from(de.order + "i", de.data, 2840)[0])
+    print("year,month,day,ut_hours,longitude,latitude,height_m,dx_locator,mhz,"
+          "elevation_deg,dx_elevation_deg,dx_signal_hz,moon_receive_hz,moon_transmit_hz,"
+          "full_transmit_hz")
+    f = LEG_MHZ * 1e6
+
+    def shift(rate):
+        return -f * rate / C_KM_S
+
+    for (lon, lat, height), loc in LEG_PAIRS:
+        dx_lon, dx_lat = locator_centre(loc)
+        worst = {"all": [], "mutual": []}
+        for k in range(0, 365 * 24 // LEG_STEP_HOURS):
+            hours_from_start = k * LEG_STEP_HOURS
+            day_of_year, hours = divmod(hours_from_start, 24)
+            jd0 = julian_day(2026, 1, 1) + day_of_year
+            year, month, day = calendar_date(jd0)
+            dt_tt = (tai_minus_utc(year, month) + 32.184) / 86400.0
+            me = Path(de, jd0, hours / 24.0, dt_tt, station_ecef(lon, lat, height))
+            dx = Path(de, jd0, hours / 24.0, dt_tt, station_ecef(dx_lon, dx_lat, 0.0))
+            # Heard here now.
+            heard_at_moon = me.reflection(0.0, -1)
+            sent_by_dx = dx.station_end(heard_at_moon, -1)
+            down_here = shift(me.rate(heard_at_moon, 0.0))
+            up_from_dx = shift(dx.rate(heard_at_moon, sent_by_dx))
+            # Sent here now.
+            sent_at_moon = me.reflection(0.0, +1)
+            heard_by_dx = dx.station_end(sent_at_moon, +1)
+            up_here = shift(me.rate(sent_at_moon, 0.0))
+            down_to_dx = shift(dx.rate(sent_at_moon, heard_by_dx))
+            dx_signal = down_here + up_from_dx
+
+            me_row = row(de, "me", year, month, day, hours, lon, lat, height).split(",")
+            dx_row = row(de, "dx", year, month, day, hours, dx_lon, dx_lat, 0.0).split(",")
+            el, dx_el = float(me_row[11]), float(dx_row[11])
+            half_echoes = shift(float(me_row[8])) + shift(float(dx_row[8]))
+            worst["all"].append(half_echoes - dx_signal)
+            if el >= 0 and dx_el >= 0:
+                worst["mutual"].append(half_echoes - dx_signal)
+            print(f"{year},{month},{day},{hours:.9f},{lon:.4f},{lat:.4f},{height:.1f},{loc},"
+                  f"{LEG_MHZ},{el:.6f},{dx_el:.6f},{dx_signal:.4f},{down_here:.4f},"
+                  f"{-up_here:.4f},{-(up_here + down_to_dx):.4f}")
+        for part, d in worst.items():
+            rms = math.sqrt(sum(x * x for x in d) / len(d))
+            print(f"{lon} {lat} - {loc}, {part} ({len(d)}): half echoes less legs "
+                  f"max {max(abs(x) for x in d):.2f} Hz, RMS {rms:.2f} Hz", file=sys.stderr)
+
+
+def calendar_date(jd):
+    """Gregorian date of the Julian date jd (a midnight, ending in .5)."""
+    j = int(jd + 0.5) + 32044
+    b = (4 * j + 3) // 146097
+    c = j - 146097 * b // 4
+    d = (4 * c + 3) // 1461
+    e = c - 1461 * d // 4
+    m = (5 * e + 2) // 153
+    return (100 * b + d - 4800 + m // 10, m + 3 - 12 * (m // 10), e - (153 * m + 2) // 5 + 1)
+
+
 def main():
+    if sys.argv[1] == "--legs":
+        legs(DeFile(sys.argv[2]))
+        return
     if sys.argv[1] == "--pairs":
         pairs(DeFile(sys.argv[2]))
         return

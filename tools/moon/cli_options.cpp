@@ -161,8 +161,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         options.doppler_mode = DopplerMode::kDx;
       } else if (ok && value == "moon") {
         options.doppler_mode = DopplerMode::kConstantOnMoon;
+      } else if (ok && value == "full") {
+        options.doppler_mode = DopplerMode::kFullToDx;
+      } else if (ok && value == "none") {
+        options.doppler_mode = DopplerMode::kNone;
       } else if (ok) {
-        ok = read.Fail("--doppler-mode: '" + value + "' is none of echo, dx, moon");
+        ok = read.Fail("--doppler-mode: '" + value + "' is none of echo, dx, moon, full, none");
       }
     } else if (name == "--mutual") {
       ok = flag();
@@ -209,8 +213,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     read.Fail("--doppler-mode belongs to --plot");
     return std::nullopt;
   }
-  if (options.doppler_mode == DopplerMode::kDx && !options.dx) {
-    read.Fail("--doppler-mode dx needs the DX station (--dx-grid)");
+  if (options.doppler_mode && NeedsDxStation(*options.doppler_mode) && !options.dx) {
+    read.Fail(std::string("--doppler-mode ") +
+              (*options.doppler_mode == DopplerMode::kDx ? "dx" : "full") +
+              " needs the DX station (--dx-grid)");
     return std::nullopt;
   }
   if (options.plot_file && (options.csv || has_min_el || options.mutual || options.at)) {

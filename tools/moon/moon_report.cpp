@@ -42,18 +42,24 @@ double OneWay(const PairSight& pair, double mhz) {
   return OneWayDopplerHz(pair.me.range_rate, mhz * 1e6);
 }
 
-double DxDoppler(const PairSight& pair, double mhz) {
-  return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.dx->range_rate).receive_hz;
+double DxDoppler(const ObservedPair& pair, double mhz) {
+  return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.legs).receive_hz;
 }
 
 }  // namespace
 
-PairSight ObservePairAt(MoonModel& model, const Station& station, std::int64_t seconds,
-                        const std::optional<DxStation>& dx) {
+ObservedPair ObservePairAt(MoonModel& model, const Station& station, std::int64_t seconds,
+                           const std::optional<DxStation>& dx) {
   const UtcFields t = BreakDownUtc(seconds);
   const StationPlace me{station.latitude, station.longitude, station.height};
-  return ObservePair(model, t.year, t.month, t.day, UtHours(t), me,
-                     dx ? std::optional<GeoPosition>(dx->centre) : std::nullopt);
+  const std::optional<GeoPosition> there =
+      dx ? std::optional<GeoPosition>(dx->centre) : std::nullopt;
+  ObservedPair pair;
+  // The legs first: the pair leaves the model on this station.
+  if (dx)
+    pair.legs = PathRatesAt(model, t.year, t.month, t.day, UtHours(t), me, there);
+  static_cast<PairSight&>(pair) = ObservePair(model, t.year, t.month, t.day, UtHours(t), me, there);
+  return pair;
 }
 
 bool HighEnough(const PassPlan& plan, const PairSight& pair) {
@@ -73,7 +79,7 @@ void PrintInstant(std::ostream& out, const Station& station, std::int64_t second
                   const std::vector<double>& frequencies_mhz, const std::optional<DxStation>& dx) {
   CMoonEphemeris moon;
   AnalyticMoonModel model(moon);
-  const PairSight pair = ObservePairAt(model, station, seconds, dx);
+  const ObservedPair pair = ObservePairAt(model, station, seconds, dx);
   const MoonSighting s = Observe(moon, station, seconds);
   out << "Moon from " << StationText(station) << " at " << FormatUtcTime(seconds) << " UTC\n\n";
   out << Format("  Azimuth              %11.3f deg\n", s.azimuth);
@@ -147,7 +153,7 @@ void PrintPassPlan(std::ostream& out, const Station& station, const PassPlan& pl
   long rows = 0;
   bool in_gap = false;
   for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
-    const PairSight pair = ObservePairAt(model, station, t, dx);
+    const ObservedPair pair = ObservePairAt(model, station, t, dx);
     if (!HighEnough(plan, pair)) {
       in_gap = true;
       continue;

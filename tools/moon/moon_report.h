@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "moon/light_path.h"
 #include "moon/moon_model.h"
 #include "moon/station_pair.h"
 #include "station_from_settings.h"
@@ -29,9 +30,14 @@ struct PassPlan {
 void PrintPassPlan(std::ostream& out, const Station& station, const PassPlan& plan,
                    const std::vector<double>& frequencies_mhz, const std::optional<DxStation>& dx);
 
+// Both ends of the path at one instant, and with a DX station the legs of its signal.
+struct ObservedPair : PairSight {
+  PathRates legs;
+};
+
 // Both ends of the path at one instant; the model is left on this station.
-PairSight ObservePairAt(MoonModel& model, const Station& station, std::int64_t seconds,
-                        const std::optional<DxStation>& dx);
+ObservedPair ObservePairAt(MoonModel& model, const Station& station, std::int64_t seconds,
+                           const std::optional<DxStation>& dx);
 
 // Whether a row of a pass plan is shown: this station (and with `mutual` the DX station
 // too) sees the Moon at least at the minimum elevation.

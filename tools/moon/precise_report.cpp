@@ -41,13 +41,13 @@ class SideBySide {
   }
   // Both ends of the path; the DX station only with `dx`. Call before Analytic and
   // Precise at the same instant: the ranges are theirs.
-  PairSight AnalyticPair(const Station& station, std::int64_t seconds,
-                         const std::optional<DxStation>& dx) {
+  ObservedPair AnalyticPair(const Station& station, std::int64_t seconds,
+                            const std::optional<DxStation>& dx) {
     return ObservePairAt(analytic_model_, station, seconds, dx);
   }
   // Only where the precise model served the latest Precise.
-  PairSight PrecisePair(const Station& station, std::int64_t seconds,
-                        const std::optional<DxStation>& dx) {
+  ObservedPair PrecisePair(const Station& station, std::int64_t seconds,
+                           const std::optional<DxStation>& dx) {
     return ObservePairAt(precise_, station, seconds, dx);
   }
   // Station-Moon distance of the latest Analytic and Precise, km.
@@ -79,8 +79,8 @@ double OneWay(const PairSight& pair, double mhz) {
   return OneWayDopplerHz(pair.me.range_rate, mhz * 1e6);
 }
 
-double DxDoppler(const PairSight& pair, double mhz) {
-  return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.dx->range_rate).receive_hz;
+double DxDoppler(const ObservedPair& pair, double mhz) {
+  return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.legs).receive_hz;
 }
 
 std::string FileText(const CPreciseMoonEphemeris& precise) {
@@ -99,8 +99,8 @@ void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeri
     PrintInstant(out, station, seconds, frequencies_mhz, dx);
     return;
   }
-  const PairSight pair_a = both.AnalyticPair(station, seconds, dx);
-  const PairSight pair_p = both.PrecisePair(station, seconds, dx);
+  const ObservedPair pair_a = both.AnalyticPair(station, seconds, dx);
+  const ObservedPair pair_p = both.PrecisePair(station, seconds, dx);
   p = both.Precise(station, seconds);
   const MoonSighting a = both.Analytic(station, seconds);
   out << Format("Moon from %.4f %c, %.4f %c at %s UTC, analytic theory and %s\n\n",
@@ -187,13 +187,13 @@ void PrintPassPlanBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemer
   long rows = 0, compared = 0;
   double largest_range_rate = 0.0;
   for (std::int64_t t = plan.from; t <= plan.to; t += plan.step_seconds) {
-    const PairSight pair_a = both.AnalyticPair(station, t, dx);
+    const ObservedPair pair_a = both.AnalyticPair(station, t, dx);
     const MoonSighting a = both.Analytic(station, t);
     const std::optional<MoonSighting> p = both.Precise(station, t);
-    const std::optional<PairSight> pair_p =
-        p ? std::optional<PairSight>(both.PrecisePair(station, t, dx)) : std::nullopt;
+    const std::optional<ObservedPair> pair_p =
+        p ? std::optional<ObservedPair>(both.PrecisePair(station, t, dx)) : std::nullopt;
     const MoonSighting& shown = p ? *p : a;
-    const PairSight& shown_pair = pair_p ? *pair_p : pair_a;
+    const ObservedPair& shown_pair = pair_p ? *pair_p : pair_a;
     if (!HighEnough(plan, shown_pair))
       continue;
     ++rows;
