@@ -58,22 +58,6 @@ std::string ErrorText(int error) {
   return std::strerror(error);
 }
 
-// "127.0.0.1:40312", "[::1]:40312": a client's address as the operator reads it.
-std::string PeerText(const sockaddr_storage& peer) {
-  char host[INET6_ADDRSTRLEN] = "";
-  if (peer.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(peer);
-    ::inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
-    return std::string(host) + ":" + std::to_string(ntohs(v4.sin_port));
-  }
-  if (peer.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(peer);
-    ::inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6.sin6_port));
-  }
-  return {};
-}
-
 }  // namespace
 
 PosixTcpListener::~PosixTcpListener() {
