@@ -44,7 +44,7 @@ constexpr ControlSpec kControls[] = {
     {-1, kStaticText, "Current Server", 194, 105, 46, 8},
     {setup::kServerText, kStaticText, "", 273, 105, 53, 8},
     {setup::kAuxMhzEdit, kEdit, "", 80, 80, 40, 14},
-    {-1, kStaticText, "Aux Mhz", 26, 83, 28, 8},
+    {-1, kStaticText, "Aux MHz", 26, 83, 28, 8},
     {-1, kGroupBox, "ComSpeed", 127, 15, 44, 60},
     {setup::kSpeed4800, kAutoRadioButton, "4800", 130, 26, 31, 10, true},
     {setup::kSpeed38400, kAutoRadioButton, "38400", 130, 58, 35, 16},

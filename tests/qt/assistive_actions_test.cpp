@@ -112,7 +112,7 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kComEdit, "Com Port NR:"},
     {setup::kLongitudeEdit, "Longitude:"},
     {setup::kLatitudeEdit, "Latitude:"},
-    {setup::kAuxMhzEdit, "Aux Mhz"},
+    {setup::kAuxMhzEdit, "Aux MHz"},
     {setup::kIntervalEdit, "Update Interval (min)"},
     {setup::kDeviceList, "Audio Device"},
     {setup::kFileList, "Audio Files"},
