@@ -8,6 +8,7 @@
 #include "console/pass_chart_dlg.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
+#include "console/window_scale.h"
 #include "console/window_title.h"
 #include "moon/eme_doppler.h"
 #include "settings/default_station_notice.h"
@@ -122,7 +123,8 @@ void COrvalinDlg::StartUp() {
 // The window's size, what the Doppler figure is and whether the station is still the
 // built-in one: at start and after Setup.
 void COrvalinDlg::ShowWindowSettings() {
-  controls_->SetScale(app_.settings.WindowScale);
+  // A size stored on a larger screen is drawn as large as this one has room for.
+  controls_->SetScale(FittingWindowScale(app_.settings.WindowScale, *controls_));
   controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
   // Until Setup holds the station's own place; gone once it does.
   status_->SetStatus("station", DefaultStationNotice(app_.settings).value_or(""));
@@ -294,6 +296,7 @@ void COrvalinDlg::OnSetup() {
                   &services_.messages);
   // The window grows or shrinks while Setup is still open, as the operator chooses.
   setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
+  setup.OfferWindowScales(OfferedWindowScales(*controls_));
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
@@ -340,7 +343,8 @@ void COrvalinDlg::OnRepeatCq() {
 void COrvalinDlg::OnPassChart() {
   if (!tracker_)
     return;
-  PassChartDlg chart(*tracker_, app_.settings, services_.clock);
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock,
+                     FittingWindowScale(app_.settings.WindowScale, *controls_));
   (void)services_.runner.RunModal(kPassChartTemplate, chart);
 }
 

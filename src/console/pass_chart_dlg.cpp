@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/window_scale.h"
 #include "moon/maidenhead.h"
 #include "moon/pass_chart_drawing.h"
 
@@ -35,13 +36,15 @@ std::int64_t StepFor(std::int64_t span) {
 
 }  // namespace
 
-const DialogTemplate kPassChartTemplate{140, "Orvalin pass chart", 420, 250, kControls};
+const DialogTemplate kPassChartTemplate{140, "Orvalin pass chart", 420, 250, kControls, true};
 
-PassChartDlg::PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock)
-    : tracker_(tracker), settings_(settings), clock_(clock) {}
+PassChartDlg::PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
+                           int window_scale)
+    : tracker_(tracker), settings_(settings), clock_(clock), window_scale_(window_scale) {}
 
 bool PassChartDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
+  controls.SetScale(FittingWindowScale(window_scale_, controls));
   for (const Span& span : kSpans)
     controls.AddListEntry(pc::kSpan, span.name);
   controls.SelectListEntry(pc::kSpan, kDefaultSpan);

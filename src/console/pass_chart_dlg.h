@@ -1,7 +1,8 @@
 // The pass chart window, opened from the main window's "Pass Chart" button: the Moon's
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
-// as they are when it opens or the span changes. Modal, like Setup: the main window's ticks,
+// as they are when it opens or the span changes. It opens at the main window's size (as
+// much of it as the screen has room for), and the operator may resize it. Modal, like Setup: the main window's ticks,
 // Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
@@ -24,13 +25,15 @@ inline constexpr int kChart = 1180;
 inline constexpr int kSpan = 1181;
 }  // namespace pass_chart_dialog
 
-// Template 140, 420 x 250 dialog units.
+// Template 140, 420 x 250 dialog units, resizable.
 extern const DialogTemplate kPassChartTemplate;
 
 class PassChartDlg : public DialogSink {
  public:
-  // All must outlive the dialog; the tracker lends its Moon models.
-  PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock);
+  // All must outlive the dialog; the tracker lends its Moon models. `window_scale`: the
+  // main window's size in per cent.
+  PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
+               int window_scale = 100);
   PassChartDlg(const PassChartDlg&) = delete;
   PassChartDlg& operator=(const PassChartDlg&) = delete;
 
@@ -47,6 +50,7 @@ class PassChartDlg : public DialogSink {
   DopplerTracker& tracker_;
   const Settings& settings_;
   const Clock& clock_;
+  int window_scale_;
   Controls* controls_ = nullptr;
   const std::vector<EventRoute> routes_ = EventTable();
 };
