@@ -534,6 +534,21 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.scales_applied, (std::vector<int>{200, 125, 300}));
        EXPECT_EQ(b.StoredDword("WindowScale"), 300);
      }},
+    {"WindowSizeListOffersOnlyWhatTheScreenHasRoomFor",
+     [](SetupBench& b) {
+       b.StoreDword("WindowScale", 300);
+       b.dialog.OfferWindowScales({100, 125, 150, 175, 200});
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kWindowSizeList),
+                 (std::vector<std::string>{"100 %", "125 %", "150 %", "175 %", "200 %"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kWindowSizeList), 4) << "the size drawn";
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_TRUE(b.scales_applied.empty());
+       EXPECT_EQ(b.StoredDword("WindowScale"), 300) << "kept for the larger screen";
+     }},
     {"WindowSizeOutsideTheSevenChoosesNoneAndIsKept",
      [](SetupBench& b) { b.StoreDword("WindowScale", 130); },
      [](SetupBench& b) {
