@@ -2,8 +2,8 @@
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
 // as they are when it opens or the span changes. It opens at the main window's size (as
-// much of it as the screen has room for), and the operator may resize it. Modal, like Setup: the main window's ticks,
-// Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it.
+// much of it as the screen has room for), and the operator may resize it. Modal, like Setup: the
+// main window's ticks, Doppler Sync and a CQ's deadline go on meanwhile; Close or Escape end it.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
 #pragma once

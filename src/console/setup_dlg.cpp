@@ -216,7 +216,8 @@ void CSetUpDlg::FillWindowSizeList() {
   if (offered_scales_.empty())
     return;
   const std::int32_t stored = app_.settings.WindowScale;
-  int selection = stored > offered_scales_.back() ? static_cast<int>(offered_scales_.size()) - 1 : -1;
+  int selection =
+      stored > offered_scales_.back() ? static_cast<int>(offered_scales_.size()) - 1 : -1;
   for (std::size_t i = 0; i < offered_scales_.size(); ++i) {
     controls_->AddListEntry(setup::kWindowSizeList, std::to_string(offered_scales_[i]) + " %");
     if (offered_scales_[i] == stored)

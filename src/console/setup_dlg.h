@@ -57,7 +57,9 @@ class CSetUpDlg : public DialogSink {
   void OnWindowScale(std::function<void(int percent)> apply) { apply_scale_ = std::move(apply); }
   // The sizes the list offers, smallest first (all of kWindowScales unless told); call
   // before the dialog opens.
-  void OfferWindowScales(std::vector<std::int32_t> offered) { offered_scales_ = std::move(offered); }
+  void OfferWindowScales(std::vector<std::int32_t> offered) {
+    offered_scales_ = std::move(offered);
+  }
 
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;

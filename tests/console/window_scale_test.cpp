@@ -19,16 +19,22 @@ struct ScreenCase {
 // The fake window is 600 x 360 pixels, frame included, at 100 %.
 const ScreenCase kScreens[] = {
     {"no screen to ask: every size", {0, 0}, {100, 125, 150, 175, 200, 250, 300}, 300, 300},
-    {"1920 x 1080 less a panel: height limits", {1920, 1040}, {100, 125, 150, 175, 200, 250},
-     300, 250},
+    {"1920 x 1080 less a panel: height limits",
+     {1920, 1040},
+     {100, 125, 150, 175, 200, 250},
+     300,
+     250},
     {"exactly 300 % fits", {1800, 1080}, {100, 125, 150, 175, 200, 250, 300}, 300, 300},
     {"one pixel short of 200 %", {1199, 1040}, {100, 125, 150, 175}, 200, 175},
     {"a stored size between two that fits is kept", {1199, 1040}, {100, 125, 150, 175}, 130, 130},
     {"a stored size between two that does not fit", {1100, 700}, {100, 125, 150, 175}, 190, 175},
     {"a screen too small even for 100 %: the smallest all the same", {800, 300}, {100}, 200, 100},
     {"nothing stored is the template size", {1920, 1040}, {100, 125, 150, 175, 200, 250}, 0, 100},
-    {"a stored size past 300 is 300 where it fits", {0, 0}, {100, 125, 150, 175, 200, 250, 300},
-     1000, 300},
+    {"a stored size past 300 is 300 where it fits",
+     {0, 0},
+     {100, 125, 150, 175, 200, 250, 300},
+     1000,
+     300},
 };
 
 TEST(WindowScale, OffersWhatTheScreenHasRoomForAndDrawsTheStoredSizeWithin) {

@@ -82,7 +82,7 @@ class FakeControls : public Controls {
   std::map<int, Drawing> drawings;
   std::string title;
   int scale = 100;
-  PixelSize screen_room;   // none by default: every size is offered
+  PixelSize screen_room;  // none by default: every size is offered
   PixelSize window_at_100 = {600, 360};
   int end_result = 0;
   std::vector<std::string> log;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <array>
 
+#include "console/pass_chart_dlg.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_dialog.h"
 #include "recording_sink.h"
@@ -191,6 +192,40 @@ TEST_F(QtDialogControls, EnableAndDisable) {
   EXPECT_FALSE(dialog.Control(1)->isEnabled());
   dialog.Enable(1, true);
   EXPECT_TRUE(dialog.IsEnabled(1));
+}
+
+}  // namespace
+}  // namespace orvalin::qt
+
+namespace orvalin::qt {
+namespace {
+
+// The pass chart's window: never smaller than its template at its scale; made larger, the
+// chart takes the room, the span list keeps to the bottom left and Close to the bottom right.
+TEST(ResizableDialog, TheDrawingTakesTheRoomAndTheButtonsKeepToTheEdges) {
+  testing::TestApplication();
+  testing::RecordingSink sink;
+  QtDialog dialog{kPassChartTemplate, sink};
+  dialog.SetScale(150);
+  const QSize least = dialog.size();
+  EXPECT_EQ(dialog.minimumSize(), least);
+  EXPECT_GT(dialog.maximumSize().width(), least.width()) << "resizable";
+  QWidget* chart = dialog.Control(pass_chart_dialog::kChart);
+  QWidget* span = dialog.Control(pass_chart_dialog::kSpan);
+  QWidget* close = dialog.Control(pass_chart_dialog::kClose);
+  const QRect chart_before = chart->geometry();
+  const QRect span_before = span->geometry();
+  const QRect close_before = close->geometry();
+
+  dialog.show();  // a hidden window hears of its new size only when shown
+  dialog.resize(least + QSize(300, 200));
+  EXPECT_EQ(chart->geometry(), chart_before.adjusted(0, 0, 300, 200));
+  EXPECT_EQ(span->geometry(), span_before.translated(0, 200));
+  EXPECT_EQ(close->geometry(), close_before.translated(300, 200));
+
+  dialog.SetScale(100);
+  EXPECT_EQ(dialog.size(), dialog.minimumSize()) << "a new scale starts at its template size";
+  EXPECT_LT(dialog.width(), least.width());
 }
 
 }  // namespace

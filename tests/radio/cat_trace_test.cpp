@@ -137,7 +137,8 @@ TEST(FormatTraceLine, StampsDirectionAndEscapes) {
        {0, 0},
        TraceDirection::kReceived,
        "\xE2\x80;\xC0\xAF\xED\xA0\x80\xC2\x85\xF4\x90\x80\x80",
-       "1970-01-01T00:00:00.000Z < \\xE2\\x80;\\xC0\\xAF\\xED\\xA0\\x80\\xC2\\x85\\xF4\\x90\\x80\\x80\n"},
+       "1970-01-01T00:00:00.000Z < "
+       "\\xE2\\x80;\\xC0\\xAF\\xED\\xA0\\x80\\xC2\\x85\\xF4\\x90\\x80\\x80\n"},
       {"refusal",
        {1797388822, 5},
        TraceDirection::kRefused,

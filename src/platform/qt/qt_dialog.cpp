@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QSlider>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/qt/accessible_names.h"

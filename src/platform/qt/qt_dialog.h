@@ -96,7 +96,7 @@ class QtDialog final : public QDialog, public Controls {
 
   const DialogTemplate template_;  // its controls are static data
   DialogSink& sink_;
-  int scale_ = 100;  // per cent of the template's size
+  int scale_ = 100;            // per cent of the template's size
   ScaledStyle* scaled_style_;  // the check boxes', radio buttons' and sliders' style
   int drawing_bottom_ = 0;     // dialog units: controls below it keep to a resized bottom edge
   std::map<int, Entry> controls_;
