@@ -24,7 +24,8 @@ constexpr ControlSpec kControls[] = {
     {setup::kBand23, kAutoRadioButton, "23 cm", 87, 102, 35, 10},
     {setup::kBandAux, kAutoRadioButton, "Aux", 124, 102, 28, 10},
     {-1, kGroupBox, "Band", 27, 95, 130, 18},
-    {setup::kDeviceList, kListBox, "", 41, 128, 104, 40},  // keeps the device numbers' order
+    // Keeps the device numbers' order; a long description wraps within it.
+    {setup::kDeviceList, kListBox, "", 35, 128, 118, 40},
     {-1, kGroupBox, "Audio Device ", 30, 116, 128, 59},
     {setup::kFileList, kListBox, "", 40, 188, 104, 40, false, true},
     {-1, kGroupBox, "Audio Files", 30, 177, 128, 58},

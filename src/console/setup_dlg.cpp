@@ -192,6 +192,8 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
 }
 
 void CSetUpDlg::FillDeviceList() {
+  // A device configured since the program started is listed, and opens, from now on.
+  sound_.ReloadConfiguration();
   const std::vector<SoundDevice> devices = sound_.Devices();
   const bool only_plugins =
       std::ranges::none_of(devices.begin() + (devices.empty() ? 0 : 1), devices.end(),

@@ -282,6 +282,7 @@ const SetupCase kCases[] = {
                                            "HDA Intel PCH, ALC892 Analog (hw:CARD=PCH,DEV=0)",
                                            "station_out"}));
        EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 0);
+       EXPECT_EQ(b.sound.reloads, 1) << "the sound system's configuration read afresh";
        b.Choose(id::kDeviceList, 2);
        EXPECT_EQ(b.app.settings.AudioDevice, 4) << "the device's own number";
        b.Choose(id::kDeviceList, 1);

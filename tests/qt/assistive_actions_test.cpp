@@ -129,6 +129,7 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kLocatorText, "Locator"},
     {setup::kDxGridEdit, "DX locator:"},
     {setup::kCqPeriodList, "CQ period:"},
+    {setup::kWindowSizeList, "Main window size"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

@@ -1,6 +1,7 @@
 // Controls on Qt widgets: what the logic sets raises no control event; what the operator
 // does raises exactly one, by control number.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,23 @@ TEST_F(QtDialogControls, ListBoxesShowWholeRows) {
   EXPECT_LE(list->height(), ToPixels(0, 0, 100, 40, BaseUnitsOf(dialog.font())).height());
   EXPECT_EQ(list->item(3)->toolTip().toStdString(),
             "HDA Intel PCH, ALC892 Analog; Front output / input 3");
+}
+
+// A sound card's long description and its ALSA name wrap onto lines of their own row.
+TEST_F(QtDialogControls, ALongListEntryWrapsWhole) {
+  dialog.show();
+  auto* list = qobject_cast<QListWidget*>(dialog.Control(41));
+  const QString entry =
+      QStringLiteral("HDA Intel PCH, ALC892 Analog; Front output / input (front:CARD=PCH,DEV=0)");
+  dialog.AddListEntry(41, entry.toStdString());
+  dialog.AddListEntry(41, "default");
+  QApplication::processEvents();
+  const QRect row = list->visualItemRect(list->item(0));
+  // Wrapped within the visible width, less a few pixels of the row's own margins.
+  const QRect needed = list->fontMetrics().boundingRect(
+      QRect(0, 0, list->viewport()->width() - 8, 10000), Qt::TextWordWrap, entry);
+  EXPECT_GT(needed.height(), 2 * list->fontMetrics().height()) << "three lines or more";
+  EXPECT_GE(row.height(), needed.height());
 }
 
 TEST_F(QtDialogControls, OperatorActionsRaiseOneEventEach) {
