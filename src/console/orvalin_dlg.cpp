@@ -55,6 +55,11 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   view_.emplace(controls);
   status_.emplace(controls, md::kStatusLine);
+  cq_.OnTooFastDevice(services_.clock, [this](std::string_view text) {
+    status_->SetStatus("sound", text);
+    if (!text.empty())
+      std::fprintf(stderr, "orvalin: %.*s\n", static_cast<int>(text.size()), text.data());
+  });
   keeper_.emplace(port_, services_.ports, services_.clock, services_.loop, cat_trace_, link_,
                   pacer_, *status_, *this, [this](std::unique_ptr<CatChunk> chunk) {
                     TraceResponse(cat_trace_, *chunk);
