@@ -119,7 +119,6 @@ void AddTimeAxis(Drawing& d, const Frame& f, std::int64_t from, std::int64_t to)
       AddText(d, x, kBottom + 18, Text("%02d:00", u.hour), kInk, kLabelSize, TextAnchor::kMiddle);
     }
     if (hours > 24 && u.hour == 0) {
-      AddLine(d, {x, kBottom}, {x, kBottom + 22}, kInk);
       AddText(d, x, kBottom + 33, Text("%d %s", u.day, kMonths[u.month - 1]), kInk, kLabelSize,
               TextAnchor::kMiddle);
     }
