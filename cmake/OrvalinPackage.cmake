@@ -61,3 +61,13 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcap2-bin)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS wsjtx-data)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# What the package holds and nothing more, for scripts/package: the tests and benchmarks
+# take most of a full build, and cpack (Ninja) installs without building anything.
+add_custom_target(orvalin_packaged)
+foreach(packaged orvalin orvalin-moon orvalin-sntp orvalin-k3sim orvalin_man_pages
+                 orvalin_debian_changelog)
+  if(TARGET ${packaged})
+    add_dependencies(orvalin_packaged ${packaged})
+  endif()
+endforeach()

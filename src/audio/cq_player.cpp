@@ -1,5 +1,7 @@
 #include "audio/cq_player.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -117,6 +119,8 @@ void CqPlayer::OnCqSsb() {
         OnWomDone(playback, ok);
     });
   };
+  if (clock_ != nullptr)
+    started_ = clock_->NowUtc();
   if (!sound_.Play(CqSamples, CqImage, std::move(done))) {
     RunStopSequence();
     ReportDeviceFailure("failed while playing");
@@ -139,8 +143,37 @@ void CqPlayer::OnWomDone(std::uint64_t playback, bool ok) {
   if (!playing_ || playback != playback_)
     return;
   RunStopSequence();
-  if (!ok)
+  if (!ok) {
     ReportDeviceFailure("failed while playing");
+    return;
+  }
+  CheckPlayingPace();
+}
+
+void CqPlayer::OnTooFastDevice(const Clock& clock, std::function<void(std::string_view)> notice) {
+  clock_ = &clock;
+  notice_ = std::move(notice);
+}
+
+// The wall clock serves: a step of the clock during the few seconds of a CQ is rare, and
+// would cost no more than one notice too many or too few.
+void CqPlayer::CheckPlayingPace() {
+  if (clock_ == nullptr || !notice_)
+    return;
+  const UtcNow now = clock_->NowUtc();
+  const std::int64_t took_ms =
+      (now.seconds - started_.seconds) * 1000 + (now.milliseconds - started_.milliseconds);
+  const std::int64_t length_ms = PlayingTime().count();
+  if (took_ms * 2 >= length_ms) {
+    notice_("");
+    return;
+  }
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "CQ SSB: %s took the %.1f s recording in %.1f s: is it a sound card?",
+                DeviceName().c_str(), static_cast<double>(length_ms) / 1000.0,
+                static_cast<double>(std::max<std::int64_t>(took_ms, 0)) / 1000.0);
+  notice_(text);
 }
 
 void CqPlayer::OnDeadline() {

@@ -14,6 +14,9 @@
 //   the stop sequence runs at that deadline, whatever the device's thread is doing;
 // - the device's thread does not come back when the stop sequence closes it (Stop, or
 //   the deadline): it is given up (SoundOutput::Close) after the K3 was unkeyed.
+// A device that takes the recording in less than half its length (a `file` PCM whose slave
+// is `null`, not a sound card) sent nothing on the air: the notice hook says so, without a
+// box, and the next CQ that takes its time clears it.
 // While the transmitter is keyed, the port's dying gasp is "RX;", so that a crash of the
 // program unkeys it too. Nothing here waits on the device's thread without bound.
 #pragma once
@@ -23,10 +26,12 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "audio/wav_reader.h"
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/serial_port.h"
@@ -50,6 +55,11 @@ class CqPlayer {
   CqPlayer(const CqPlayer&) = delete;
   CqPlayer& operator=(const CqPlayer&) = delete;
   ~CqPlayer();  // Shutdown()
+
+  // Times each CQ by `clock` (which must outlive the player) and calls `notice` with a
+  // text when its device played too fast, and with "" when a later one did not. Without
+  // it, nothing is timed.
+  void OnTooFastDevice(const Clock& clock, std::function<void(std::string_view)> notice);
 
   // CQ SSB: load the file, open the device, "MN053;UP;UP;MN255;", "TX;", play, and set
   // the deadline timer. Ignored while a CQ plays.
@@ -89,6 +99,7 @@ class CqPlayer {
   void ReportDeviceFailure(std::string_view what);
   void Tell(std::string_view text);
   void SetPlaying(bool playing);
+  void CheckPlayingPace();
 
   SerialPort& port_;
   SoundOutput& sound_;
@@ -106,6 +117,9 @@ class CqPlayer {
   SoundFormat CqFormat{};
   std::span<const std::uint8_t> CqSamples;  // the "data" chunk's samples, inside CqImage
   bool playing_ = false;
+  const Clock* clock_ = nullptr;
+  std::function<void(std::string_view)> notice_;
+  UtcNow started_{};            // when the device took the recording
   bool unkey_owed_ = false;     // a CQ was cut off by the loss of the link
   std::uint64_t playback_ = 0;  // number of the current (or last) playback
   // Posted notices check it, so none reaches a destroyed player.

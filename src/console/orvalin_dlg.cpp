@@ -8,6 +8,7 @@
 #include "console/pass_chart_dlg.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
+#include "console/window_scale.h"
 #include "console/window_title.h"
 #include "moon/eme_doppler.h"
 #include "settings/default_station_notice.h"
@@ -61,6 +62,11 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   status_.emplace(controls, md::kStatusLine);
   cq_.emplace(port_, services_.sound, services_.files, *status_, services_.loop, app_.settings,
               [this] { ShowKeying(); });
+  cq_.OnTooFastDevice(services_.clock, [this](std::string_view text) {
+    status_->SetStatus("sound", text);
+    if (!text.empty())
+      std::fprintf(stderr, "orvalin: %.*s\n", static_cast<int>(text.size()), text.data());
+  });
   keeper_.emplace(port_, services_.ports, services_.clock, services_.loop, cat_trace_, link_,
                   pacer_, *status_, *this, [this](std::unique_ptr<CatChunk> chunk) {
                     TraceResponse(cat_trace_, *chunk);
@@ -133,7 +139,8 @@ void COrvalinDlg::StartUp() {
 // The window's size, what the Doppler figure is and whether the station is still the
 // built-in one: at start and after Setup.
 void COrvalinDlg::ShowWindowSettings() {
-  controls_->SetScale(app_.settings.WindowScale);
+  // A size stored on a larger screen is drawn as large as this one has room for.
+  controls_->SetScale(FittingWindowScale(app_.settings.WindowScale, *controls_));
   controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
   // Until Setup holds the station's own place; gone once it does.
   status_->SetStatus("station", DefaultStationNotice(app_.settings).value_or(""));
@@ -291,6 +298,7 @@ void COrvalinDlg::OnSetup() {
   // The window grows or shrinks while Setup is still open, as the operator chooses.
   setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
   setup.OnTraceCatChange([this](bool on) { cat_trace_.SetEnabled(on); });
+  setup.OfferWindowScales(OfferedWindowScales(*controls_));
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
@@ -344,7 +352,8 @@ void COrvalinDlg::OnRepeatCq() {
 void COrvalinDlg::OnPassChart() {
   if (!tracker_)
     return;
-  PassChartDlg chart(*tracker_, app_.settings, services_.clock, [this] { OnStop(); });
+  PassChartDlg chart(*tracker_, app_.settings, services_.clock, [this] { OnStop(); },
+                     FittingWindowScale(app_.settings.WindowScale, *controls_));
   chart.ShowStop(StopHasWork(CurrentKeying()));
   chart_ = &chart;
   (void)services_.runner.RunModal(kPassChartTemplate, chart);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "console/window_scale.h"
 #include "moon/maidenhead.h"
 #include "moon/pass_chart_drawing.h"
 
@@ -37,11 +38,15 @@ std::int64_t StepFor(std::int64_t span) {
 
 }  // namespace
 
-const DialogTemplate kPassChartTemplate{140, "Orvalin pass chart", 420, 250, kControls};
+const DialogTemplate kPassChartTemplate{140, "Orvalin pass chart", 420, 250, kControls, true};
 
 PassChartDlg::PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
-                           std::function<void()> stop)
-    : tracker_(tracker), settings_(settings), clock_(clock), stop_(std::move(stop)) {}
+                           std::function<void()> stop, int window_scale)
+    : tracker_(tracker),
+      settings_(settings),
+      clock_(clock),
+      stop_(std::move(stop)),
+      window_scale_(window_scale) {}
 
 void PassChartDlg::ShowStop(bool usable) {
   stop_usable_ = usable && stop_;
@@ -51,6 +56,7 @@ void PassChartDlg::ShowStop(bool usable) {
 
 bool PassChartDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
+  controls.SetScale(FittingWindowScale(window_scale_, controls));
   for (const Span& span : kSpans)
     controls.AddListEntry(pc::kSpan, span.name);
   controls.SelectListEntry(pc::kSpan, kDefaultSpan);

@@ -2,11 +2,12 @@
 // elevation at this station and at the DX station over the chosen span from now, the
 // mutual windows shaded and the Doppler shift of the Doppler mode, drawn from the settings
 // as they are when it opens or the span changes. The chart is computed on the astronomy
-// worker and drawn when it comes back; until then the window shows the previous one. Modal,
-// like Setup: the main window's ticks, Doppler Sync and a CQ's deadline go on meanwhile;
-// Close or Escape end it. Since the main window's Stop is out of reach meanwhile, the chart
-// has a Stop of its own, usable while something keys or Repeat CQ is armed, that does what
-// the main window's does.
+// worker and drawn when it comes back; until then the window shows the previous one. It
+// opens at the main window's size (as much of it as the screen has room for), and the
+// operator may resize it. Modal, like Setup: the main window's ticks, Doppler Sync and a
+// CQ's deadline go on meanwhile; Close or Escape end it. Since the main window's Stop is
+// out of reach meanwhile, the chart has a Stop of its own, usable while something keys or
+// Repeat CQ is armed, that does what the main window's does.
 //
 // Run it with DialogRunner::RunModal(kPassChartTemplate, dialog).
 #pragma once
@@ -31,15 +32,15 @@ inline constexpr int kSpan = 1181;
 inline constexpr int kStop = 1182;
 }  // namespace pass_chart_dialog
 
-// Template 140, 420 x 250 dialog units.
+// Template 140, 420 x 250 dialog units, resizable.
 extern const DialogTemplate kPassChartTemplate;
 
 class PassChartDlg : public DialogSink {
  public:
   // All must outlive the dialog; the tracker has the chart computed. `stop` is the main
-  // window's Stop.
+  // window's Stop; `window_scale` the main window's size in per cent.
   PassChartDlg(DopplerTracker& tracker, const Settings& settings, const Clock& clock,
-               std::function<void()> stop = {});
+               std::function<void()> stop = {}, int window_scale = 100);
   PassChartDlg(const PassChartDlg&) = delete;
   PassChartDlg& operator=(const PassChartDlg&) = delete;
 
@@ -60,6 +61,7 @@ class PassChartDlg : public DialogSink {
   const Clock& clock_;
   std::function<void()> stop_;
   bool stop_usable_ = false;
+  int window_scale_;
   Controls* controls_ = nullptr;
   // A chart that comes back after the dialog is gone is dropped.
   std::shared_ptr<PassChartDlg*> alive_ = std::make_shared<PassChartDlg*>(this);

@@ -39,14 +39,9 @@ inline constexpr int kPreciseStatusText = 1042;
 inline constexpr int kRigctlCheck = 1140;
 inline constexpr int kRigctlPortEdit = 1141;
 inline constexpr int kRigctlStatusText = 1142;
-// Added here: the main window's size in per cent of its template, applied at once.
-inline constexpr int kScale100 = 1121;
-inline constexpr int kScale125 = 1122;
-inline constexpr int kScale150 = 1123;
-inline constexpr int kScale175 = 1124;
-inline constexpr int kScale200 = 1125;
-inline constexpr int kScale250 = 1126;
-inline constexpr int kScale300 = 1127;
+// Added here: the main window's size in per cent of its template, applied at once; a
+// drop-down list of the sizes its screen has room for ("200 %").
+inline constexpr int kWindowSizeList = 1121;
 // Added here: the station position typed as a Maidenhead locator, and the locator of the
 // position in the latitude and longitude boxes (or why a typed one was refused).
 inline constexpr int kLocatorEdit = 1128;

@@ -10,6 +10,7 @@
 #include "console/check_switch.h"
 #include "console/port_text.h"
 #include "console/setup_dialog_template.h"
+#include "console/window_scale.h"
 #include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
 #include "settings/settings_table.h"
@@ -33,16 +34,6 @@ constexpr SpeedButton kSpeedButtons[] = {
     {setup::kSpeed9600, 9600},
     {setup::kSpeed19200, 19200},
     {setup::kSpeed38400, 38400},
-};
-
-struct ScaleButton {
-  int id;
-  std::int32_t percent;
-};
-constexpr ScaleButton kScaleButtons[] = {
-    {setup::kScale100, 100}, {setup::kScale125, 125}, {setup::kScale150, 150},
-    {setup::kScale175, 175}, {setup::kScale200, 200}, {setup::kScale250, 250},
-    {setup::kScale300, 300},
 };
 
 // What Save writes, in this order, as one change of the store. MaxDopplerError has no
@@ -135,7 +126,8 @@ CSetUpDlg::CSetUpDlg(COrvalinApp& app, SoundOutput& sound, FileSystem& files, Po
       ports_(ports),
       precise_status_(precise_status),
       rigctl_status_(rigctl_status),
-      messages_(messages) {}
+      messages_(messages),
+      offered_scales_(std::begin(kWindowScales), std::end(kWindowScales)) {}
 
 bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
@@ -162,10 +154,7 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.settings.AuxMhz));
   ShowPortDevice();
   ShowStationLocator();
-  for (const auto& button : kScaleButtons) {
-    controls.SetCheck(button.id,
-                      app_.settings.WindowScale == button.percent ? kChecked : kUnchecked);
-  }
+  FillWindowSizeList();
 
   FillDeviceList();
   SelectedFile = app_.settings.FileName;
@@ -203,6 +192,8 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
 }
 
 void CSetUpDlg::FillDeviceList() {
+  // A device configured since the program started is listed, and opens, from now on.
+  sound_.ReloadConfiguration();
   const std::vector<SoundDevice> devices = sound_.Devices();
   const bool only_plugins =
       std::ranges::none_of(devices.begin() + (devices.empty() ? 0 : 1), devices.end(),
@@ -221,6 +212,20 @@ void CSetUpDlg::FillDeviceList() {
   }
   controls_->SelectListEntry(setup::kDeviceList, selection);
   SelectedDevice = app_.settings.AudioDevice;
+}
+
+void CSetUpDlg::FillWindowSizeList() {
+  if (offered_scales_.empty())
+    return;
+  const std::int32_t stored = app_.settings.WindowScale;
+  int selection =
+      stored > offered_scales_.back() ? static_cast<int>(offered_scales_.size()) - 1 : -1;
+  for (std::size_t i = 0; i < offered_scales_.size(); ++i) {
+    controls_->AddListEntry(setup::kWindowSizeList, std::to_string(offered_scales_[i]) + " %");
+    if (offered_scales_[i] == stored)
+      selection = static_cast<int>(i);
+  }
+  controls_->SelectListEntry(setup::kWindowSizeList, selection);
 }
 
 void CSetUpDlg::FillFileList() {
@@ -286,9 +291,7 @@ std::vector<EventRoute> CSetUpDlg::EventTable() {
   };
   for (const SpeedButton& button : kSpeedButtons)
     routes.push_back({button.id, kClicked, [this, baud = button.baud] { OnSpeed(baud); }});
-  for (const ScaleButton& button : kScaleButtons) {
-    routes.push_back({button.id, kClicked, [this, percent = button.percent] { OnScale(percent); }});
-  }
+  routes.push_back({setup::kWindowSizeList, kSelChange, [this] { OnScale(); }});
   return routes;
 }
 
@@ -346,7 +349,11 @@ void CSetUpDlg::OnSpeed(std::int32_t baud) {
   app_.settings.ComSpeed = baud;
 }
 
-void CSetUpDlg::OnScale(std::int32_t percent) {
+void CSetUpDlg::OnScale() {
+  const int position = controls_->GetListSelection(setup::kWindowSizeList);
+  if (position < 0 || static_cast<std::size_t>(position) >= offered_scales_.size())
+    return;
+  const std::int32_t percent = offered_scales_[static_cast<std::size_t>(position)];
   app_.settings.WindowScale = percent;
   if (apply_scale_)
     apply_scale_(percent);

@@ -7,8 +7,10 @@
 // The precise ephemeris and rig-control port statuses are shown as they were when the
 // dialog opened. The rig-control port's box and number act at Save; a number that is no
 // TCP port (1 to 65535) is the usual 4532.
-// The main window size buttons set WindowScale and call the window's scale hook at once;
-// a stored size other than the seven leaves every button unchecked, and Save keeps it.
+// The main window size list offers the sizes the window's screen has room for ("200 %");
+// a choice sets WindowScale and calls the window's scale hook at once. A stored size larger
+// than every size offered shows the largest (the window was drawn at it); another stored
+// size not in the list chooses none; Save keeps the stored size unless one is chosen.
 // A Maidenhead locator typed in the locator box puts its centre into the latitude and
 // longitude boxes as soon as it is a whole locator (4 or 6 characters); anything else
 // there changes nothing and the text beside says why. That text otherwise shows the
@@ -55,6 +57,11 @@ class CSetUpDlg : public DialogSink {
   void OnWindowScale(std::function<void(int percent)> apply) { apply_scale_ = std::move(apply); }
   // Called each time "Trace CAT" is ticked or unticked: the trace follows at once.
   void OnTraceCatChange(std::function<void(bool on)> apply) { apply_trace_ = std::move(apply); }
+  // The sizes the list offers, smallest first (all of kWindowScales unless told); call
+  // before the dialog opens.
+  void OfferWindowScales(std::vector<std::int32_t> offered) {
+    offered_scales_ = std::move(offered);
+  }
 
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
@@ -79,7 +86,8 @@ class CSetUpDlg : public DialogSink {
   void OnTraceCat();
   void OnSpeed(std::int32_t baud);  // the four ComSpeed buttons
   void OnChangeComPort();
-  void OnScale(std::int32_t percent);  // the main window size buttons
+  void OnScale();  // the main window size list
+  void FillWindowSizeList();
   void OnLocatorTyped();
   void ShowStationLocator();
 
@@ -98,6 +106,7 @@ class CSetUpDlg : public DialogSink {
   MessageBox* messages_;
   std::function<void(int)> apply_scale_;
   std::function<void(bool)> apply_trace_;
+  std::vector<std::int32_t> offered_scales_;
   std::vector<std::int32_t> listed_devices_;  // the device number of each list position
   Controls* controls_ = nullptr;              // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();

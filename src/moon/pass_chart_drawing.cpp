@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "moon/utc_calendar.h"
 
@@ -10,7 +11,11 @@ namespace orvalin {
 namespace {
 
 constexpr double kWidth = 800.0, kHeight = 420.0;
-constexpr double kLeft = 60.0, kRight = 730.0, kTop = 60.0, kBottom = 370.0;
+// Room above the plot for the title and two rows of legend; below it for the hours, the
+// dates and the axis's name.
+constexpr double kLeft = 60.0, kRight = 730.0, kTop = 80.0, kBottom = 362.0;
+constexpr double kLegendTop = 40.0, kLegendRow = 16.0;
+constexpr double kLabelSize = 11.0;
 constexpr double kLowestElevation = -30.0, kHighestElevation = 90.0;
 
 constexpr Colour kInk{40, 40, 40};
@@ -26,6 +31,14 @@ std::string Text(const char* format, Args... args) {
   char text[160];
   std::snprintf(text, sizeof text, format, args...);
   return text;
+}
+
+// A text's width, on the safe side: a character of a sans-serif font is at most some 0.6 of
+// its height wide on average, capitals and digits included.
+double TextWidth(std::string_view text, double size) {
+  const auto characters = std::ranges::count_if(
+      text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return 0.6 * size * static_cast<double>(characters);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `range` into about `parts`.
@@ -89,6 +102,29 @@ void AddCurve(Drawing& d, const PassChart& chart, const Frame& f,
     d.lines.push_back(line);
 }
 
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The time axis: a tick every hour, labelled every one to twelve hours by the span, and on
+// a span of more than a day each midnight's date beneath ("16 Dec"), so a week reads as days.
+void AddTimeAxis(Drawing& d, const Frame& f, std::int64_t from, std::int64_t to) {
+  const std::int64_t hours = std::max<std::int64_t>(1, (to - from) / 3600);
+  const std::int64_t label_every = hours <= 12 ? 1 : hours <= 24 ? 2 : hours <= 48 ? 4 : 12;
+  for (std::int64_t t = (from + 3599) / 3600 * 3600; t <= to; t += 3600) {
+    const double x = f.X(t);
+    AddLine(d, {x, kBottom}, {x, kBottom + 4}, kInk);
+    const UtcFields u = BreakDownUtc(t);
+    if (u.hour % label_every == 0) {
+      AddLine(d, {x, kTop}, {x, kBottom}, kGrid, 0.5);
+      AddText(d, x, kBottom + 18, Text("%02d:00", u.hour), kInk, kLabelSize, TextAnchor::kMiddle);
+    }
+    if (hours > 24 && u.hour == 0) {
+      AddText(d, x, kBottom + 33, Text("%d %s", u.day, kMonths[u.month - 1]), kInk, kLabelSize,
+              TextAnchor::kMiddle);
+    }
+  }
+}
+
 std::string ModeText(DopplerMode mode) {
   switch (mode) {
     case DopplerMode::kOwnEcho:
@@ -142,18 +178,7 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
   for (double hz = low; hz <= high + doppler_step / 2; hz += doppler_step)
     AddText(d, kRight + 6, f.DopplerY(hz) + 4, hz == 0.0 ? "0" : Text("%+.0f", hz), kDoppler, 11);
 
-  // Time axis: a tick every hour, labelled every one to six hours by the span.
-  const std::int64_t hours = std::max<std::int64_t>(1, r.span_seconds / 3600);
-  const std::int64_t label_every = hours <= 12 ? 1 : hours <= 24 ? 2 : hours <= 48 ? 4 : 6;
-  for (std::int64_t t = (r.from + 3599) / 3600 * 3600; t <= to; t += 3600) {
-    const double x = f.X(t);
-    AddLine(d, {x, kBottom}, {x, kBottom + 4}, kInk);
-    const UtcFields u = BreakDownUtc(t);
-    if (u.hour % label_every == 0) {
-      AddLine(d, {x, kTop}, {x, kBottom}, kGrid, 0.5);
-      AddText(d, x, kBottom + 18, Text("%02d:00", u.hour), kInk, 11, TextAnchor::kMiddle);
-    }
-  }
+  AddTimeAxis(d, f, r.from, to);
   AddLine(d, {kLeft, kBottom}, {kRight, kBottom}, kInk);
   AddLine(d, {kLeft, kTop}, {kLeft, kBottom}, kInk);
   AddLine(d, {kRight, kTop}, {kRight, kBottom}, kInk);
@@ -172,6 +197,7 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
   }
 
   const UtcFields start = BreakDownUtc(r.from);
+  const std::int64_t hours = std::max<std::int64_t>(1, r.span_seconds / 3600);
   AddText(d, kLeft, 22,
           Text("Moon from %.2f%c %.2f%c%s%s, %04d-%02d-%02d %02d:%02d UTC + %lld h%s",
                std::fabs(r.me.latitude), r.me.latitude < 0 ? 'S' : 'N', std::fabs(r.me.longitude),
@@ -179,23 +205,36 @@ Drawing DrawPassChart(const PassChart& chart, const PassChartLabels& labels) {
                labels.dx_name.c_str(), start.year, start.month, start.day, start.hour, start.minute,
                static_cast<long long>(hours), labels.precise ? " (precise ephemeris)" : ""),
           kInk, 14);
-  // The legend.
+  // The legend: keys left to right, a second row when the next would pass the drawing's
+  // right edge.
   double x = kLeft;
-  const auto key = [&](Colour colour, bool dashed, const std::string& text) {
-    AddLine(d, {x, 40}, {x + 24, 40}, colour, 2.0, dashed);
-    AddText(d, x + 30, 44, text, kInk, 11);
-    x += 40 + 6.2 * static_cast<double>(text.size());
+  double y = kLegendTop;
+  const auto key = [&](const std::string& text) {
+    const double width = 30 + TextWidth(text, kLabelSize);
+    if (x > kLeft && x + width > kWidth - 8) {
+      x = kLeft;
+      y += kLegendRow;
+    }
+    AddText(d, x + 30, y + 4, text, kInk, kLabelSize);
+    const double at = x;
+    x += width + 16;
+    return at;
   };
-  key(kMine, false, "elevation here");
+  const auto line_key = [&](Colour colour, bool dashed, const std::string& text) {
+    const double at = key(text);
+    AddLine(d, {at, y}, {at + 24, y}, colour, 2.0, dashed);
+  };
+  line_key(kMine, false, "elevation here");
   if (!labels.dx_name.empty())
-    key(kDx, false, "elevation at " + labels.dx_name);
-  key(kDoppler, true,
-      Text("Doppler, %s, %.0f MHz (Hz)", ModeText(r.mode).c_str(), r.frequency_hz / 1e6));
+    line_key(kDx, false, "elevation at " + labels.dx_name);
+  line_key(kDoppler, true,
+           Text("Doppler, %s, %.0f MHz (Hz)", ModeText(r.mode).c_str(), r.frequency_hz / 1e6));
   if (!chart.windows.empty()) {
-    d.rects.push_back(DrawRect{x, 34, 24, 10, kWindow});
-    AddText(d, x + 30, 44, "both see the Moon", kInk, 11);
+    const double at = key("both see the Moon");
+    d.rects.push_back(DrawRect{at, y - 6, 24, 10, kWindow});
   }
-  AddText(d, kLeft + (kRight - kLeft) / 2, kBottom + 40, "UTC", kInk, 11, TextAnchor::kMiddle);
+  AddText(d, kLeft + (kRight - kLeft) / 2, kBottom + 50, "UTC", kInk, kLabelSize,
+          TextAnchor::kMiddle);
   AddText(d, 18, kTop + (kBottom - kTop) / 2, "elevation", kMine, 11, TextAnchor::kMiddle, true);
   AddText(d, kWidth - 8, kTop + (kBottom - kTop) / 2, "Doppler (Hz)", kDoppler, 11,
           TextAnchor::kMiddle, true);

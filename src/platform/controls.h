@@ -11,6 +11,12 @@
 
 namespace orvalin {
 
+// A size on the screen, in pixels.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
 // Check state as the dialog framework reports it.
 enum CheckState : int { kUnchecked = 0, kChecked = 1, kIndeterminate = 2 };
 
@@ -53,7 +59,13 @@ class Controls {
   // Draws the dialog at `percent` of its template size: the dialog font, the window, every
   // control and the big displays grow together. 100 is the template's own size; a value
   // outside 100..300 is taken as the nearest of the two.
+  // After it, the window is moved as far as needed to lie whole on its screen's free area.
   virtual void SetScale(int percent) = 0;
+  // The free area of the screen the window is on (task bars and panels left out); {0, 0}
+  // when there is no screen to ask.
+  virtual PixelSize ScreenRoom() const { return {}; }
+  // The whole window's size, frame and title bar included, as SetScale(percent) would make it.
+  virtual PixelSize WindowSizeAt(int /*percent*/) const { return {}; }
   // A drawing control (ControlKind::kDrawing) shows `drawing`, scaled to fit it. Other
   // controls ignore it.
   virtual void SetDrawing(int /*id*/, const Drawing& /*drawing*/) {}

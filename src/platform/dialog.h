@@ -50,6 +50,10 @@ struct DialogTemplate {
   std::string_view caption;
   int width, height;                      // dialog units
   std::span<const ControlSpec> controls;  // template order = tab order
+  // The operator may make the window larger than the template (never smaller): the
+  // drawing controls take the extra room; the controls below them keep to the bottom edge,
+  // and those in the right half of the template to the right edge.
+  bool resizable = false;
 };
 
 enum class ControlEvent {

@@ -33,6 +33,10 @@ class SoundOutput {
   virtual ~SoundOutput() = default;
 
   virtual std::vector<SoundDevice> Devices() = 0;
+  // Reads the sound system's configuration afresh, so that a device configured since the
+  // program started lists and opens (Setup calls it as it opens). Does nothing while a
+  // device is open, or where there is nothing to read again.
+  virtual void ReloadConfiguration() {}
 
   // Opens device `number` for `format` and makes it ready to play. False (with a reason
   // in LastError(), in plain words: no sound card, busy, format refused, ...) when there

@@ -43,13 +43,52 @@ std::string FormatUtc(UtcNow when) {
   return text;
 }
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at the front of `bytes`
+// (no overlong form, no surrogate, nothing past U+10FFFF, no C1 control), else 0.
+std::size_t PrintableUtf8Length(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length)
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u)
+      return 0;
+    code = (code << 6) | (byte(i) & 0x3Fu);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool overlong = code < kSmallest[length];
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool c1_control = code <= 0x9F;
+  return overlong || surrogate || c1_control || code > 0x10FFFF ? 0 : length;
+}
+
 }  // namespace
 
 std::string EscapeCatBytes(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (const std::size_t length = byte >= 0x80 ? PrintableUtf8Length(bytes.substr(i)) : 0) {
+      text += bytes.substr(i, length);
+      i += length - 1;
+      continue;
+    }
     switch (c) {
       case '\r':
         text += "\\r";

@@ -18,8 +18,10 @@ enum class TraceDirection {
   kNote,         // "#"  what an operation of the program came to, in words
 };
 
-// The bytes as text: "\r", "\n", "\t", "\\" and "\xNN" (two upper-case hex digits) for
-// every other byte below 0x20 or from 0x7f up; all else, ";" included, as it stands.
+// The bytes as UTF-8 text: "\r", "\n", "\t", "\\" and "\xNN" (two upper-case hex digits)
+// for every other byte below 0x20, for 0x7f, and for every byte from 0x80 up that is not
+// part of a well-formed UTF-8 character (C1 controls count as not); all else, ";" and
+// characters such as "—" included, as it stands.
 std::string EscapeCatBytes(std::string_view bytes);
 
 // UTC time stamp to the millisecond, the direction and the escaped bytes, ended by "\n".

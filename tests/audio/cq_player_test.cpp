@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_serial_port.h"
@@ -326,6 +327,37 @@ TEST(CqPlayer, KeysAfterTheDeviceIsReadyAndUnkeysBeforeTheSoundIsCut) {
   s.player.OnStop();
   EXPECT_EQ(seen, (std::vector<std::string>{"Open after 0 writes", "Play after 2 writes",
                                             "Stop after 3 writes", "Close after 3 writes"}));
+}
+
+// A device that takes the recording in less than half its length is no sound card (a
+// `file` PCM into `null`): said without a box, and cleared by a CQ that takes its time.
+TEST(CqPlayer, ADeviceThatTakesTheRecordingTooFastIsReported) {
+  Station s;
+  s.files.files["CQ.wav"].bytes = PcmWav({}, Pattern(2 * 8000 * 69 / 10, 3));  // 6.9 s
+  testing::FakeClock clock;
+  std::vector<std::string> notices;
+  s.player.OnTooFastDevice(clock, [&](std::string_view text) { notices.emplace_back(text); });
+  struct Pace {
+    long took_ms;
+    bool reported;
+  };
+  for (const Pace pace : {Pace{0, true}, Pace{3400, true}, Pace{3450, false}, Pace{6950, false}}) {
+    notices.clear();
+    s.player.OnCqSsb();
+    clock.AdvanceMs(pace.took_ms);
+    s.sound.Finish(true);
+    s.loop.RunPending();
+    ASSERT_EQ(notices.size(), 1u) << pace.took_ms;
+    EXPECT_EQ(!notices[0].empty(), pace.reported) << pace.took_ms << ": " << notices[0];
+    EXPECT_FALSE(s.player.CqPlaying());
+  }
+  s.player.OnCqSsb();
+  s.sound.Finish(true);
+  s.loop.RunPending();
+  EXPECT_EQ(notices.back(),
+            "CQ SSB: Sound output device 0 (default) took the 6.9 s recording in 0.0 s: is it "
+            "a sound card?");
+  EXPECT_TRUE(s.messages.shown.empty()) << "no box";
 }
 
 // Keys and unkeys, with what a crash would send at each write.

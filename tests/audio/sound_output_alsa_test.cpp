@@ -111,8 +111,7 @@ TEST_F(AlsaSoundOutputTest, DevicesCarryTheirDescriptionsAndPluginsAreMarked) {
   for (const SoundDevice& device : devices) {
     SCOPED_TRACE(device.name);
     const bool alsa_plugin = device.name == "null" || device.name.starts_with("samplerate") ||
-                             device.name.starts_with("speex") ||
-                             device.name.starts_with("lavrate");
+                             device.name.starts_with("speex") || device.name.starts_with("lavrate");
     if (alsa_plugin) {
       EXPECT_TRUE(device.plugin);
     }
@@ -243,6 +242,22 @@ TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
   for (const auto& done : stuck_done)
     EXPECT_EQ(done->Calls(), 0);
   EXPECT_TRUE(sound_.Open(Number(testing::kCaptureDevice), kStereo16)) << sound_.LastError();
+  sound_.Close();
+}
+
+// A PCM added to the user's configuration while the program runs: listed and opened once
+// the configuration is read again, as Setup does when it opens.
+TEST_F(AlsaSoundOutputTest, ADeviceConfiguredSinceTheStartOpensAfterAReload) {
+  ASSERT_GT(Number(testing::kCaptureDevice), 0) << "the configuration is in use";
+  std::ofstream(dir_->path() / "config" / "alsa" / "asoundrc", std::ios::app)
+      << "pcm.orvalin_added_later {\n"
+      << "  type null\n"
+      << "  hint { show on; description \"Added while running\" }\n"
+      << "}\n";
+  sound_.ReloadConfiguration();
+  const int added = Number("orvalin_added_later");
+  ASSERT_GT(added, 0);
+  EXPECT_TRUE(sound_.Open(added, kStereo16)) << sound_.LastError();
   sound_.Close();
 }
 

@@ -280,6 +280,19 @@ TEST(MainWindowSize, FollowsWindowScaleAtStartAndAfterSetup) {
   EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 70 cm");
 }
 
+// A size stored on a larger monitor: drawn as large as this screen has room for, and the
+// stored size kept for the larger one.
+TEST(MainWindowSize, AStoredSizeTooLargeForTheScreenIsReducedToFit) {
+  MainWindow w;
+  w.controls.window_at_100 = {600, 360};
+  w.controls.screen_room = {1920, 1040};
+  w.store.values["WindowScale"] = StoredValue{ValueType::kDword, {}, 300};
+  w.Start();
+  EXPECT_EQ(w.controls.scale, 250);
+  EXPECT_EQ(w.app.settings.WindowScale, 300);
+  w.dialog.OnDestroy();
+}
+
 TEST(MainWindowSize, NoStoredSizeIsTheTemplateSize) {
   MainWindow w;
   w.Start();

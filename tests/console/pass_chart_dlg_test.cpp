@@ -119,6 +119,23 @@ TEST(PassChartDlg, AChartAfterTheWindowIsGoneIsDropped) {
   EXPECT_EQ(b.loop.RunPending(), 1);
 }
 
+// It opens at the main window's size, as far as its screen has room for it.
+TEST(PassChartDlg, OpensAtTheMainWindowsSizeWithinTheScreen) {
+  ChartBench b;
+  PassChartDlg at_200{b.tracker, b.settings, b.clock, {}, 200};
+  b.controls.window_at_100 = {640, 400};
+  b.controls.screen_room = {1920, 1040};
+  at_200.OnInitDialog(b.controls);
+  EXPECT_EQ(b.controls.scale, 200);
+
+  testing::FakeControls small_screen;
+  small_screen.window_at_100 = {640, 400};
+  small_screen.screen_room = {1366, 728};
+  PassChartDlg at_300{b.tracker, b.settings, b.clock, {}, 300};
+  at_300.OnInitDialog(small_screen);
+  EXPECT_EQ(small_screen.scale, 175);
+}
+
 TEST(PassChartDlg, WithoutADxLocatorOnlyThisStation) {
   ChartBench b;
   b.settings.DxGrid = "not one";

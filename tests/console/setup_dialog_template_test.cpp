@@ -78,8 +78,6 @@ TEST(SetupDialogTemplate, RadioButtonsFormTheBandAndSpeedGroups) {
             (std::vector<std::vector<int>>{
                 {setup::kBand70, setup::kBand23, setup::kBandAux},
                 {setup::kSpeed4800, setup::kSpeed38400, setup::kSpeed9600, setup::kSpeed19200},
-                {setup::kScale100, setup::kScale125, setup::kScale150, setup::kScale175,
-                 setup::kScale200, setup::kScale250, setup::kScale300},
             }));
 }
 
@@ -140,9 +138,7 @@ TEST(SetupDialogTemplate, PreciseControlsOverlapNothing) {
 
 // The strip added below the frames (window size, locator) covers no other control.
 TEST(SetupDialogTemplate, WindowSizeAndLocatorOverlapNothing) {
-  for (const int added :
-       {setup::kScale100, setup::kScale125, setup::kScale150, setup::kScale175, setup::kScale200,
-        setup::kScale250, setup::kScale300, setup::kLocatorEdit, setup::kLocatorText}) {
+  for (const int added : {setup::kWindowSizeList, setup::kLocatorEdit, setup::kLocatorText}) {
     const ControlSpec& control = Find(added);
     for (const auto& c : kSetupDialogTemplate.controls) {
       if (&c == &control || c.kind == ControlKind::kGroupBox)
@@ -150,7 +146,7 @@ TEST(SetupDialogTemplate, WindowSizeAndLocatorOverlapNothing) {
       EXPECT_FALSE(Overlap(control, c)) << added << " covers " << c.id << " " << c.caption;
     }
   }
-  EXPECT_TRUE(Inside(Find(setup::kScale300), FindFrame("Main window size (%)")));
+  EXPECT_TRUE(Inside(Find(setup::kWindowSizeList), FindFrame("Main window size")));
   EXPECT_TRUE(Inside(Find(setup::kLocatorText), FindFrame("Locator")));
   EXPECT_FALSE(Overlap(FindFrame("Locator"), FindFrame("Orvalin")));
 }

@@ -282,6 +282,7 @@ const SetupCase kCases[] = {
                                            "HDA Intel PCH, ALC892 Analog (hw:CARD=PCH,DEV=0)",
                                            "station_out"}));
        EXPECT_EQ(b.controls.GetListSelection(id::kDeviceList), 0);
+       EXPECT_EQ(b.sound.reloads, 1) << "the sound system's configuration read afresh";
        b.Choose(id::kDeviceList, 2);
        EXPECT_EQ(b.app.settings.AudioDevice, 4) << "the device's own number";
        b.Choose(id::kDeviceList, 1);
@@ -516,34 +517,49 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.controls.GetText(id::kFailuresText), "2");
        EXPECT_EQ(b.controls.GetText(id::kServerText), b.app.time_sync_status.Get().NTPServer);
      }},
-    {"WindowSizeButtonResizesTheMainWindowAtOnceAndIsSaved",
+    {"WindowSizeListResizesTheMainWindowAtOnceAndIsSaved",
      [](SetupBench& b) { b.StoreDword("WindowScale", 100); },
      [](SetupBench& b) {
-       EXPECT_EQ(b.Check(id::kScale100), kChecked);
+       EXPECT_EQ(b.Entries(id::kWindowSizeList),
+                 (std::vector<std::string>{"100 %", "125 %", "150 %", "175 %", "200 %", "250 %",
+                                           "300 %"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kWindowSizeList), 0);
        EXPECT_TRUE(b.scales_applied.empty()) << "opening changes no size";
-       b.Click(id::kScale200);
+       b.Choose(id::kWindowSizeList, 4);
        EXPECT_EQ(b.app.settings.WindowScale, 200);
-       b.Click(id::kScale125);
-       b.Click(id::kScale300);
+       b.Choose(id::kWindowSizeList, 1);
+       b.Choose(id::kWindowSizeList, 6);
        b.Save();
      },
      [](SetupBench& b) {
        EXPECT_EQ(b.scales_applied, (std::vector<int>{200, 125, 300}));
        EXPECT_EQ(b.StoredDword("WindowScale"), 300);
      }},
-    {"WindowSizeOutsideTheSevenChecksNoneAndIsKept",
+    {"WindowSizeListOffersOnlyWhatTheScreenHasRoomFor",
+     [](SetupBench& b) {
+       b.StoreDword("WindowScale", 300);
+       b.dialog.OfferWindowScales({100, 125, 150, 175, 200});
+     },
+     [](SetupBench& b) {
+       EXPECT_EQ(b.Entries(id::kWindowSizeList),
+                 (std::vector<std::string>{"100 %", "125 %", "150 %", "175 %", "200 %"}));
+       EXPECT_EQ(b.controls.GetListSelection(id::kWindowSizeList), 4) << "the size drawn";
+       b.Save();
+     },
+     [](SetupBench& b) {
+       EXPECT_TRUE(b.scales_applied.empty());
+       EXPECT_EQ(b.StoredDword("WindowScale"), 300) << "kept for the larger screen";
+     }},
+    {"WindowSizeOutsideTheSevenChoosesNoneAndIsKept",
      [](SetupBench& b) { b.StoreDword("WindowScale", 130); },
      [](SetupBench& b) {
-       for (int button : {id::kScale100, id::kScale125, id::kScale150, id::kScale175, id::kScale200,
-                          id::kScale250, id::kScale300}) {
-         EXPECT_EQ(b.Check(button), kUnchecked) << button;
-       }
+       EXPECT_EQ(b.controls.GetListSelection(id::kWindowSizeList), -1);
        b.Save();
      },
      [](SetupBench& b) { EXPECT_EQ(b.StoredDword("WindowScale"), 130); }},
     {"WindowSizeEscapeStoresNothing", Nothing,
      [](SetupBench& b) {
-       b.Click(id::kScale250);
+       b.Choose(id::kWindowSizeList, 5);
        b.Escape();
      },
      [](SetupBench& b) {

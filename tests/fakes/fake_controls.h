@@ -61,6 +61,11 @@ class FakeControls : public Controls {
   void SetToolTip(int id, std::string_view text) override {
     controls[id].tool_tip = std::string(text);
   }
+  PixelSize ScreenRoom() const override { return screen_room; }
+  // The window grows in proportion from its size at 100 %.
+  PixelSize WindowSizeAt(int percent) const override {
+    return {window_at_100.width * percent / 100, window_at_100.height * percent / 100};
+  }
   void SetScale(int percent) override {
     scale = percent;
     Log("scale " + std::to_string(percent));
@@ -82,6 +87,8 @@ class FakeControls : public Controls {
   std::map<int, Lamp> lamps;
   std::string title;
   int scale = 100;
+  PixelSize screen_room;  // none by default: every size is offered
+  PixelSize window_at_100 = {600, 360};
   int end_result = 0;
   std::vector<std::string> log;
 

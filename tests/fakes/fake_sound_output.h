@@ -20,6 +20,7 @@ namespace orvalin::testing {
 class FakeSoundOutput : public SoundOutput {
  public:
   std::vector<SoundDevice> Devices() override { return devices; }
+  void ReloadConfiguration() override { ++reloads; }
   bool Open(int number, const SoundFormat& format) override {
     Note("Open");
     if (!open_succeeds || number < 0 || static_cast<std::size_t>(number) >= devices.size()) {
@@ -78,6 +79,7 @@ class FakeSoundOutput : public SoundOutput {
   bool IsOpen() const { return open_; }
 
   std::vector<SoundDevice> devices{{"default", "", false}, {"USB Audio CODEC", "", false}};
+  int reloads = 0;  // ReloadConfiguration calls
   bool open_succeeds = true;
   bool play_succeeds = true;
   bool stuck = false;

@@ -113,7 +113,7 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kComEdit, "Com Port NR:"},
     {setup::kLongitudeEdit, "Longitude:"},
     {setup::kLatitudeEdit, "Latitude:"},
-    {setup::kAuxMhzEdit, "Aux Mhz"},
+    {setup::kAuxMhzEdit, "Aux MHz"},
     {setup::kIntervalEdit, "Update Interval (min)"},
     {setup::kDeviceList, "Audio Device"},
     {setup::kFileList, "Audio Files"},
@@ -130,6 +130,7 @@ const std::map<int, std::string> kSetupLabelled = {
     {setup::kLocatorText, "Locator"},
     {setup::kDxGridEdit, "DX locator:"},
     {setup::kCqPeriodList, "CQ period:"},
+    {setup::kWindowSizeList, "Main window size"},
 };
 
 TEST(AssistiveNames, EveryControlHasItsCaptionOrItsLabelAndItsRole) {

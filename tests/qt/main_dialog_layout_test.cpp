@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 
+#include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
+#include "console/main_window_view.h"
+#include "console/window_scale.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_font.h"
 #include "platform/qt/qt_dialog.h"
@@ -205,6 +209,98 @@ TEST_F(MainDialogLayout, SizesOutsideTheRangeAreTakenAsItsEnds) {
   EXPECT_EQ(dialog.size(), normal);
   dialog.SetScale(1000);
   EXPECT_NEAR(dialog.width(), 3 * normal.width(), 1);
+}
+
+// The innermost frame around the template rectangle `r`, else the whole window.
+QRect EnclosingBox(const DialogTemplate& tmpl, const ControlSpec& inside, QtDialog& dialog) {
+  QRect box = dialog.rect();
+  int smallest = tmpl.width * tmpl.height;
+  for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+    const ControlSpec& c = tmpl.controls[i];
+    const bool encloses = c.kind == ControlKind::kGroupBox && c.x <= inside.x && c.y <= inside.y &&
+                          c.x + c.width >= inside.x + inside.width &&
+                          c.y + c.height >= inside.y + inside.height;
+    if (encloses && c.width * c.height < smallest) {
+      smallest = c.width * c.height;
+      box = dialog.ControlAt(i)->geometry();
+    }
+  }
+  return box;
+}
+
+// How wide the control must be to show its text whole.
+int WidthNeeded(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    return QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2 * label->margin();
+  if (qobject_cast<QCheckBox*>(widget) != nullptr)
+    return widget->sizeHint().width();
+  if (auto* button = qobject_cast<QPushButton*>(widget))  // its text and a frame's pixel each side
+    return QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2;
+  return 0;
+}
+
+// The pointing panel's longest lines: without a DX station in the DX mode ("Figure: none,
+// no DX locator in Setup"), and with one, both seeing the Moon, by the analytic theory.
+std::vector<Pointing> LongestPointings() {
+  Pointing without_dx;
+  without_dx.mode = DopplerMode::kDx;
+  without_dx.me = StationSight{359.9, -89.9, 0, 0};
+  Pointing with_dx = without_dx;
+  with_dx.mode = DopplerMode::kConstantOnMoon;
+  with_dx.dx = StationSight{359.9, -89.9, 0, 0};
+  with_dx.mutual = true;
+  with_dx.next_change = 2 * 86400 - 60;
+  with_dx.path_loss_db = -12.5;
+  return {without_dx, with_dx};
+}
+
+// At every size Setup may offer, no text of the window is cut: each shows whole in its
+// control, each control stays inside its frame, and the check boxes' boxes and the
+// slider's handle grow with the rest.
+TEST_F(MainDialogLayout, NoTextIsCutAtAnySize) {
+  const int box_at_100 = dialog.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr,
+                                                     dialog.Control(main_dialog::kDopplerSync));
+  MainWindowView view(dialog);
+  dialog.SetText(main_dialog::kDopplerCaption, DopplerCaption(1296e6));
+  for (const std::int32_t percent : kWindowScales) {
+    for (const Pointing& pointing : LongestPointings()) {
+      view.ShowPointing(pointing);
+      dialog.SetScale(percent);
+      for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+        const ControlSpec& entry = tmpl.controls[i];
+        QWidget* widget = dialog.ControlAt(i);
+        const auto* label = qobject_cast<QLabel*>(widget);
+        if (entry.kind == ControlKind::kPicture || entry.kind == ControlKind::kSunkenStatic)
+          continue;  // the figures are fitted by their font
+        const std::string name = std::to_string(percent) + " %, control " + std::to_string(i) +
+                                 " " + std::string(entry.caption);
+        if (label != nullptr && label->wordWrap()) {
+          EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+        } else {
+          EXPECT_LE(WidthNeeded(widget), widget->width()) << name;
+        }
+        const QRect box = EnclosingBox(tmpl, entry, dialog);
+        EXPECT_TRUE(box.contains(widget->geometry()))
+            << name << ": " << widget->geometry().right() << " past " << box.right();
+        if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+          EXPECT_LE(QFontMetrics(frame->font()).horizontalAdvance(frame->title()), frame->width())
+              << name;
+        }
+      }
+    }
+    QWidget* sync = dialog.Control(main_dialog::kDopplerSync);
+    EXPECT_NEAR(sync->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, sync),
+                box_at_100 * percent / 100.0, 1)
+        << percent << " %";
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(main_dialog::kSpeedSlider));
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.maximum = 100;
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderHandle, slider);
+    EXPECT_GE(handle.height(), slider->height() / 3) << percent << " %: the slider's handle";
+  }
 }
 
 TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {

@@ -1,6 +1,7 @@
 // Controls on Qt widgets: what the logic sets raises no control event; what the operator
 // does raises exactly one, by control number.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <array>
 
+#include "console/pass_chart_dlg.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_dialog.h"
 #include "recording_sink.h"
@@ -78,6 +80,23 @@ TEST_F(QtDialogControls, ListBoxesShowWholeRows) {
   EXPECT_LE(list->height(), ToPixels(0, 0, 100, 40, BaseUnitsOf(dialog.font())).height());
   EXPECT_EQ(list->item(3)->toolTip().toStdString(),
             "HDA Intel PCH, ALC892 Analog; Front output / input 3");
+}
+
+// A sound card's long description and its ALSA name wrap onto lines of their own row.
+TEST_F(QtDialogControls, ALongListEntryWrapsWhole) {
+  dialog.show();
+  auto* list = qobject_cast<QListWidget*>(dialog.Control(41));
+  const QString entry =
+      QStringLiteral("HDA Intel PCH, ALC892 Analog; Front output / input (front:CARD=PCH,DEV=0)");
+  dialog.AddListEntry(41, entry.toStdString());
+  dialog.AddListEntry(41, "default");
+  QApplication::processEvents();
+  const QRect row = list->visualItemRect(list->item(0));
+  // Wrapped within the visible width, less a few pixels of the row's own margins.
+  const QRect needed = list->fontMetrics().boundingRect(
+      QRect(0, 0, list->viewport()->width() - 8, 10000), Qt::TextWordWrap, entry);
+  EXPECT_GT(needed.height(), 2 * list->fontMetrics().height()) << "three lines or more";
+  EXPECT_GE(row.height(), needed.height());
 }
 
 TEST_F(QtDialogControls, OperatorActionsRaiseOneEventEach) {
@@ -191,6 +210,40 @@ TEST_F(QtDialogControls, EnableAndDisable) {
   EXPECT_FALSE(dialog.Control(1)->isEnabled());
   dialog.Enable(1, true);
   EXPECT_TRUE(dialog.IsEnabled(1));
+}
+
+}  // namespace
+}  // namespace orvalin::qt
+
+namespace orvalin::qt {
+namespace {
+
+// The pass chart's window: never smaller than its template at its scale; made larger, the
+// chart takes the room, the span list keeps to the bottom left and Close to the bottom right.
+TEST(ResizableDialog, TheDrawingTakesTheRoomAndTheButtonsKeepToTheEdges) {
+  testing::TestApplication();
+  testing::RecordingSink sink;
+  QtDialog dialog{kPassChartTemplate, sink};
+  dialog.SetScale(150);
+  const QSize least = dialog.size();
+  EXPECT_EQ(dialog.minimumSize(), least);
+  EXPECT_GT(dialog.maximumSize().width(), least.width()) << "resizable";
+  QWidget* chart = dialog.Control(pass_chart_dialog::kChart);
+  QWidget* span = dialog.Control(pass_chart_dialog::kSpan);
+  QWidget* close = dialog.Control(pass_chart_dialog::kClose);
+  const QRect chart_before = chart->geometry();
+  const QRect span_before = span->geometry();
+  const QRect close_before = close->geometry();
+
+  dialog.show();  // a hidden window hears of its new size only when shown
+  dialog.resize(least + QSize(300, 200));
+  EXPECT_EQ(chart->geometry(), chart_before.adjusted(0, 0, 300, 200));
+  EXPECT_EQ(span->geometry(), span_before.translated(0, 200));
+  EXPECT_EQ(close->geometry(), close_before.translated(300, 200));
+
+  dialog.SetScale(100);
+  EXPECT_EQ(dialog.size(), dialog.minimumSize()) << "a new scale starts at its template size";
+  EXPECT_LT(dialog.width(), least.width());
 }
 
 }  // namespace

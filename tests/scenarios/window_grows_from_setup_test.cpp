@@ -1,11 +1,15 @@
-// The main window's size chosen in Setup (Qt offscreen, the settings in their file): the
-// window grows at once, while Setup is still open, with its Doppler figure; Save keeps the
-// size, and the next start opens at it.
+// The main window's size chosen in Setup (Qt offscreen on a 1400 x 1000 screen, the
+// settings in their file): the window grows at once, while Setup is still open, with its
+// Doppler figure; Save keeps the size, and the next start opens at it. Setup offers no
+// size the screen has no room for, and a size stored on a larger screen is drawn smaller.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -18,13 +22,30 @@ namespace {
 
 constexpr int kSetupButton = 1013;
 constexpr int kDopplerDisplay = 1009;
-constexpr int kSize200 = 1125;
+constexpr int kSizeList = 1121;
 constexpr int kSave = 1;
 
 void Click(qt::QtDialog& dialog, int id) {
   auto* button = qobject_cast<QAbstractButton*>(dialog.Control(id));
   ASSERT_NE(button, nullptr) << id;
   button->click();
+}
+
+QStringList Sizes(qt::QtDialog& setup) {
+  auto* list = qobject_cast<QComboBox*>(setup.Control(kSizeList));
+  QStringList sizes;
+  for (int i = 0; i < list->count(); ++i)
+    sizes << list->itemText(i);
+  return sizes;
+}
+
+// As the operator picks it from the drop-down list.
+void ChooseSize(qt::QtDialog& setup, const QString& size) {
+  auto* list = qobject_cast<QComboBox*>(setup.Control(kSizeList));
+  const int index = list->findText(size);
+  ASSERT_GE(index, 0) << size.toStdString();
+  list->setCurrentIndex(index);
+  emit list->activated(index);
 }
 
 int DopplerPixels(qt::QtDialog& window) {
@@ -63,7 +84,9 @@ TEST_F(WindowGrowsFromSetup, AtOnceAndAgainAtTheNextStart) {
     bool setup_ran = false;
     rig.inner_dialog = [&](qt::QtDialog& setup) {
       setup_ran = true;
-      Click(setup, kSize200);
+      EXPECT_EQ(Sizes(setup), (QStringList{"100 %", "125 %", "150 %", "175 %", "200 %"}))
+          << "250 % is wider than the screen";
+      ChooseSize(setup, "200 %");
       EXPECT_NEAR(main_window->width(), 2 * normal.width(), 1) << "while Setup is open";
       EXPECT_NEAR(main_window->height(), 2 * normal.height(), 1);
       EXPECT_GE(DopplerPixels(*main_window), 2 * normal_pixels - 2);
@@ -92,6 +115,30 @@ TEST_F(WindowGrowsFromSetup, AtOnceAndAgainAtTheNextStart) {
     EXPECT_NEAR(window.height(), 2 * normal.height(), 1);
   });
   EXPECT_TRUE(started);
+}
+
+TEST_F(WindowGrowsFromSetup, ASizeStoredOnALargerScreenIsDrawnAsLargeAsThisOneAllows) {
+  std::filesystem::create_directories(home_.path() / "config" / "Q7zrv_Orvalin");
+  std::ofstream(home_.path() / "config" / "Q7zrv_Orvalin" / "settings.reg")
+      << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\n"
+      << "\"WindowScale\"=dword:0000012c\n";  // 300 %
+  MainWindowRig rig;
+  SettingsFileStore store;
+  rig.settings_store = &store;
+  bool started = false;
+  rig.Run([&](qt::QtDialog& window) {
+    started = true;
+    const PixelSize at_200 = window.WindowSizeAt(200);
+    EXPECT_EQ(window.frameGeometry().width(), at_200.width) << "drawn at 200 %";
+    EXPECT_EQ(window.frameGeometry().height(), at_200.height);
+    const PixelSize room = window.ScreenRoom();
+    EXPECT_LE(at_200.width, room.width);
+    EXPECT_LE(at_200.height, room.height);
+  });
+  EXPECT_TRUE(started);
+  COrvalinApp stored(store);
+  stored.LoadSettings();
+  EXPECT_EQ(stored.settings.WindowScale, 300) << "kept for the larger screen";
 }
 
 }  // namespace

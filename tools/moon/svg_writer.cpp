@@ -81,7 +81,9 @@ std::string SvgOf(const Drawing& d) {
     svg += "\"/>\n";
   }
   for (const DrawText& t : d.texts) {
-    svg += "<text x=\"" + Number(t.x) + "\" y=\"" + Number(t.y) + "\" font-size=\"" +
+    // The family the chart's layout allows for: a viewer's default may be wider.
+    svg += "<text x=\"" + Number(t.x) + "\" y=\"" + Number(t.y) +
+           "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\" font-size=\"" +
            Number(t.size) + "\" text-anchor=\"" + Anchor(t.anchor) + "\" fill=\"" + Rgb(t.colour) +
            "\"";
     if (t.vertical)

@@ -282,6 +282,12 @@ std::vector<SoundDevice> AlsaSoundOutput::Devices() {
   return PlaybackPcms();
 }
 
+void AlsaSoundOutput::ReloadConfiguration() {
+  // Writers given up in stuck devices still hold PCMs of the old configuration.
+  if (device_ == nullptr && stuck_writers_->load() == 0)
+    snd_config_update_free_global();
+}
+
 bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
   Close();
   if (const int stuck = stuck_writers_->load(); stuck >= kMaxStuckWriters) {

@@ -39,6 +39,9 @@ class AlsaSoundOutput : public SoundOutput {
   ~AlsaSoundOutput() override;  // Close()
 
   std::vector<SoundDevice> Devices() override;
+  // ALSA keeps the configuration it read at the first use, and notices changes only in its
+  // top files, never in the user's ~/.asoundrc: it is dropped, and read at the next use.
+  void ReloadConfiguration() override;
   bool Open(int number, const SoundFormat& format) override;
   bool Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
             std::function<void(bool ok)> done) override;

@@ -82,9 +82,12 @@ QWidget* CreateWidget(const ControlSpec& entry, QWidget& dialog) {
       auto* list = new QListWidget(&dialog);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      // No sideways scrolling, which would take a row: a long entry shows its start, and
-      // the whole of it as its tool tip.
+      // No sideways scrolling, which would take a row: a long entry (a sound card's
+      // description and its ALSA name) wraps onto as many lines as it needs, whole.
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setWordWrap(true);
+      list->setTextElideMode(Qt::ElideNone);
+      list->setResizeMode(QListView::Adjust);
       return list;
     }
     case ControlKind::kComboBox:
@@ -97,14 +100,12 @@ QWidget* CreateWidget(const ControlSpec& entry, QWidget& dialog) {
 
 // A list box shows whole rows, as list boxes do unless told otherwise: it gives up the
 // height that would show a last row cut in half.
+// A row of one line is the measure.
 void FitWholeRows(QListWidget& list) {
   const QSignalBlocker quiet(&list);
-  const bool measure_with_sample = list.count() == 0;
-  if (measure_with_sample)
-    list.addItem(QStringLiteral("Ag"));
-  const int row = list.sizeHintForRow(0);
-  if (measure_with_sample)
-    delete list.takeItem(0);
+  list.addItem(QStringLiteral("Ag"));
+  const int row = list.sizeHintForRow(list.count() - 1);
+  delete list.takeItem(list.count() - 1);
   if (row <= 0)
     return;
   const int frame = 2 * list.frameWidth();

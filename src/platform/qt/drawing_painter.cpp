@@ -19,9 +19,7 @@ QColor ToQColor(const Colour& c) {
 }
 
 void PaintText(QPainter& painter, const DrawText& t) {
-  QFont font = painter.font();
-  font.setPixelSize(std::max(1, static_cast<int>(t.size + 0.5)));
-  painter.setFont(font);
+  painter.setFont(DrawingFont(t.size));
   painter.setPen(ToQColor(t.colour));
   const QString text = QString::fromUtf8(t.text.data(), static_cast<qsizetype>(t.text.size()));
   const double advance = painter.fontMetrics().horizontalAdvance(text);
@@ -37,6 +35,13 @@ void PaintText(QPainter& painter, const DrawText& t) {
 }
 
 }  // namespace
+
+QFont DrawingFont(double size) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(std::max(1, static_cast<int>(size + 0.5)));
+  return font;
+}
 
 void PaintDrawing(QPainter& painter, const Drawing& drawing, int width, int height) {
   painter.save();

@@ -1,6 +1,7 @@
 // Paints a Drawing (platform/drawing.h) with Qt: on a widget, and into a PNG file.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <string>
 
@@ -9,6 +10,10 @@
 class QPainter;
 
 namespace orvalin::qt {
+
+// The font a text of `size` drawing units is painted in: Arial-metric sans, as the
+// drawing's layout allows for.
+QFont DrawingFont(double size);
 
 // Paints `drawing` scaled to fill `width` x `height` pixels (the aspect kept, centred).
 void PaintDrawing(QPainter& painter, const Drawing& drawing, int width, int height);

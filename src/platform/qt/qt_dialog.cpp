@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/qt/accessible_names.h"
@@ -29,19 +31,26 @@ QString FromView(std::string_view text) {
 }  // namespace
 
 QtDialog::QtDialog(const DialogTemplate& dialog, DialogSink& sink, QWidget* owner)
-    : QDialog(owner), template_(dialog), sink_(sink) {
-  // A caption with a close box, no minimise or maximise box.
+    : QDialog(owner), template_(dialog), sink_(sink), scaled_style_(new ScaledStyle) {
+  scaled_style_->setParent(this);
+  // A caption with a close box, no minimise box; a maximise box only when resizable.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 (dialog.resizable ? Qt::WindowMaximizeButtonHint : Qt::WindowFlags()));
   setFont(DialogFont());
   setWindowTitle(FromView(dialog.caption));
   const BaseUnits units = BaseUnitsOf(font());
-  setFixedSize(ToPixels(0, 0, dialog.width, dialog.height, units).size());
+  SetTemplateSize();
 
   QButtonGroup* radio_group = nullptr;
   for (const ControlSpec& entry : dialog.controls) {
     QWidget* widget = CreateControl(entry, *this, units);
     widgets_.push_back(widget);
+    if (entry.kind == ControlKind::kAutoCheckBox || entry.kind == ControlKind::kAutoRadioButton ||
+        entry.kind == ControlKind::kSlider)
+      widget->setStyle(scaled_style_);
+    if (entry.kind == ControlKind::kDrawing)
+      drawing_bottom_ = std::max(drawing_bottom_, entry.y + entry.height);
     if (entry.id != -1)
       controls_[entry.id] = Entry{widget,
                                   entry.kind,
@@ -164,26 +173,99 @@ void QtDialog::ApplyDisplayFont() {
     widget->setFont(font);
 }
 
+QSize QtDialog::TemplateSize(int percent) const {
+  // The units of the unscaled font, scaled: the window's size follows the percentage
+  // exactly, and the font grown with it fills the same boxes.
+  return ToPixels(0, 0, template_.width, template_.height, BaseUnitsOf(DialogFont()), percent)
+      .size();
+}
+
+void QtDialog::SetTemplateSize() {
+  const QSize size = TemplateSize(scale_);
+  if (!template_.resizable) {
+    setFixedSize(size);
+    return;
+  }
+  setMinimumSize(size);
+  resize(size);
+}
+
 void QtDialog::SetScale(int percent) {
   percent = std::clamp(percent, 100, 300);
   if (percent == scale_)
     return;
   scale_ = percent;
-  // The units of the unscaled font, scaled: the window's size follows the percentage
-  // exactly, and the font grown with it fills the same boxes.
-  const BaseUnits units = BaseUnitsOf(DialogFont());
   setFont(ScaledDialogFont(percent));
-  setFixedSize(ToPixels(0, 0, template_.width, template_.height, units, percent).size());
+  scaled_style_->SetPercent(percent);
+  SetTemplateSize();
+  for (std::size_t index = 0; index < widgets_.size(); ++index) {
+    // A group box drawn by its style sheet no longer takes the dialog's font by itself.
+    if (template_.controls[index].kind == ControlKind::kGroupBox)
+      widgets_[index]->setFont(font());
+  }
+  PlaceControls();
+  ApplyDisplayFont();
+  KeepOnScreen();
+}
+
+// At the scale's template rectangles, and in a resized window moved or grown by the extra
+// room as DialogTemplate::resizable says.
+void QtDialog::PlaceControls() {
+  const BaseUnits units = BaseUnitsOf(DialogFont());
+  const QSize extra = template_.resizable ? size() - TemplateSize(scale_) : QSize(0, 0);
   for (std::size_t index = 0; index < widgets_.size(); ++index) {
     const ControlSpec& entry = template_.controls[index];
-    // A group box drawn by its style sheet no longer takes the dialog's font by itself.
-    if (entry.kind == ControlKind::kGroupBox)
-      widgets_[index]->setFont(font());
-    PlaceControl(entry, *widgets_[index], units, percent);
+    QWidget& widget = *widgets_[index];
+    PlaceControl(entry, widget, units, scale_);
     if (entry.id != -1)
-      controls_[entry.id].template_width = ToPixels(0, 0, entry.width, 0, units, percent).width();
+      controls_[entry.id].template_width = ToPixels(0, 0, entry.width, 0, units, scale_).width();
+    if (extra.width() <= 0 && extra.height() <= 0)
+      continue;
+    if (entry.kind == ControlKind::kDrawing) {
+      widget.resize(widget.size() + extra);
+      continue;
+    }
+    const int right = 2 * entry.x >= template_.width ? extra.width() : 0;
+    const int down = drawing_bottom_ > 0 && entry.y >= drawing_bottom_ ? extra.height() : 0;
+    widget.move(widget.pos() + QPoint(right, down));
   }
-  ApplyDisplayFont();
+}
+
+void QtDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (template_.resizable)
+    PlaceControls();
+}
+
+// The whole frame inside the screen's free area, as far as it is not larger.
+void QtDialog::KeepOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr || !isVisible())
+    return;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int x = std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
+  const int y = std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height()));
+  if (x != frame.left() || y != frame.top())
+    move(pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
+PixelSize QtDialog::ScreenRoom() const {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr)
+    return {};
+  const QSize room = screen->availableGeometry().size();
+  return {room.width(), room.height()};
+}
+
+PixelSize QtDialog::WindowSizeAt(int percent) const {
+  QSize frame = frameGeometry().size() - size();
+  // Before it is first shown the window has no frame yet: a title bar's height is the
+  // least it will take.
+  if (frame.height() <= 0)
+    frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const QSize whole = TemplateSize(std::clamp(percent, 100, 300)) + frame;
+  return {whole.width(), whole.height()};
 }
 
 void QtDialog::SetToolTip(int id, std::string_view text) {

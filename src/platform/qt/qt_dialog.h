@@ -1,4 +1,5 @@
-// A dialog built from a DialogTemplate: fixed size, controls placed in dialog units of the
+// A dialog built from a DialogTemplate: fixed size unless the template lets the operator
+// resize it, controls placed in dialog units of the
 // dialog font, tab order as the template lists them. Every control event goes to the
 // DialogSink by control number; the sink works the controls through Controls.
 //
@@ -23,6 +24,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/qt/scaled_style.h"
 
 class QAbstractButton;
 class QPushButton;
@@ -59,6 +61,8 @@ class QtDialog final : public QDialog, public Controls {
   int GetListCount(int id) const override;
   void SetToolTip(int id, std::string_view text) override;
   void SetScale(int percent) override;
+  PixelSize ScreenRoom() const override;
+  PixelSize WindowSizeAt(int percent) const override;
   void SetDrawing(int id, const Drawing& drawing) override;
   void SetLamp(int id, Lamp lamp) override;
   void SetTitle(std::string_view title) override;
@@ -67,6 +71,7 @@ class QtDialog final : public QDialog, public Controls {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
 
  private:
@@ -82,13 +87,19 @@ class QtDialog final : public QDialog, public Controls {
   void RouteCheckable(int id, QAbstractButton* button);
   void OnStateChanged(int id);
   void ApplyDisplayFont();
+  QSize TemplateSize(int percent) const;
+  void SetTemplateSize();
+  void PlaceControls();
+  void KeepOnScreen();
   void NameForScreenReaders(const DialogTemplate& dialog, std::size_t index, QWidget* widget);
   template <typename T>
   T* Find(int id) const;
 
   const DialogTemplate template_;  // its controls are static data
   DialogSink& sink_;
-  int scale_ = 100;  // per cent of the template's size
+  int scale_ = 100;            // per cent of the template's size
+  ScaledStyle* scaled_style_;  // the check boxes', radio buttons' and sliders' style
+  int drawing_bottom_ = 0;     // dialog units: controls below it keep to a resized bottom edge
   std::map<int, Entry> controls_;
   std::vector<QWidget*> widgets_;  // template order
   std::vector<QWidget*> tab_order_;

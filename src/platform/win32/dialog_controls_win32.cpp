@@ -188,4 +188,19 @@ void DialogControlsWin32::EndDialog(int result) {
   ::EndDialog(dialog_, result);
 }
 
+PixelSize DialogControlsWin32::ScreenRoom() const {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(dialog_, MONITOR_DEFAULTTONEAREST), &info))
+    return {};
+  return {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+}
+
+PixelSize DialogControlsWin32::WindowSizeAt(int) const {
+  RECT rect{};
+  if (!GetWindowRect(dialog_, &rect))
+    return {};
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
 }  // namespace orvalin::win32

@@ -36,6 +36,10 @@ class DialogControlsWin32 final : public Controls {
   // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
   void SetScale(int) override {}
   void SetLamp(int id, Lamp lamp) override;
+  // The work area of the window's monitor.
+  PixelSize ScreenRoom() const override;
+  // The window as it is: SetScale leaves it so.
+  PixelSize WindowSizeAt(int percent) const override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;
