@@ -99,13 +99,23 @@ PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string&
                                           double height) {
   precise_.SetStationHeight(height);
   precise_height_ = height;
-  const PreciseStatus status = precise_.Open(mapper, path.empty() ? kDefaultEphemerisFile : path);
+  std::string file = path.empty() ? std::string(kDefaultEphemerisFile) : path;
+  PreciseStatus status = precise_.Open(mapper, file);
+  // A file set by hand that is not there leaves the default file to serve, when it does.
+  if (status == PreciseStatus::kNoFile && file != kDefaultEphemerisFile &&
+      precise_.Open(mapper, kDefaultEphemerisFile) == PreciseStatus::kReady) {
+    file = kDefaultEphemerisFile;
+    status = PreciseStatus::kReady;
+  }
   ready_text_.clear();
+  no_file_text_.clear();
   if (status == PreciseStatus::kReady) {
     const JplLayout& layout = precise_.Layout();
     ready_text_ = "Precise ephemeris: DE" + std::to_string(layout.number) + ", " +
                   std::to_string(YearOfJulianDate(layout.start_jd)) + "\u2013" +
-                  std::to_string(YearOfJulianDate(layout.end_jd));
+                  std::to_string(YearOfJulianDate(layout.end_jd)) + ", " + file;
+  } else if (status == PreciseStatus::kNoFile) {
+    no_file_text_ = "Precise ephemeris: no file at " + file + ", using the analytic theory";
   }
   return status;
 }
@@ -126,7 +136,7 @@ void DopplerTracker::OnTimer(int id) {
 
 MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
   const UtcFields utc = BreakDownUtc(from);
-  precise = settings_.PreciseEphemeris != 0 &&
+  precise = PreciseWanted(settings_) &&
             precise_.Check(utc.year, utc.month, utc.day, UtHours(utc)) == PreciseStatus::kReady;
   if (precise)
     return precise_;
@@ -138,7 +148,7 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   const double frequency = settings_.Frequency;
   const double latitude = settings_.Latitudine;
   const double longitude = settings_.Longitudine;
-  const bool precise_wanted = settings_.PreciseEphemeris != 0;
+  const bool precise_wanted = PreciseWanted(settings_);
   const DopplerMode mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
   const std::optional<GeoPosition> dx = LocatorCentre(settings_.DxGrid);
 
@@ -178,7 +188,10 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
     if (status_text_ != ready_text_)
       status_text_.assign(ready_text_);
   } else if (!notice.empty()) {
-    status_text_.assign(notice);
+    // Not found: where it was looked for.
+    const bool no_file = notice == PreciseFallbackText(PreciseStatus::kNoFile);
+    status_text_.assign(no_file && !no_file_text_.empty() ? std::string_view(no_file_text_)
+                                                          : notice);
   }
   ShiftInputs inputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0,
                      mode};

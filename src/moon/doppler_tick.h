@@ -25,9 +25,9 @@
 // Sync off. When the link comes back the window calls Rebase, so no step of before the
 // loss is sent; the radio's VFO stays where it was, and Resync RX puts it on the echo.
 //
-// The Moon comes from the analytic theory, or from the precise ephemeris while the
-// PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the
-// analytic theory stands in and the reason becomes the precise status. The DX station is
+// The Moon comes from the precise ephemeris whenever the open file serves the instant,
+// unless the operator turned the PreciseEphemeris setting off (PreciseWanted); otherwise
+// the analytic theory stands in and the reason becomes the precise status. The DX station is
 // computed with the same model, on the ellipsoid.
 //
 // Everything runs on the user-interface thread. Failed writes are ignored (SendCat):
@@ -86,12 +86,14 @@ class DopplerTracker {
 
   // Opens the ephemeris file (empty `path`: kDefaultEphemerisFile) for the precise Moon at
   // `height` metres above the ellipsoid; call after loading the settings and after the
-  // setup dialog. A file that cannot serve shows in PreciseStatusText at the next tick
-  // that wants the precise Moon.
+  // setup dialog. A `path` with no file behind it leaves kDefaultEphemerisFile to serve
+  // when that one does. A file that cannot serve shows in PreciseStatusText at the next
+  // tick that wants the precise Moon.
   PreciseStatus OpenPrecise(FileMapper& mapper, const std::string& path, double height);
 
-  // For the setup dialog: the latest reason the precise Moon could not serve, or which
-  // file serves it; empty while the setting is off.
+  // For the setup dialog: the latest reason the precise Moon could not serve (with the
+  // file looked for when there was none), or which file serves it; empty while the
+  // setting is off.
   const std::string& PreciseStatusText() const { return status_text_; }
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
@@ -145,7 +147,8 @@ class DopplerTracker {
   double precise_height_ = 0.0;  // as given to OpenPrecise
   // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.
   std::optional<ShiftInputs> inputs_;
-  std::string ready_text_;   // what the status says while the precise Moon serves
+  std::string ready_text_;    // what the status says while the precise Moon serves
+  std::string no_file_text_;  // and where the file was looked for, when there was none
   std::string status_text_;  // capacity kept for every text, so ticks do not allocate
   ModeShifts shifts_;        // of the latest tick
   Pointing pointing_;
