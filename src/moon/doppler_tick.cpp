@@ -235,6 +235,7 @@ void DopplerTracker::RebaseOn(const ModeShifts& shifts) {
   state_.AppliedTransmitDoppler = shifts.transmit_hz;
   state_.TransmitOwed = 0;
   state_.TransmitCarry = 0.0;
+  state_.CountFromSplit = false;
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {
@@ -253,11 +254,17 @@ void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
+  if (link_.LinkDown)
+    state_.CountFromSplit = false;
   if (!doppler_sync_on_ || link_.LinkDown) {
-    state_.AppliedDoppler = state_.CurrentDoppler;
-    state_.AppliedTransmitDoppler = state_.CurrentTransmitDoppler;
+    // Without Sync the count starts at the tick of the box, unless Split TX started it.
+    if (!state_.CountFromSplit) {
+      state_.AppliedDoppler = state_.CurrentDoppler;
+      state_.AppliedTransmitDoppler = state_.CurrentTransmitDoppler;
+    }
     return;
   }
+  state_.CountFromSplit = false;
   SyncStep({state_.CurrentDoppler, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
   SyncStep({state_.CurrentTransmitDoppler, state_.AppliedTransmitDoppler, state_.TransmitCarry,
             state_.TransmitOwed});

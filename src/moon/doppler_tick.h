@@ -20,6 +20,10 @@
 // resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
 // and go out with the first tick after it.
 //
+// Doppler Sync counts from the tick of its box; after Split TX, from the press, even when
+// the box is ticked later (DopplerState::CountFromSplit): its first steps then catch up the
+// drift since the press, which is what puts the echo on VFO A.
+//
 // While the link is down (LinkState::LinkDown: the port could not be opened, or the device
 // went away) no steps are sent and none are owed: the shift is followed as with Doppler
 // Sync off. When the link comes back the window calls Rebase, so no step of before the
