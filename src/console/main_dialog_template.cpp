@@ -32,7 +32,7 @@ constexpr std::array kControls = {
     ControlSpec{kReset, K::kPushButton, "Reset", 186, 147, 62, 22},
     ControlSpec{-1, K::kGroupBox, "Pro Moon", 109, 94, 145, 82},
     ControlSpec{kSetup, K::kPushButton, "Setup", 23, 94, 68, 29},
-    ControlSpec{-1, K::kPicture, "131", 17, 129, 83, 41},
+    ControlSpec{kTransceiver, K::kPicture, "131", 17, 129, 83, 41},
     ControlSpec{kSpeedSlider, K::kSlider, "Slider1", 166, 69, 81, 15},
     ControlSpec{-1, K::kGroupBox, "Mode", 144, 8, 103, 50},
     ControlSpec{kCw, K::kPushButton, "CW", 202, 17, 38, 14},

@@ -25,8 +25,10 @@ inline constexpr int kWsjt = 1025;
 inline constexpr int kDopplerSync = 1037;
 // The status line at the foot (console/status_line.h): the link, the clock, notices.
 inline constexpr int kStatusLine = 1100;
-// Added here: the Doppler figure's unit and what it is (own echo, band).
+// Added here: the Doppler figure's unit and what it is (mode, band).
 inline constexpr int kDopplerCaption = 1120;
+// The K3 picture, its display showing the working frequency (SetText).
+inline constexpr int kTransceiver = 1121;
 // The EME column, right of the original controls.
 inline constexpr int kDopplerMode = 1160;      // own echo, DX, constant on Moon
 inline constexpr int kDopplerModeText = 1161;  // which shift the Doppler figure is

@@ -34,6 +34,7 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       pacer_(port_, services.loop, link_),
+      vfo_a_poll_(port_, link_, pacer_, services.clock),
       split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
       cq_(port_, services.sound, services.files, services.messages, services.loop, app.settings),
       // A recording still playing when the own period ends is stopped, as Stop does.
@@ -98,7 +99,8 @@ void COrvalinDlg::StartUp() {
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
-  TitleText = MainTitle(app_.settings.Frequency);
+  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  TitleText = MainTitle(shown_working_.hz);
   controls_->SetTitle(TitleText);
   ShowWindowSettings();
   if (const std::optional<std::string> notice = DefaultStationNotice(app_.settings))
@@ -123,9 +125,36 @@ void COrvalinDlg::StartUp() {
 // built-in one: at start and after Setup.
 void COrvalinDlg::ShowWindowSettings() {
   controls_->SetScale(app_.settings.WindowScale);
-  controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
+  ShowWorkingFrequency();
   // Until Setup holds the station's own place; gone once it does.
   status_->SetStatus("station", DefaultStationNotice(app_.settings).value_or(""));
+}
+
+// The band in use wherever the window shows it, when the K3's report or Setup changed it:
+// after every tick, at start, after Setup and after a new Doppler mode.
+void COrvalinDlg::ShowWorkingFrequency() {
+  const WorkingFrequency working = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  if (BandSuffix(working.hz) != BandSuffix(shown_working_.hz)) {
+    controls_->SetTitle(Retitled(controls_->GetTitle(), shown_working_.hz, working.hz));
+    TitleText = MainTitle(working.hz);
+  }
+  shown_working_ = working;
+  std::string notice = WorkingFrequencyNotice(working);
+  if (notice != shown_notice_) {
+    status_->SetStatus("band", notice);
+    shown_notice_ = std::move(notice);
+  }
+  const DopplerMode mode = DopplerModeOf(app_.settings.DopplerMode).value_or(DopplerMode::kOwnEcho);
+  std::string caption = DopplerCaption(mode, app_.settings.DxGrid, working.hz);
+  if (caption != shown_caption_) {
+    controls_->SetText(md::kDopplerCaption, caption);
+    shown_caption_ = std::move(caption);
+  }
+  std::string picture = MegahertzText(working.hz);
+  if (picture != shown_picture_) {
+    controls_->SetText(md::kTransceiver, picture);
+    shown_picture_ = std::move(picture);
+  }
 }
 
 // About 3 ms (reading and checking DE405): at start and when the setup dialog closes,
@@ -262,8 +291,10 @@ void COrvalinDlg::OnTimer(int id) {
   }
   // "Trace CAT" acts at once, also while the setup dialog is open.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
+  vfo_a_poll_.OnTick(split_.Busy());
   if (tracker_)
     tracker_->OnTimer(id);
+  ShowWorkingFrequency();
 }
 
 // As at the start, the buttons that command the K3 wait until it answers again; the
@@ -301,8 +332,9 @@ void COrvalinDlg::OnSetup() {
   OpenPreciseEphemeris();
   ApplyRigctlPort();
   // The mode buttons' base title follows the band too: they keep the start title's call.
-  TitleText = MainTitle(app_.settings.Frequency);
-  controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  TitleText = MainTitle(shown_working_.hz);
+  controls_->SetTitle(SetupTitle(shown_working_.hz));
   ShowWindowSettings();
 }
 
@@ -353,6 +385,7 @@ void COrvalinDlg::OnDopplerMode() {
   app_.settings.DopplerMode = chosen;
   constexpr std::string_view kMode[] = {"DopplerMode"};
   app_.SaveSettings(kMode);
+  ShowWorkingFrequency();
 }
 
 void COrvalinDlg::OnDopplerSync() {

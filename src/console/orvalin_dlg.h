@@ -29,6 +29,8 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "radio/vfo_a_poll.h"
+#include "radio/working_frequency.h"
 #include "rigctl/rigctl_server.h"
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
@@ -76,6 +78,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void OpenPreciseEphemeris();
   void ApplyRigctlPort();
   void ShowWindowSettings();
+  void ShowWorkingFrequency();
 
   std::vector<EventRoute> EventTable();
   // The window's own handlers; the other events go straight to the part that owns them.
@@ -98,9 +101,16 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   CatTrace cat_trace_;
   TracingSerialPort port_;
   LinkState link_;
-  CatPacer pacer_;  // the buttons' and set-ups' commands, with the K3's time after switches
+  CatPacer pacer_;       // the buttons' and set-ups' commands, with the K3's time after switches
+  VfoAPoll vfo_a_poll_;  // keeps the K3's band known
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
+  // What the window shows of the working frequency: in the title, the caption beside the
+  // figure, the K3 picture and the status line.
+  WorkingFrequency shown_working_;
+  std::string shown_notice_;
+  std::string shown_caption_;
+  std::string shown_picture_;
   SplitResync split_;
   CqPlayer cq_;
   RepeatCq repeat_;

@@ -74,7 +74,7 @@ void PassChartDlg::Draw() {
   request.span_seconds = span.seconds;
   request.step_seconds = StepFor(span.seconds);
   request.dx = LocatorCentre(settings_.DxGrid);
-  request.frequency_hz = settings_.Frequency;
+  request.frequency_hz = tracker_.Working().hz;
   request.mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
   bool precise = false;
   MoonModel& model = tracker_.ChartModel(request.from, precise);

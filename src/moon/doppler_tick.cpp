@@ -144,8 +144,9 @@ MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
 }
 
 DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
-  // Read anew every tick: the setup dialog may have changed them.
-  const double frequency = settings_.Frequency;
+  // Read anew every tick: the setup dialog may have changed them, the K3 its band.
+  const WorkingFrequency working = Working();
+  const double frequency = working.hz;
   const double latitude = settings_.Latitudine;
   const double longitude = settings_.Longitudine;
   const bool precise_wanted = PreciseWanted(settings_);
@@ -193,8 +194,12 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
     status_text_.assign(no_file && !no_file_text_.empty() ? std::string_view(no_file_text_)
                                                           : notice);
   }
-  ShiftInputs inputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0,
-                     mode};
+  // Followed from the radio, the shift moves with VFO A within its band as the echo's
+  // would (under a hertz across an EME segment); only a new band re-bases.
+  const double band_or_frequency =
+      working.source == FrequencySource::kRadio ? working.band->low_hz : frequency;
+  ShiftInputs inputs{
+      band_or_frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0, mode};
   if (mode == DopplerMode::kDx && dx) {
     inputs.has_dx = true;
     inputs.dx_latitude = dx->latitude_deg;

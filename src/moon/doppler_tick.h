@@ -10,14 +10,16 @@
 // of DxGrid's square), whether both see it, and when that next changes (searched by the
 // minute over two days, only when the last answer has passed or its inputs changed).
 //
+// The frequency is the working frequency (radio/working_frequency.h): VFO A as the K3
+// reports it on a band from 6 m up, else Setup's.
+//
 // Doppler Sync follows the drift of the echo only. When what the shift is computed from
-// changes (the frequency or band, the station's position or height, the Moon model in
-// use), the shift jumps without the echo having moved: the tick then re-bases, counting
-// later steps from the new shift and dropping steps still owed and the carried fraction,
-// for the receive and the transmit accounts alike (so does a new mode, or in the DX mode a
-// new DX station),
-// whatever made the change (the setup dialog or any later source). While a split or
-// resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
+// changes (the band the K3 is on, Setup's frequency while it serves, the station's
+// position or height, the Moon model in use), the shift jumps without the echo having moved: the
+// tick then re-bases, counting later steps from the new shift and dropping steps still owed and the
+// carried fraction, for the receive and the transmit accounts alike (so does a new mode, or in the
+// DX mode a new DX station), whatever made the change (the setup dialog or any later source). While
+// a split or resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
 // and go out with the first tick after it.
 //
 // Doppler Sync counts from the tick of its box; after Split TX, from the press, even when
@@ -58,6 +60,7 @@
 #include "platform/mapped_file.h"
 #include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/working_frequency.h"
 #include "settings/settings.h"
 
 namespace orvalin {
@@ -71,8 +74,9 @@ inline constexpr int kMaxStepsPerTick = 249;
 
 class DopplerTracker {
  public:
-  // Reads the frequency, the station and PreciseEphemeris from `settings`, and whether
-  // Doppler Sync is on from `doppler_sync_on` (the main window's box), at every tick.
+  // Reads Setup's frequency, the station and PreciseEphemeris from `settings`, VFO A from
+  // `link`, and whether Doppler Sync is on from `doppler_sync_on` (the main window's box),
+  // at every tick.
   DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
                  const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
                  DopplerView& view, SerialPort& port);
@@ -102,6 +106,10 @@ class DopplerTracker {
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
+  // What the tick computes for now: VFO A as the K3 reported it, or Setup's frequency
+  // (radio/working_frequency.h).
+  WorkingFrequency Working() const { return WorkingFrequencyOf(link_.VfoAHz, settings_.Frequency); }
+
   // As Split TX does: the radio stays where it is and the shifts of the latest tick become
   // the start; steps owed and the carried fractions are dropped.
   void Rebase();
@@ -115,7 +123,7 @@ class DopplerTracker {
   // What the shift is computed from besides the time. Compared exactly: any change, even
   // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
   struct ShiftInputs {
-    double frequency = 0.0;
+    double frequency = 0.0;  // the band's lower edge while the radio's band is followed
     double latitude = 0.0;
     double longitude = 0.0;
     bool precise = false;  // the precise Moon served, not the analytic theory
@@ -153,8 +161,8 @@ class DopplerTracker {
   std::optional<ShiftInputs> inputs_;
   std::string ready_text_;    // what the status says while the precise Moon serves
   std::string no_file_text_;  // and where the file was looked for, when there was none
-  std::string status_text_;  // capacity kept for every text, so ticks do not allocate
-  ModeShifts shifts_;        // of the latest tick
+  std::string status_text_;   // capacity kept for every text, so ticks do not allocate
+  ModeShifts shifts_;         // of the latest tick
   Pointing pointing_;
   // The next mutual change is searched for again after this instant, or when what it was
   // searched for changes.

@@ -455,7 +455,8 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
       {"damaged", PreciseStatus::kDamagedFile,
        std::string(PreciseFallbackText(PreciseStatus::kDamagedFile))},
       // At instants after the file's end.
-      {"good", PreciseStatus::kReady, std::string(PreciseFallbackText(PreciseStatus::kOutsideFile))},
+      {"good", PreciseStatus::kReady,
+       std::string(PreciseFallbackText(PreciseStatus::kOutsideFile))},
   };
   FakeFileMapper mapper = PreciseFiles();
   for (const Case& c : cases) {
@@ -586,6 +587,9 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
        [&](DopplerTracker& t) { t.OpenPrecise(mapper, "good", 8000.0); }},
       {"own echo to the DX mode", 0, [&](DopplerTracker&) { settings.DopplerMode = 1; }},
       {"own echo to constant on Moon", 0, [&](DopplerTracker&) { settings.DopplerMode = 2; }},
+      {"the K3 reports 23 cm, Setup on 3 cm", 0,
+       [&](DopplerTracker&) { link.VfoAHz = 1296050000; }},
+      {"the K3 goes from 3 cm to 13 cm", 0, [&](DopplerTracker&) { link.VfoAHz = 2320100000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -597,6 +601,9 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.DxGrid = "QF56";
     doppler_sync_on = false;
     state = DopplerState{};
+    link.VfoAHz.reset();
+    if (std::string_view(c.name).find("from 3 cm") != std::string_view::npos)
+      link.VfoAHz = 10368100000;
     DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
@@ -630,6 +637,30 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     EXPECT_GE(std::labs(net), 3) << "the shift drifted in ten minutes";
     EXPECT_LE(std::fabs(net - (state.CurrentDoppler - start)), 1.0) << "and was followed";
   }
+}
+
+// Followed from the radio, the shift is computed at VFO A, which Doppler Sync's own steps
+// move: within the band that is no re-base (steps still owed stay owed), a new band is.
+TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
+  settings.Frequency = kBand23cm;
+  link.VfoAHz = 10368100000;
+  SetClock({2026, 12, 14, 12, 0, 0});
+  doppler_sync_on = true;
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_NEAR(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 12.0), 10368.1e6),
+              1e-6)
+      << "computed at VFO A, not at Setup's 23 cm";
+  state.StepsHeld = true;  // a resync under way: steps stay owed
+  state.DopplerOwed = 5;
+  link.VfoAHz = *link.VfoAHz + 5 + 100000;  // stepped, and tuned 100 kHz within the band
+  clock.AdvanceMs(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_GE(std::llabs(state.DopplerOwed), 4) << "kept: no re-base within the band";
+  link.VfoAHz = 1296050000;
+  clock.AdvanceMs(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_EQ(state.DopplerOwed, 0) << "re-based on the new band";
+  EXPECT_EQ(state.AppliedDoppler, state.CurrentDoppler);
 }
 
 // The precise Moon from the real file, seen through the whole tick.
