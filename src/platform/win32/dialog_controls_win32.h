@@ -11,9 +11,13 @@ namespace orvalin::win32 {
 class DialogControlsWin32 final : public Controls {
  public:
   explicit DialogControlsWin32(HWND dialog) : dialog_(dialog) {}
+  ~DialogControlsWin32() override;
+  DialogControlsWin32(const DialogControlsWin32&) = delete;
+  DialogControlsWin32& operator=(const DialogControlsWin32&) = delete;
 
   void Enable(int id, bool enabled) override;
   bool IsEnabled(int id) const override;
+  // On a picture (SS_BITMAP), the text is written on the picture's display.
   void SetText(int id, std::string_view text) override;
   std::string GetText(int id) const override;
   void SetCheck(int id, int state) override;
@@ -43,6 +47,7 @@ class DialogControlsWin32 final : public Controls {
 
   HWND dialog_;
   bool setting_text_ = false;
+  HBITMAP drawn_picture_ = nullptr;  // the picture with its text, ours to delete
 };
 
 }  // namespace orvalin::win32
