@@ -19,7 +19,7 @@ struct RunningDialog {
   DialogSink& sink;
   DialogRunnerWin32& runner;
   std::unique_ptr<DialogControlsWin32> controls;
-  std::vector<HFONT> display_fonts;
+  std::vector<HFONT> display_fonts{};
   HBITMAP picture = nullptr;
   bool destroyed = false;
 
