@@ -647,8 +647,7 @@ TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
   SetClock({2026, 12, 14, 12, 0, 0});
   doppler_sync_on = true;
   tracker.OnTimer(kDopplerTimerId);
-  EXPECT_NEAR(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 12.0), 10368.1e6),
-              1e-6)
+  EXPECT_NEAR(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 12.0), 10368.1e6), 1e-6)
       << "computed at VFO A, not at Setup's 23 cm";
   state.StepsHeld = true;  // a resync under way: steps stay owed
   state.DopplerOwed = 5;
