@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -179,6 +180,21 @@ TEST_F(MainDialogLayout, SizesOutsideTheRangeAreTakenAsItsEnds) {
   EXPECT_EQ(dialog.size(), normal);
   dialog.SetScale(1000);
   EXPECT_NEAR(dialog.width(), 3 * normal.width(), 1);
+}
+
+// The K3 picture's display shows the working frequency the window gives it, and nothing
+// else of the picture changes; a screen reader hears it after the picture's name.
+TEST_F(MainDialogLayout, TheK3PicturesDisplayShowsItsText) {
+  auto* picture = qobject_cast<QLabel*>(dialog.Control(1121));
+  ASSERT_NE(picture, nullptr);
+  const QImage blank = picture->pixmap().toImage();
+  dialog.SetText(1121, "10368.100");
+  const QImage shown = picture->pixmap().toImage();
+  EXPECT_EQ(shown.size(), blank.size());
+  EXPECT_NE(shown.copy(35, 11, 54, 14), blank.copy(35, 11, 54, 14)) << "written on the display";
+  EXPECT_EQ(shown.copy(90, 20, 34, 40), blank.copy(90, 20, 34, 40)) << "the knob as it was";
+  EXPECT_EQ(picture->accessibleName(), "K3 transceiver");
+  EXPECT_EQ(picture->accessibleDescription(), "10368.100");
 }
 
 TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {
