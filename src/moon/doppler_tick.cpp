@@ -126,7 +126,7 @@ void DopplerTracker::OnTimer(int id) {
     SendCat(port_, k3::kSpeedQuery);
 
   const ShiftInputs inputs = ComputeMoon();
-  if (inputs_ && *inputs_ != inputs)
+  if (inputs_ && inputs.ChangedFrom(*inputs_))
     RebaseOn(shifts_);
   inputs_ = inputs;
   ApplyShifts(shifts_);
@@ -194,18 +194,23 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
     status_text_.assign(no_file && !no_file_text_.empty() ? std::string_view(no_file_text_)
                                                           : notice);
   }
-  // Followed from the radio, the shift moves with VFO A within its band as the echo's
-  // would (under a hertz across an EME segment); only a new band re-bases.
-  const double band_or_frequency =
-      working.source == FrequencySource::kRadio ? working.band->low_hz : frequency;
-  ShiftInputs inputs{
-      band_or_frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0, mode};
+  ShiftInputs inputs{frequency, working.band, working.source == FrequencySource::kRadio, latitude,
+                     longitude, precise,      precise ? precise_height_ : 0.0,           mode};
   if (mode == DopplerMode::kDx && dx) {
     inputs.has_dx = true;
     inputs.dx_latitude = dx->latitude_deg;
     inputs.dx_longitude = dx->longitude_deg;
   }
   return inputs;
+}
+
+bool DopplerTracker::ShiftInputs::ChangedFrom(const ShiftInputs& before) const {
+  if (band != before.band || (!from_radio && frequency != before.frequency))
+    return true;
+  ShiftInputs same_frequency = *this;
+  same_frequency.frequency = before.frequency;
+  same_frequency.from_radio = before.from_radio;
+  return !(same_frequency == before);
 }
 
 void DopplerTracker::UpdatePointing(MoonModel& model, std::int64_t now, bool precise,

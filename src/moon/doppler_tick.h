@@ -120,10 +120,15 @@ class DopplerTracker {
   MoonModel& ChartModel(std::int64_t from, bool& precise);
 
  private:
-  // What the shift is computed from besides the time. Compared exactly: any change, even
-  // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
+  // What the shift is computed from besides the time. Compared exactly (ChangedFrom): any
+  // change, even a NaN that stays a NaN, re-bases, which at worst drops a fraction of a
+  // hertz; but VFO A moving within its band (Doppler Sync's own steps, tuning across a
+  // segment, the first report on Setup's band) moves the shift as the echo's would, by
+  // under a hertz, and does not.
   struct ShiftInputs {
-    double frequency = 0.0;  // the band's lower edge while the radio's band is followed
+    double frequency = 0.0;  // the working frequency
+    const AmateurBand* band = nullptr;
+    bool from_radio = false;  // VFO A as the K3 reported it
     double latitude = 0.0;
     double longitude = 0.0;
     bool precise = false;  // the precise Moon served, not the analytic theory
@@ -134,6 +139,7 @@ class DopplerTracker {
     double dx_latitude = 0.0;
     double dx_longitude = 0.0;
     bool operator==(const ShiftInputs&) const = default;
+    bool ChangedFrom(const ShiftInputs& before) const;
   };
 
   // Returns what this computation used; sets shifts_.
