@@ -1,39 +1,64 @@
 #include "console/doppler_caption.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+
+#include "moon/maidenhead.h"
+#include "radio/amateur_bands.h"
 
 namespace orvalin {
 
 namespace {
 
-struct Band {
-  double low_mhz;
-  double high_mhz;
-  const char* name;
+// What the figure is in each mode; "{dx}" stands for the DX station's locator. A mode
+// without a row is captioned with its unit and band alone.
+struct CaptionRow {
+  DopplerMode mode;
+  std::string_view what;
+  std::string_view without_dx;  // when the mode needs a DX locator and Setup has none
+};
+constexpr CaptionRow kCaptions[] = {
+    {DopplerMode::kOwnEcho, "own echo", "own echo"},
+    {DopplerMode::kDx, "DX {dx}'s signal", "DX signal"},
+    {DopplerMode::kConstantOnMoon, "receive on the Moon's frequency",
+     "receive on the Moon's frequency"},
 };
 
-// The amateur bands an EME station works (IARU band edges, widest of the three regions),
-// so that the caption stays as short as the band's name.
-constexpr Band kBands[] = {
-    {50.0, 54.0, "6 m"},        {144.0, 148.0, "2 m"},        {219.0, 225.0, "1.25 m"},
-    {420.0, 450.0, "70 cm"},    {902.0, 928.0, "33 cm"},      {1240.0, 1300.0, "23 cm"},
-    {2300.0, 2450.0, "13 cm"},  {3300.0, 3500.0, "9 cm"},     {5650.0, 5925.0, "6 cm"},
-    {10000.0, 10500.0, "3 cm"}, {24000.0, 24250.0, "1.2 cm"}, {47000.0, 47200.0, "6 mm"},
-};
+// As operators write a locator: field upper-case, subsquare lower-case ("FN20xr").
+std::string Written(std::string_view grid) {
+  std::string out;
+  for (const char c : grid) {
+    if (c == ' ')
+      continue;
+    const auto u = static_cast<unsigned char>(c);
+    out += static_cast<char>(out.size() < 2 ? std::toupper(u) : std::tolower(u));
+  }
+  return out;
+}
+
+std::string BandText(double frequency) {
+  if (const AmateurBand* band = BandOf(frequency))
+    return std::string(band->name);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f MHz", std::round(frequency / 1e6));
+  return text;
+}
 
 }  // namespace
 
-std::string DopplerCaption(double frequency) {
-  const std::string head = "Hz, own echo, ";
-  const double mhz = frequency / 1e6;
-  for (const Band& band : kBands) {
-    if (mhz >= band.low_mhz && mhz <= band.high_mhz)
-      return head + band.name;
+std::string DopplerCaption(DopplerMode mode, std::string_view dx_grid, double frequency) {
+  std::string what;
+  for (const CaptionRow& row : kCaptions) {
+    if (row.mode != mode)
+      continue;
+    const bool has_dx = LocatorCentre(dx_grid).has_value();
+    what = std::string(has_dx ? row.what : row.without_dx);
+    if (const auto at = what.find("{dx}"); at != std::string::npos)
+      what.replace(at, 4, Written(dx_grid));
+    what += ", ";
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.0f MHz", std::round(mhz));
-  return head + text;
+  return "Hz, " + what + BandText(frequency);
 }
 
 }  // namespace orvalin

@@ -9,7 +9,9 @@ namespace {
 using K = ControlKind;
 
 // The widest texts the two big displays must show: a speed as the K3 reports it, and a
-// Doppler shift formatted "%4.0f" (23 cm shifts stay within four digits).
+// Doppler shift formatted "%4.0f": the own echo's at 10 GHz runs to about 25 kHz. Each
+// display's font is the largest its own box holds, so the figure, in a box twice as tall
+// as the speed's, is read from the dish controls.
 constexpr ControlSpec Display(int id, std::string_view caption, int x, int y, int width, int height,
                               std::string_view widest) {
   return ControlSpec{id,    K::kSunkenStatic, caption, x, y, width, height, false, false, true,
@@ -23,24 +25,24 @@ constexpr std::array kControls = {
     ControlSpec{kCwMessage4, K::kPushButton, "CW M4", 76, 41, 50, 14},
     ControlSpec{-1, K::kGroupBox, "Messages", 13, 10, 117, 77},
     ControlSpec{kStop, K::kPushButton, "Stop", 76, 63, 50, 14},
-    Display(kSpeedDisplay, "", 142, 71, 22, 14, "050"),
-    ControlSpec{-1, K::kGroupBox, "CW Speed WPM", 134, 61, 120, 33},
-    Display(kDopplerDisplay, "Static", 149, 102, 32, 15, "-9999"),
-    ControlSpec{-1, K::kStaticText, "Doppler", 117, 106, 26, 8},
-    ControlSpec{kSplitTx, K::kPushButton, "Split TX", 186, 121, 62, 22},
-    ControlSpec{kSplitRx, K::kPushButton, "Split RX", 116, 121, 62, 22},
-    ControlSpec{kReset, K::kPushButton, "Reset", 186, 147, 62, 22},
-    ControlSpec{-1, K::kGroupBox, "Pro Moon", 109, 94, 145, 82},
+    Display(kSpeedDisplay, "", 142, 69, 22, 13, "050"),
+    ControlSpec{-1, K::kGroupBox, "CW Speed WPM", 134, 61, 120, 25},
+    Display(kDopplerDisplay, "Static", 141, 97, 108, 29, "-25363"),
+    ControlSpec{-1, K::kStaticText, "Doppler", 114, 107, 26, 8},
+    ControlSpec{kSplitTx, K::kPushButton, "Split TX", 160, 147, 44, 14},
+    ControlSpec{kSplitRx, K::kPushButton, "Split RX", 114, 147, 44, 14},
+    ControlSpec{kReset, K::kPushButton, "Reset", 206, 147, 44, 14},
+    ControlSpec{-1, K::kGroupBox, "Pro Moon", 109, 88, 145, 92},
     ControlSpec{kSetup, K::kPushButton, "Setup", 23, 94, 68, 29},
-    ControlSpec{-1, K::kPicture, "131", 17, 129, 83, 41},
-    ControlSpec{kSpeedSlider, K::kSlider, "Slider1", 166, 69, 81, 15},
+    ControlSpec{kTransceiver, K::kPicture, "131", 17, 129, 83, 41},
+    ControlSpec{kSpeedSlider, K::kSlider, "Slider1", 166, 68, 81, 15},
     ControlSpec{-1, K::kGroupBox, "Mode", 144, 8, 103, 50},
     ControlSpec{kCw, K::kPushButton, "CW", 202, 17, 38, 14},
     ControlSpec{kSsb, K::kPushButton, "SSB", 152, 18, 38, 14},
     ControlSpec{kWsjt, K::kPushButton, "WSJT", 175, 37, 38, 14},
-    ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 116, 148, 62, 22},
+    ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 114, 164, 44, 14},
     ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
-    ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 184, 102, 63, 10},
+    ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 162, 166, 86, 10},
     // The EME column: the Doppler strategy and where the Moon is for both stations.
     ControlSpec{-1, K::kGroupBox, "EME", 262, 8, 130, 168},
     ControlSpec{-1, K::kStaticText, "Doppler:", 268, 21, 30, 8},
@@ -59,8 +61,9 @@ constexpr std::array kControls = {
     ControlSpec{kPathLoss, K::kStaticText, "", 292, 112, 96, 8},
     ControlSpec{kPassChart, K::kPushButton, "Pass Chart", 268, 126, 62, 16},
     ControlSpec{kRepeatCq, K::kAutoCheckBox, "Repeat CQ each period", 268, 150, 110, 10},
-    // Beside the figure: the strip under Doppler Sync, above Split TX.
-    ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 184, 112, 68, 8},
+    // Under the figure, two lines: the longest caption ("Hz, receive on the Moon's
+    // frequency, 1.25 m") wraps once.
+    ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 114, 127, 136, 18},
     // Across the window under the controls, one line: lit red while anyone keys the
     // transmitter, amber while Repeat CQ waits for its period. Read as "TX" and its text.
     ControlSpec{-1, K::kStaticText, "TX", 13, 181, 24, 8},

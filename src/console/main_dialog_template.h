@@ -27,8 +27,10 @@ inline constexpr int kDopplerSync = 1037;
 inline constexpr int kStatusLine = 1100;
 // The transmit lamp above it (console/transmit_lamp.h): who keys, or when Repeat CQ calls.
 inline constexpr int kTransmitLamp = 1101;
-// Added here: the Doppler figure's unit and what it is (own echo, band).
+// Added here: the Doppler figure's unit and what it is (mode, band).
 inline constexpr int kDopplerCaption = 1120;
+// The K3 picture, its display showing the working frequency (SetText).
+inline constexpr int kTransceiver = 1121;
 // The EME column, right of the original controls.
 inline constexpr int kDopplerMode = 1160;      // the Doppler modes, as stored (eme_doppler.h)
 inline constexpr int kDopplerModeText = 1161;  // which shift the Doppler figure is

@@ -41,6 +41,7 @@ COrvalinDlg::COrvalinDlg(COrvalinApp& app, const OrvalinPlatform& services, Time
       cat_trace_(services.clock),
       port_(services.port, cat_trace_),
       pacer_(port_, services.loop, link_),
+      vfo_a_poll_(port_, link_, pacer_, services.clock),
       split_(doppler_, link_, pacer_, services.loop, services.clock, cat_trace_),
       // A recording still playing when the own period ends is stopped, as Stop does.
       repeat_(services.loop, services.clock, app.settings,
@@ -96,8 +97,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
                     });
   }
   tracker_->Start();
-  lamp_timer_ = services_.loop.CreateTimer([this] { ShowKeying(); });
-  lamp_timer_->Start(kDopplerTickPeriod);
+  window_timer_ = services_.loop.CreateTimer([this] { OnWindowTimer(); });
+  window_timer_->Start(kDopplerTickPeriod);
   // A second copy of the program does not get the file; it runs on without it.
   if (services_.trace.Open(kTraceFileName))
     cat_trace_.Start(services_.trace);
@@ -115,7 +116,8 @@ void COrvalinDlg::StartUp() {
   // Before the port opens: the first poll shows.
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
   OpenPreciseEphemeris();
-  TitleText = MainTitle(app_.settings.Frequency);
+  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  TitleText = MainTitle(shown_working_.hz);
   controls_->SetTitle(TitleText);
   ShowWindowSettings();
   if (const std::optional<std::string> notice = DefaultStationNotice(app_.settings))
@@ -141,9 +143,36 @@ void COrvalinDlg::StartUp() {
 void COrvalinDlg::ShowWindowSettings() {
   // A size stored on a larger screen is drawn as large as this one has room for.
   controls_->SetScale(FittingWindowScale(app_.settings.WindowScale, *controls_));
-  controls_->SetText(md::kDopplerCaption, DopplerCaption(app_.settings.Frequency));
+  ShowWorkingFrequency();
   // Until Setup holds the station's own place; gone once it does.
   status_->SetStatus("station", DefaultStationNotice(app_.settings).value_or(""));
+}
+
+// The band in use wherever the window shows it, when the K3's report or Setup changed it:
+// after every tick, at start, after Setup and after a new Doppler mode.
+void COrvalinDlg::ShowWorkingFrequency() {
+  const WorkingFrequency working = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  if (BandSuffix(working.hz) != BandSuffix(shown_working_.hz)) {
+    controls_->SetTitle(Retitled(controls_->GetTitle(), shown_working_.hz, working.hz));
+    TitleText = MainTitle(working.hz);
+  }
+  shown_working_ = working;
+  std::string notice = WorkingFrequencyNotice(working);
+  if (notice != shown_notice_) {
+    status_->SetStatus("band", notice);
+    shown_notice_ = std::move(notice);
+  }
+  const DopplerMode mode = DopplerModeOf(app_.settings.DopplerMode).value_or(DopplerMode::kOwnEcho);
+  std::string caption = DopplerCaption(mode, app_.settings.DxGrid, working.hz);
+  if (caption != shown_caption_) {
+    controls_->SetText(md::kDopplerCaption, caption);
+    shown_caption_ = std::move(caption);
+  }
+  std::string picture = MegahertzText(working.hz);
+  if (picture != shown_picture_) {
+    controls_->SetText(md::kTransceiver, picture);
+    shown_picture_ = std::move(picture);
+  }
 }
 
 // About 3 ms (reading and checking DE405): at start and when the setup dialog closes,
@@ -218,7 +247,7 @@ void COrvalinDlg::OnDestroy() {
   if (destroyed_)
     return;
   destroyed_ = true;
-  lamp_timer_.reset();
+  window_timer_.reset();
   // No further call; a CQ still playing is stopped while the port can still unkey the
   // transmitter.
   repeat_.Stop();
@@ -253,6 +282,14 @@ void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
   orvalin::OnCatReceived(chunk, link_, *view_, pacer_, split_);
   if (rigctl_)
     rigctl_->OnRadioReport();
+}
+
+// The window's own half second: VFO A asked for when its report is old, the band in use
+// shown wherever the window shows it, Repeat CQ's countdown on the lamp.
+void COrvalinDlg::OnWindowTimer() {
+  vfo_a_poll_.OnTick(split_.Busy());
+  ShowWorkingFrequency();
+  ShowKeying();
 }
 
 // As at the start, the buttons that command the K3 wait until it answers again; the
@@ -306,8 +343,9 @@ void COrvalinDlg::OnSetup() {
   OpenPreciseEphemeris();
   ApplyRigctlPort();
   // The mode buttons' base title follows the band too: they keep the start title's call.
-  TitleText = MainTitle(app_.settings.Frequency);
-  controls_->SetTitle(SetupTitle(app_.settings.Frequency));
+  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  TitleText = MainTitle(shown_working_.hz);
+  controls_->SetTitle(SetupTitle(shown_working_.hz));
   ShowWindowSettings();
 }
 
@@ -369,6 +407,7 @@ void COrvalinDlg::OnDopplerMode() {
   app_.settings.DopplerMode = chosen;
   constexpr std::string_view kMode[] = {"DopplerMode"};
   app_.SaveSettings(kMode);
+  ShowWorkingFrequency();
   ShowDopplerModeHelp();
 }
 

@@ -33,6 +33,8 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "radio/tracing_serial_port.h"
+#include "radio/vfo_a_poll.h"
+#include "radio/working_frequency.h"
 #include "rigctl/rigctl_server.h"
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
@@ -79,6 +81,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   void OpenPreciseEphemeris();
   void ApplyRigctlPort();
   void ShowWindowSettings();
+  void ShowWorkingFrequency();
 
   std::vector<EventRoute> EventTable();
   // The window's own handlers; the other events go straight to the part that owns them.
@@ -95,6 +98,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // The lamp, and Stop usable while anything can be stopped: after every change of keying
   // and each tick (Repeat CQ's countdown).
   void ShowKeying();
+  void OnWindowTimer();
   // A set-up button while the radio transmits: says so on the status line; true when
   // `action` must not run.
   bool RefusedWhileKeyed(std::string_view button);
@@ -117,9 +121,16 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   CatTrace cat_trace_;
   TracingSerialPort port_;
   LinkState link_;
-  CatPacer pacer_;  // the buttons' and set-ups' commands, with the K3's time after switches
+  CatPacer pacer_;       // the buttons' and set-ups' commands, with the K3's time after switches
+  VfoAPoll vfo_a_poll_;  // keeps the K3's band known
   DopplerState doppler_;
   std::string TitleText;  // base title; the mode buttons append their mode
+  // What the window shows of the working frequency: in the title, the caption beside the
+  // figure, the K3 picture and the status line.
+  WorkingFrequency shown_working_;
+  std::string shown_notice_;
+  std::string shown_caption_;
+  std::string shown_picture_;
   SplitResync split_;
   RepeatCq repeat_;
   bool repeat_cq_on_ = false;           // the Repeat CQ box
@@ -130,8 +141,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   // usable when this or StopHasWork says so.
   bool stop_by_mode_ = false;
   LampLook lamp_shown_{"off", Lamp::kOff};  // the template's own
-  // Moves Repeat CQ's countdown on the lamp on; every other change of keying is told.
-  std::unique_ptr<Timer> lamp_timer_;
+  // OnWindowTimer's, every half second.
+  std::unique_ptr<Timer> window_timer_;
   PassChartDlg* chart_ = nullptr;           // while the pass chart is open
   std::optional<ModeCommands> modes_;
   // The mutual-window search and the pass chart, off this thread; joined after the tracker.

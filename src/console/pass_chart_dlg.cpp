@@ -94,7 +94,7 @@ void PassChartDlg::Draw() {
   request.span_seconds = span.seconds;
   request.step_seconds = StepFor(span.seconds);
   request.dx = LocatorCentre(settings_.DxGrid);
-  request.frequency_hz = settings_.Frequency;
+  request.frequency_hz = tracker_.Working().hz;
   request.mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
   request.me = StationPlace{settings_.Latitudine, settings_.Longitudine, 0.0};
   tracker_.RequestChart(request, [alive = std::weak_ptr<PassChartDlg*>(alive_),

@@ -169,8 +169,7 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kFailuresText, std::to_string(time_sync.NTPFailures));
   controls.SetText(setup::kServerText, time_sync.NTPServer);
 
-  controls.SetCheck(setup::kPreciseCheck,
-                    app_.settings.PreciseEphemeris != 0 ? kChecked : kUnchecked);
+  controls.SetCheck(setup::kPreciseCheck, PreciseWanted(app_.settings) ? kChecked : kUnchecked);
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
 
@@ -390,7 +389,8 @@ void CSetUpDlg::OnOK() {
   settings.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
   settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
   // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
-  settings.PreciseEphemeris = controls.GetCheck(setup::kPreciseCheck) == kChecked ? 1 : 0;
+  settings.PreciseEphemeris =
+      controls.GetCheck(setup::kPreciseCheck) == kChecked ? kPreciseOn : kPreciseOff;
   settings.RigctlPort = controls.GetCheck(setup::kRigctlCheck) == kChecked
                             ? RigctlPortFromText(controls.GetText(setup::kRigctlPortEdit))
                             : 0;

@@ -1,15 +1,14 @@
 #include "console/window_title.h"
 
+#include <utility>
+
+#include "radio/amateur_bands.h"
+
 namespace orvalin {
 
 std::string BandSuffix(double frequency) {
-  // The band is read off the frequency by exact comparison: the setup dialog stores
-  // exactly these two values for 23 cm and 70 cm.
-  if (frequency == 1296000000.0)
-    return "   23 cm";
-  if (frequency == 432000000.0)
-    return "   70 cm";
-  return {};
+  const AmateurBand* band = BandOf(frequency);
+  return band ? "   " + std::string(band->name) : std::string();
 }
 
 std::string MainTitle(double frequency) {
@@ -18,6 +17,16 @@ std::string MainTitle(double frequency) {
 
 std::string SetupTitle(double frequency) {
   return std::string(kSetupTitle) + BandSuffix(frequency);
+}
+
+std::string Retitled(std::string_view shown, double from, double to) {
+  // The start title's call makes the two heads tell apart.
+  for (const auto& [old_head, new_head] :
+       {std::pair{MainTitle(from), MainTitle(to)}, std::pair{SetupTitle(from), SetupTitle(to)}}) {
+    if (shown.starts_with(old_head))
+      return new_head + std::string(shown.substr(old_head.size()));
+  }
+  return std::string(shown);
 }
 
 }  // namespace orvalin

@@ -19,6 +19,11 @@ struct DopplerState {
   // A split or resync is setting VFO A and reading it back: Doppler Sync keeps its steps
   // owed meanwhile, so that the read-back sees the set alone and no step is overwritten.
   bool StepsHeld = false;
+  // Split TX started Doppler Sync's count while the box may still be unticked: until it is
+  // ticked, AppliedDoppler stays at the shift of the press, so that Sync's first steps
+  // catch up the drift since then and the echo lands on VFO A. The first tick with Sync on
+  // ends it, and so does any other re-base (a band change, the link's return).
+  bool CountFromSplit = false;
 
   // The transmitter's correction, non-zero only in the constant-on-Moon and full-Doppler-to-DX
   // modes, and Doppler
@@ -38,6 +43,7 @@ struct DopplerState {
     AppliedDoppler = shift_hz;
     DopplerOwed = 0;
     DopplerCarry = 0.0;
+    CountFromSplit = false;
   }
   void RebaseTransmit(double shift_hz) {
     AppliedTransmitDoppler = shift_hz;

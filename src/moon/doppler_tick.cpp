@@ -106,18 +106,29 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
 
 PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string& path,
                                           double height) {
-  worker_.Submit(AstronomyWorker::Kind::kOpen, [&mapper, path, height](AstronomyModels& models) {
-    models.OpenPrecise(mapper, path, height);
-  });
   precise_.SetStationHeight(height);
   precise_height_ = height;
-  const PreciseStatus status = precise_.Open(mapper, path.empty() ? kDefaultEphemerisFile : path);
+  std::string file = path.empty() ? std::string(kDefaultEphemerisFile) : path;
+  PreciseStatus status = precise_.Open(mapper, file);
+  // A file set by hand that is not there leaves the default file to serve, when it does.
+  if (status == PreciseStatus::kNoFile && file != kDefaultEphemerisFile &&
+      precise_.Open(mapper, kDefaultEphemerisFile) == PreciseStatus::kReady) {
+    file = kDefaultEphemerisFile;
+    status = PreciseStatus::kReady;
+  }
+  // The worker's models serve from the same file as the tick's.
+  worker_.Submit(AstronomyWorker::Kind::kOpen, [&mapper, file, height](AstronomyModels& models) {
+    models.OpenPrecise(mapper, file, height);
+  });
   ready_text_.clear();
+  no_file_text_.clear();
   if (status == PreciseStatus::kReady) {
     const JplLayout& layout = precise_.Layout();
     ready_text_ = "Precise ephemeris: DE" + std::to_string(layout.number) + ", " +
                   std::to_string(YearOfJulianDate(layout.start_jd)) + "\u2013" +
-                  std::to_string(YearOfJulianDate(layout.end_jd));
+                  std::to_string(YearOfJulianDate(layout.end_jd)) + ", " + file;
+  } else if (status == PreciseStatus::kNoFile) {
+    no_file_text_ = "Precise ephemeris: no file at " + file + ", using the analytic theory";
   }
   return status;
 }
@@ -136,7 +147,7 @@ void DopplerTracker::OnTimer() {
     SendCat(port_, k3::kSpeedQuery);
 
   const ShiftInputs inputs = ComputeMoon();
-  if (inputs_ && *inputs_ != inputs)
+  if (inputs_ && inputs.ChangedFrom(*inputs_))
     RebaseOn(shifts_);
   inputs_ = inputs;
   ApplyShifts(shifts_);
@@ -145,7 +156,7 @@ void DopplerTracker::OnTimer() {
 }
 
 void DopplerTracker::RequestChart(PassChartRequest request, ChartDone done) {
-  const bool precise_wanted = settings_.PreciseEphemeris != 0;
+  const bool precise_wanted = PreciseWanted(settings_);
   worker_.Submit(AstronomyWorker::Kind::kChart,
                  [&loop = loop_, alive = std::weak_ptr<DopplerTracker*>(alive_), request,
                   precise_wanted, done = std::move(done)](AstronomyModels& models) mutable {
@@ -161,11 +172,12 @@ void DopplerTracker::RequestChart(PassChartRequest request, ChartDone done) {
 }
 
 DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
-  // Read anew every tick: the setup dialog may have changed them.
-  const double frequency = settings_.Frequency;
+  // Read anew every tick: the setup dialog may have changed them, the K3 its band.
+  const WorkingFrequency working = Working();
+  const double frequency = working.hz;
   const double latitude = settings_.Latitudine;
   const double longitude = settings_.Longitudine;
-  const bool precise_wanted = settings_.PreciseEphemeris != 0;
+  const bool precise_wanted = PreciseWanted(settings_);
   const DopplerMode mode = DopplerModeOf(settings_.DopplerMode).value_or(DopplerMode::kOwnEcho);
   const std::optional<GeoPosition> dx = LocatorCentre(settings_.DxGrid);
 
@@ -207,16 +219,28 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
     if (status_text_ != ready_text_)
       status_text_.assign(ready_text_);
   } else if (!notice.empty()) {
-    status_text_.assign(notice);
+    // Not found: where it was looked for.
+    const bool no_file = notice == PreciseFallbackText(PreciseStatus::kNoFile);
+    status_text_.assign(no_file && !no_file_text_.empty() ? std::string_view(no_file_text_)
+                                                          : notice);
   }
-  ShiftInputs inputs{frequency, latitude, longitude, precise, precise ? precise_height_ : 0.0,
-                     mode};
+  ShiftInputs inputs{frequency, working.band, working.source == FrequencySource::kRadio, latitude,
+                     longitude, precise,      precise ? precise_height_ : 0.0,           mode};
   if (NeedsDxStation(mode) && dx) {
     inputs.has_dx = true;
     inputs.dx_latitude = dx->latitude_deg;
     inputs.dx_longitude = dx->longitude_deg;
   }
   return inputs;
+}
+
+bool DopplerTracker::ShiftInputs::ChangedFrom(const ShiftInputs& before) const {
+  if (band != before.band || (!from_radio && frequency != before.frequency))
+    return true;
+  ShiftInputs same_frequency = *this;
+  same_frequency.frequency = before.frequency;
+  same_frequency.from_radio = before.from_radio;
+  return !(same_frequency == before);
 }
 
 void DopplerTracker::UpdatePointing(std::int64_t now, bool precise, const StationPlace& me,
@@ -291,11 +315,17 @@ void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
+  if (link_.LinkDown)
+    state_.CountFromSplit = false;
   if (!doppler_sync_on_ || link_.LinkDown) {
-    state_.AppliedDoppler = state_.CurrentDoppler;
-    state_.AppliedTransmitDoppler = state_.CurrentTransmitDoppler;
+    // Without Sync the count starts at the tick of the box, unless Split TX started it.
+    if (!state_.CountFromSplit) {
+      state_.AppliedDoppler = state_.CurrentDoppler;
+      state_.AppliedTransmitDoppler = state_.CurrentTransmitDoppler;
+    }
     return;
   }
+  state_.CountFromSplit = false;
   SyncStep({state_.CurrentDoppler, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
   SyncStep({state_.CurrentTransmitDoppler, state_.AppliedTransmitDoppler, state_.TransmitCarry,
             state_.TransmitOwed});

@@ -13,24 +13,30 @@
 // minute over two days, only when the last answer has passed or its inputs changed, on the
 // astronomy worker: the panel keeps the last answer until the new one comes back).
 //
+// The frequency is the working frequency (radio/working_frequency.h): VFO A as the K3
+// reports it on a band from 6 m up, else Setup's.
+//
 // Doppler Sync follows the drift of the echo only. When what the shift is computed from
-// changes (the frequency or band, the station's position or height, the Moon model in
-// use), the shift jumps without the echo having moved: the tick then re-bases, counting
-// later steps from the new shift and dropping steps still owed and the carried fraction,
-// for the receive and the transmit accounts alike (so does a new mode, or in the DX mode a
-// new DX station),
-// whatever made the change (the setup dialog or any later source). While a split or
-// resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
+// changes (the band the K3 is on, Setup's frequency while it serves, the station's
+// position or height, the Moon model in use), the shift jumps without the echo having moved: the
+// tick then re-bases, counting later steps from the new shift and dropping steps still owed and the
+// carried fraction, for the receive and the transmit accounts alike (so does a new mode, or in the
+// DX mode a new DX station), whatever made the change (the setup dialog or any later source). While
+// a split or resync sets VFO A and reads it back (DopplerState::StepsHeld), the steps due stay owed
 // and go out with the first tick after it.
+//
+// Doppler Sync counts from the tick of its box; after Split TX, from the press, even when
+// the box is ticked later (DopplerState::CountFromSplit): its first steps then catch up the
+// drift since the press, which is what puts the echo on VFO A.
 //
 // While the link is down (LinkState::LinkDown: the port could not be opened, or the device
 // went away) no steps are sent and none are owed: the shift is followed as with Doppler
 // Sync off. When the link comes back the window calls Rebase, so no step of before the
 // loss is sent; the radio's VFO stays where it was, and Resync RX puts it on the echo.
 //
-// The Moon comes from the analytic theory, or from the precise ephemeris while the
-// PreciseEphemeris setting asks for it and the open file serves the instant; otherwise the
-// analytic theory stands in and the reason becomes the precise status. The DX station is
+// The Moon comes from the precise ephemeris whenever the open file serves the instant,
+// unless the operator turned the PreciseEphemeris setting off (PreciseWanted); otherwise
+// the analytic theory stands in and the reason becomes the precise status. The DX station is
 // computed with the same model, on the ellipsoid.
 //
 // Everything runs on the user-interface thread, except the jobs handed to the astronomy
@@ -63,6 +69,7 @@
 #include "platform/mapped_file.h"
 #include "platform/serial_port.h"
 #include "radio/cat_dispatcher.h"
+#include "radio/working_frequency.h"
 #include "settings/settings.h"
 
 namespace orvalin {
@@ -75,9 +82,10 @@ inline constexpr int kMaxStepsPerTick = 249;
 
 class DopplerTracker {
  public:
-  // Reads the frequency, the station and PreciseEphemeris from `settings`, and whether
-  // Doppler Sync is on from `doppler_sync_on` (the main window's box), at every tick.
-  // `worker` must outlive the tracker's jobs (stop it after the tracker is gone).
+  // Reads Setup's frequency, the station and PreciseEphemeris from `settings`, VFO A from
+  // `link`, and whether Doppler Sync is on from `doppler_sync_on` (the main window's box),
+  // at every tick. `worker` must outlive the tracker's jobs (stop it after the tracker is
+  // gone).
   DopplerTracker(DopplerState& state, LinkState& link, const Settings& settings,
                  const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
                  DopplerView& view, SerialPort& port, AstronomyWorker& worker);
@@ -100,15 +108,21 @@ class DopplerTracker {
   // Opens the ephemeris file (empty `path`: kDefaultEphemerisFile) for the precise Moon at
   // `height` metres above the ellipsoid, for the tick and (through a job) for the worker;
   // call after loading the settings and after the setup dialog. `mapper` must outlive the
-  // worker's jobs. A file that cannot serve shows in PreciseStatusText at the next tick
-  // that wants the precise Moon.
+  // worker's jobs. A `path` with no file behind it leaves kDefaultEphemerisFile to serve
+  // when that one does. A file that cannot serve shows in PreciseStatusText at the next
+  // tick that wants the precise Moon.
   PreciseStatus OpenPrecise(FileMapper& mapper, const std::string& path, double height);
 
-  // For the setup dialog: the latest reason the precise Moon could not serve, or which
-  // file serves it; empty while the setting is off.
+  // For the setup dialog: the latest reason the precise Moon could not serve (with the
+  // file looked for when there was none), or which file serves it; empty while the
+  // setting is off.
   const std::string& PreciseStatusText() const { return status_text_; }
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
+
+  // What the tick computes for now: VFO A as the K3 reported it, or Setup's frequency
+  // (radio/working_frequency.h).
+  WorkingFrequency Working() const { return WorkingFrequencyOf(link_.VfoAHz, settings_.Frequency); }
 
   // Doppler Sync starts afresh from the latest tick's shifts (DopplerState's re-base).
   void Rebase();
@@ -121,10 +135,15 @@ class DopplerTracker {
   void RequestChart(PassChartRequest request, ChartDone done);
 
  private:
-  // What the shift is computed from besides the time. Compared exactly: any change, even
-  // a NaN that stays a NaN, re-bases, which at worst drops a fraction of a hertz.
+  // What the shift is computed from besides the time. Compared exactly (ChangedFrom): any
+  // change, even a NaN that stays a NaN, re-bases, which at worst drops a fraction of a
+  // hertz; but VFO A moving within its band (Doppler Sync's own steps, tuning across a
+  // segment, the first report on Setup's band) moves the shift as the echo's would, by
+  // under a hertz, and does not.
   struct ShiftInputs {
-    double frequency = 0.0;
+    double frequency = 0.0;  // the working frequency
+    const AmateurBand* band = nullptr;
+    bool from_radio = false;  // VFO A as the K3 reported it
     double latitude = 0.0;
     double longitude = 0.0;
     bool precise = false;  // the precise Moon served, not the analytic theory
@@ -135,6 +154,7 @@ class DopplerTracker {
     double dx_latitude = 0.0;
     double dx_longitude = 0.0;
     bool operator==(const ShiftInputs&) const = default;
+    bool ChangedFrom(const ShiftInputs& before) const;
   };
 
   // Returns what this computation used; sets shifts_.
@@ -165,9 +185,10 @@ class DopplerTracker {
   double precise_height_ = 0.0;  // as given to OpenPrecise
   // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.
   std::optional<ShiftInputs> inputs_;
-  std::string ready_text_;   // what the status says while the precise Moon serves
-  std::string status_text_;  // capacity kept for every text, so ticks do not allocate
-  ModeShifts shifts_;        // of the latest tick
+  std::string ready_text_;    // what the status says while the precise Moon serves
+  std::string no_file_text_;  // and where the file was looked for, when there was none
+  std::string status_text_;   // capacity kept for every text, so ticks do not allocate
+  ModeShifts shifts_;         // of the latest tick
   Pointing pointing_;
   // The next mutual change is searched for again after this instant, or when what it was
   // searched for changes.

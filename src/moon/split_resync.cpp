@@ -85,10 +85,12 @@ SplitResync::SplitResync(DopplerState& doppler, const LinkState& link, CatPacer&
 
 void SplitResync::OnSplitTx() {
   Begin(kSplitTx);
-  // Doppler Sync counts its later steps from the shift at this press; steps still owed
-  // from before it would move the receive frequency off the echo of the new split.
+  // Doppler Sync counts its later steps from the shift at this press, ticked now or later;
+  // steps still owed from before it would move the receive frequency off the echo of the
+  // new split.
   doppler_.RebaseReceive(doppler_.CurrentDoppler);
   doppler_.RebaseTransmit(doppler_.CurrentTransmitDoppler);
+  doppler_.CountFromSplit = true;
 }
 
 void SplitResync::OnSplitRx() {

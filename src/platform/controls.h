@@ -32,6 +32,8 @@ class Controls {
   virtual void Enable(int id, bool enabled) = 0;
   virtual bool IsEnabled(int id) const = 0;
 
+  // On a picture (ControlKind::kPicture) that has a display, as the K3's has, the text is
+  // written on that display; on one without, it is ignored.
   virtual void SetText(int id, std::string_view text) = 0;
   // At most 255 characters, as the dialogs read their edit boxes.
   virtual std::string GetText(int id) const = 0;

@@ -23,8 +23,10 @@ struct Settings {
   std::string NTPEnabled;  // "YES" starts the time-sync worker
   std::int32_t NTPSuccess = 0;
   std::int32_t NTPFailures = 0;
-  std::int32_t TraceCat = 0;          // non-zero: commands and responses go to the trace file
-  std::int32_t PreciseEphemeris = 0;  // 1: the Moon from the ephemeris file
+  std::int32_t TraceCat = 0;  // non-zero: commands and responses go to the trace file
+  // kPreciseAutomatic (0, and 1 as older versions stored "on"): the Moon from the ephemeris
+  // file whenever one serves; kPreciseOff: the analytic theory always.
+  std::int32_t PreciseEphemeris = 0;
   std::string EphemerisFile;          // empty: the default file
   double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
   std::int32_t RigctlPort = 0;        // the rig-control port's TCP port; 0: off
@@ -35,5 +37,16 @@ struct Settings {
   std::int32_t CqPeriodSeconds = 60;  // Repeat CQ's transmit period: 60, 120 or 150
   std::int32_t CqSecondPeriod = 0;    // 1: send in the second (odd) periods
 };
+
+// PreciseEphemeris. Older versions stored 0 for "off" because it was the default, not a
+// choice, so 0 now means automatic; Setup stores 1 when its box is ticked, 2 when unticked.
+inline constexpr std::int32_t kPreciseAutomatic = 0;
+inline constexpr std::int32_t kPreciseOn = 1;
+inline constexpr std::int32_t kPreciseOff = 2;
+
+// The precise Moon serves whenever its file does, unless the operator turned it off.
+inline bool PreciseWanted(const Settings& settings) {
+  return settings.PreciseEphemeris != kPreciseOff;
+}
 
 }  // namespace orvalin

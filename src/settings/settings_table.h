@@ -110,6 +110,8 @@ inline constexpr ValidRange kWindowScaleRange{100.0, 300.0};
 // The Doppler strategies (moon/eme_doppler.h): 0 own echo, 1 DX, 2 constant on the Moon,
 // 3 full Doppler to DX, 4 none.
 inline constexpr ValidRange kDopplerModeRange{0.0, 4.0};
+// The precise Moon: automatic (0), on as older versions stored it (1, served alike), off (2).
+inline constexpr ValidRange kPreciseEphemerisRange{0.0, 2.0};
 inline constexpr ValidRange kCqPeriodRange{60.0, 150.0};
 inline constexpr ValidRange kSwitchRange{0.0, 1.0};
 
@@ -141,8 +143,8 @@ inline constexpr SettingRow kSettingsTable[] = {
     DwordRow("NTPSuccess", &Settings::NTPSuccess, 0, Zero::kIsAValue, WriteBack::kNever),
     DwordRow("NTPFailures", &Settings::NTPFailures, 0, Zero::kIsAValue, WriteBack::kNever),
     DwordRow("TraceCat", &Settings::TraceCat, 0, Zero::kIsAValue, WriteBack::kNever),
-    DwordRow("PreciseEphemeris", &Settings::PreciseEphemeris, 0, Zero::kIsAValue,
-             WriteBack::kNever),
+    DwordRow("PreciseEphemeris", &Settings::PreciseEphemeris, 0, Zero::kIsAValue, WriteBack::kNever,
+             kPreciseEphemerisRange),
     TextRow("EphemerisFile", &Settings::EphemerisFile, "", Zero::kIsAValue, WriteBack::kNever,
             Absent::kEmptiesField),
     RealRow("StationHeight", &Settings::StationHeight, 0.0, Zero::kIsAValue, WriteBack::kNever),

@@ -155,7 +155,8 @@ TEST(MainWindowStart, TitleCarriesTheBandOfTheFrequency) {
   } cases[] = {
       {"1296000000.000000", "Q7ZRV - Orvalin   23 cm"},
       {"432000000.000000", "Q7ZRV - Orvalin   70 cm"},
-      {"10368000000.000000", "Q7ZRV - Orvalin"},
+      {"10368000000.000000", "Q7ZRV - Orvalin   3 cm"},
+      {"1000000000.000000", "Q7ZRV - Orvalin"},  // no amateur band
   };
   for (const auto& c : cases) {
     MainWindow w(c.frequency);
@@ -230,8 +231,8 @@ TEST(MainWindowTitle, NamesTheBandInUseAfterAnySequenceOfSetupAndModes) {
        "1296000000.000000",
        {{kSetupButton, k70cm, "Orvalin   70 cm"},
         {kSsbButton, 0, "Q7ZRV - Orvalin   70 cm SSB"},
-        {kSetupButton, kAux, "Orvalin"},
-        {kWsjtButton, 0, "Q7ZRV - Orvalin WSJT"},
+        {kSetupButton, kAux, "Orvalin   13 cm"},
+        {kWsjtButton, 0, "Q7ZRV - Orvalin   13 cm WSJT"},
         {kSetupButton, k23cm, "Orvalin   23 cm"},
         {kCwButton, 0, "Q7ZRV - Orvalin   23 cm CW"}}},
       {"Setup with no change keeps the band",
@@ -241,8 +242,8 @@ TEST(MainWindowTitle, NamesTheBandInUseAfterAnySequenceOfSetupAndModes) {
         {kSsbButton, 0, "Q7ZRV - Orvalin   70 cm SSB"}}},
       {"modes in a row, then a band change in the middle",
        "10368000000.000000",
-       {{kWsjtButton, 0, "Q7ZRV - Orvalin WSJT"},
-        {kCwButton, 0, "Q7ZRV - Orvalin CW"},
+       {{kWsjtButton, 0, "Q7ZRV - Orvalin   3 cm WSJT"},
+        {kCwButton, 0, "Q7ZRV - Orvalin   3 cm CW"},
         {kSetupButton, k70cm, "Orvalin   70 cm"},
         {kSetupButton, k23cm, "Orvalin   23 cm"},
         {kWsjtButton, 0, "Q7ZRV - Orvalin   23 cm WSJT"},
@@ -527,6 +528,80 @@ TEST(MainWindowResponses, ThosePostedBeforeShutdownAreDropped) {
   EXPECT_EQ(w.loop.RunPending(), 1);
   EXPECT_EQ(w.controls.GetText(1006), "");
   EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+}
+
+// The window follows the band the K3 reports: its title, the caption beside the figure
+// and the K3 picture show the band in use, and the status line says when Setup's
+// frequency serves although the K3 has reported (a transverter the K3 does not know).
+TEST(MainWindowBand, FollowsTheRadiosReportsAndSaysWhenSetupServes) {
+  const struct {
+    const char* name;
+    const char* setup;  // Frequency stored
+    const char* k3;     // the K3's report, or null for none
+    const char* title;
+    const char* caption;
+    const char* picture;
+    const char* notice;  // on the status line, or ""
+  } cases[] = {
+      {"before any report", "1296000000.000000", nullptr, "Q7ZRV - Orvalin   23 cm",
+       "Hz, own echo, 23 cm", "1296.000", ""},
+      {"K3 moved to 70 cm", "1296000000.000000", "FA00432100000;", "Q7ZRV - Orvalin   70 cm",
+       "Hz, own echo, 70 cm", "432.100", ""},
+      {"K3 on a 3 cm transverter band", "1296000000.000000", "FA10368100000;",
+       "Q7ZRV - Orvalin   3 cm", "Hz, own echo, 3 cm", "10368.100", ""},
+      {"IF-only: K3 on 28 MHz", "1296000000.000000", "FA00028100000;", "Q7ZRV - Orvalin   23 cm",
+       "Hz, own echo, 23 cm", "1296.000", "K3 on 28.100 MHz: computing for 1296 MHz from Setup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindow w(c.setup);
+    // The station's own place, so that the status line has room for the notice.
+    w.store.values["Latitudine"] = StoredValue{ValueType::kSz, "51.5", 0};
+    w.store.values["Longitudine"] = StoredValue{ValueType::kSz, "-0.12", 0};
+    w.Start();
+    w.fake_port.Feed("KS020;");
+    ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+    w.loop.RunPending();
+    if (c.k3 != nullptr) {
+      w.fake_port.Feed(c.k3);
+      ASSERT_TRUE(ReaderPassedOver(w.port, 3));
+      w.loop.RunPending();
+    }
+    w.loop.Advance(500ms);
+    EXPECT_EQ(w.controls.title, c.title);
+    EXPECT_EQ(w.controls.GetText(1120), c.caption);
+    EXPECT_EQ(w.controls.GetText(1121), c.picture);
+    const std::string status = w.controls.GetText(1100);
+    if (*c.notice != '\0') {
+      EXPECT_NE(status.find(c.notice), std::string::npos) << status;
+    } else {
+      EXPECT_EQ(status.find("from Setup"), std::string::npos) << status;
+    }
+    w.dialog.OnDestroy();
+  }
+}
+
+// With no report for 2 s the window asks the K3 for VFO A, so that a band changed at the
+// radio is followed; the mode button's title then takes the new band.
+TEST(MainWindowBand, AsksForVfoAAndRetitlesOnABandChange) {
+  MainWindow w("1296000000.000000");
+  w.Start();
+  w.fake_port.Feed("KS020;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 2));
+  w.loop.RunPending();
+  w.dialog.OnControlEvent(1023, ControlEvent::kClicked);  // CW
+  w.fake_port.writes.clear();
+  w.loop.Advance(3s);
+  EXPECT_NE(std::ranges::find(w.fake_port.writes, "FA;"), w.fake_port.writes.end());
+  EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   23 cm CW");
+  w.fake_port.Feed("FA00432065000;");
+  ASSERT_TRUE(ReaderPassedOver(w.port, 3));
+  w.loop.RunPending();
+  w.loop.Advance(500ms);
+  EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   70 cm CW");
+  w.dialog.OnControlEvent(1024, ControlEvent::kClicked);  // SSB
+  EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   70 cm SSB");
+  w.dialog.OnDestroy();
 }
 
 // The cable goes in the middle of a CW set-up: the buttons that command the K3 wait, as at

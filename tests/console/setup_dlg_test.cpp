@@ -377,29 +377,35 @@ const SetupCase kCases[] = {
        EXPECT_EQ(b.app.settings.TraceCat, 1);
        EXPECT_EQ(b.StoredDword("TraceCat"), -1);
      }},
-    {"PreciseTickSavesOne", Nothing,
+    // Nothing stored (and 0, as older versions stored it) is automatic: the box is ticked.
+    {"PreciseAutomaticShowsTickedAndSavesOne", Nothing,
      [](SetupBench& b) {
-       EXPECT_EQ(b.Check(id::kPreciseCheck), kUnchecked);  // absent reads 0
-       b.Click(id::kPreciseCheck);
+       EXPECT_EQ(b.Check(id::kPreciseCheck), kChecked);
        b.Save();
      },
      [](SetupBench& b) {
        EXPECT_EQ(b.app.settings.PreciseEphemeris, 1);
        EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 1);
      }},
-    {"PreciseUntickSavesZero", [](SetupBench& b) { b.StoreDword("PreciseEphemeris", 1); },
+    {"PreciseUntickSavesOff", [](SetupBench& b) { b.StoreDword("PreciseEphemeris", 0); },
      [](SetupBench& b) {
        EXPECT_EQ(b.Check(id::kPreciseCheck), kChecked);
        b.Untick(id::kPreciseCheck);
        b.Save();
      },
      [](SetupBench& b) {
-       EXPECT_EQ(b.app.settings.PreciseEphemeris, 0);
-       EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 0);
+       EXPECT_EQ(b.app.settings.PreciseEphemeris, 2);
+       EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 2);
      }},
-    {"PreciseTickWithoutSaveChangesNothing", Nothing,
+    {"PreciseOffStaysOff", [](SetupBench& b) { b.StoreDword("PreciseEphemeris", 2); },
      [](SetupBench& b) {
-       b.Click(id::kPreciseCheck);
+       EXPECT_EQ(b.Check(id::kPreciseCheck), kUnchecked);
+       b.Save();
+     },
+     [](SetupBench& b) { EXPECT_EQ(b.StoredDword("PreciseEphemeris"), 2); }},
+    {"PreciseUntickWithoutSaveChangesNothing", Nothing,
+     [](SetupBench& b) {
+       b.Untick(id::kPreciseCheck);
        b.Escape();
      },
      [](SetupBench& b) {

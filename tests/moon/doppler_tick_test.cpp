@@ -548,13 +548,17 @@ FakeFileMapper PreciseFiles() {
 TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
   struct Case {
     const char* file;
-    PreciseStatus opened, status;
+    PreciseStatus opened;
+    std::string status;
   };
   const Case cases[] = {
-      {"absent", PreciseStatus::kNoFile, PreciseStatus::kNoFile},
-      {"damaged", PreciseStatus::kDamagedFile, PreciseStatus::kDamagedFile},
+      {"absent", PreciseStatus::kNoFile,
+       "Precise ephemeris: no file at absent, using the analytic theory"},
+      {"damaged", PreciseStatus::kDamagedFile,
+       std::string(PreciseFallbackText(PreciseStatus::kDamagedFile))},
       // At instants after the file's end.
-      {"good", PreciseStatus::kReady, PreciseStatus::kOutsideFile},
+      {"good", PreciseStatus::kReady,
+       std::string(PreciseFallbackText(PreciseStatus::kOutsideFile))},
   };
   FakeFileMapper mapper = PreciseFiles();
   for (const Case& c : cases) {
@@ -565,6 +569,7 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
     plain_settings.Frequency = kBand3cm;
     plain_settings.Latitudine = settings.Latitudine;
     plain_settings.Longitudine = settings.Longitudine;
+    plain_settings.PreciseEphemeris = kPreciseOff;
     const bool plain_sync_on = false;
     DopplerTracker plain(plain_state, link, plain_settings, plain_sync_on, clock, loop, plain_view,
                          port, worker);
@@ -582,15 +587,58 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
       EXPECT_EQ(view.figure, plain_view.figure);
       EXPECT_EQ(tracker.Ephemeris().Azimuth, plain.Ephemeris().Azimuth);
       EXPECT_EQ(tracker.Ephemeris().Elevation, plain.Ephemeris().Elevation);
-      EXPECT_EQ(tracker.PreciseStatusText(), PreciseFallbackText(c.status));
+      EXPECT_EQ(tracker.PreciseStatusText(), c.status);
     }
+  }
+}
+
+// The precise Moon serves by default whenever a JPL file is found, at the path set or at
+// the default place, and the analytic theory only when none is, or when the operator
+// turned it off.
+TEST_F(DopplerTickTest, PreciseServesByDefaultWheneverAFileIsFound) {
+  const std::string at_default = std::string(kDefaultEphemerisFile);
+  struct Case {
+    const char* name;
+    int setting;           // PreciseEphemeris as stored (0: nothing stored)
+    bool default_present;  // a file at kDefaultEphemerisFile
+    const char* path;      // EphemerisFile
+    bool precise;          // the precise Moon serves
+    std::string status;    // what Setup shows
+  };
+  const Case cases[] = {
+      {"file present", kPreciseAutomatic, true, "", true,
+       "Precise ephemeris: DE999, 2026\u20132026, " + at_default},
+      {"file absent", kPreciseAutomatic, false, "", false,
+       "Precise ephemeris: no file at " + at_default + ", using the analytic theory"},
+      {"explicitly off, file present", kPreciseOff, true, "", false, ""},
+      {"on as older versions stored it", kPreciseOn, true, "", true,
+       "Precise ephemeris: DE999, 2026\u20132026, " + at_default},
+      {"path set, its file there", kPreciseAutomatic, false, "good", true,
+       "Precise ephemeris: DE999, 2026\u20132026, good"},
+      {"path set, no file there: the default serves", kPreciseAutomatic, true, "gone", true,
+       "Precise ephemeris: DE999, 2026\u20132026, " + at_default},
+      {"path set, no file anywhere", kPreciseAutomatic, false, "gone", false,
+       "Precise ephemeris: no file at gone, using the analytic theory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileMapper mapper = PreciseFiles();
+    if (c.default_present)
+      mapper.files[at_default] = mapper.files["good"];
+    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
+    settings.PreciseEphemeris = c.setting;
+    t.OpenPrecise(mapper, c.path, 0.0);
+    SetClock({2026, 1, 2, 12, 0, 0});
+    t.OnTimer(kDopplerTimerId);
+    EXPECT_EQ(view.pointing.precise, c.precise);
+    EXPECT_EQ(t.PreciseStatusText(), c.status);
   }
 }
 
 TEST_F(DopplerTickTest, PreciseStatusFollowsTheSettingTheFileAndTheDate) {
   FakeFileMapper mapper = PreciseFiles();
   ASSERT_EQ(tracker.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
-  const std::string ready = "Precise ephemeris: DE999, 2026\u20132026";
+  const std::string ready = "Precise ephemeris: DE999, 2026\u20132026, good";
   const std::string outside(PreciseFallbackText(PreciseStatus::kOutsideFile));
   struct Step {
     int precise;
@@ -599,13 +647,13 @@ TEST_F(DopplerTickTest, PreciseStatusFollowsTheSettingTheFileAndTheDate) {
     std::string status;
   };
   const Step steps[] = {
-      {0, 2, nullptr, ""},
-      {1, 2, nullptr, ready},
+      {kPreciseOff, 2, nullptr, ""},
+      {0, 2, nullptr, ready},
       {1, 9, nullptr, outside},
       {1, 10, nullptr, outside},
       {1, 3, nullptr, ready},
-      {0, 3, nullptr, ""},
-      {1, 3, "absent", std::string(PreciseFallbackText(PreciseStatus::kNoFile))},
+      {kPreciseOff, 3, nullptr, ""},
+      {1, 3, "absent", "Precise ephemeris: no file at absent, using the analytic theory"},
       {1, 3, "good", ready},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -633,12 +681,17 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
       {"Aux frequency 2320.1 MHz", 0, [&](DopplerTracker&) { settings.Frequency = 2320.1e6; }},
       {"station latitude", 0, [&](DopplerTracker&) { settings.Latitudine = 60.0; }},
       {"station longitude", 0, [&](DopplerTracker&) { settings.Longitudine = -70.0; }},
-      {"analytic to precise Moon", 0, [&](DopplerTracker&) { settings.PreciseEphemeris = 1; }},
-      {"precise to analytic Moon", 1, [&](DopplerTracker&) { settings.PreciseEphemeris = 0; }},
+      {"analytic to precise Moon", kPreciseOff,
+       [&](DopplerTracker&) { settings.PreciseEphemeris = kPreciseAutomatic; }},
+      {"precise to analytic Moon", kPreciseOn,
+       [&](DopplerTracker&) { settings.PreciseEphemeris = kPreciseOff; }},
       {"station height, precise Moon", 1,
        [&](DopplerTracker& t) { t.OpenPrecise(mapper, "good", 8000.0); }},
       {"own echo to the DX mode", 0, [&](DopplerTracker&) { settings.DopplerMode = 1; }},
       {"own echo to constant on Moon", 0, [&](DopplerTracker&) { settings.DopplerMode = 2; }},
+      {"the K3 reports 23 cm, Setup on 3 cm", 0,
+       [&](DopplerTracker&) { link.VfoAHz = 1296050000; }},
+      {"the K3 goes from 3 cm to 13 cm", 0, [&](DopplerTracker&) { link.VfoAHz = 2320100000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -650,6 +703,9 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.DxGrid = "QF56";
     doppler_sync_on = false;
     state = DopplerState{};
+    link.VfoAHz.reset();
+    if (std::string_view(c.name).find("from 3 cm") != std::string_view::npos)
+      link.VfoAHz = 10368100000;
     DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
@@ -685,6 +741,29 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
   }
 }
 
+// Followed from the radio, the shift is computed at VFO A, which Doppler Sync's own steps
+// move: within the band that is no re-base (steps still owed stay owed), a new band is.
+TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
+  settings.Frequency = kBand23cm;
+  link.VfoAHz = 10368100000;
+  SetClock({2026, 12, 14, 12, 0, 0});
+  doppler_sync_on = true;
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_NEAR(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 12.0), 10368.1e6), 1e-6)
+      << "computed at VFO A, not at Setup's 23 cm";
+  state.StepsHeld = true;  // a resync under way: steps stay owed
+  state.DopplerOwed = 5;
+  link.VfoAHz = *link.VfoAHz + 5 + 100000;  // stepped, and tuned 100 kHz within the band
+  clock.AdvanceMs(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_GE(std::llabs(state.DopplerOwed), 4) << "kept: no re-base within the band";
+  link.VfoAHz = 1296050000;
+  clock.AdvanceMs(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_EQ(state.DopplerOwed, 0) << "re-based on the new band";
+  EXPECT_EQ(state.AppliedDoppler, state.CurrentDoppler);
+}
+
 // The precise Moon from the real file, seen through the whole tick.
 class PreciseTickTest : public DopplerTickTest {
  protected:
@@ -717,13 +796,14 @@ TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
     // The table's instants are whole milliseconds but one, 0.08 ms off (0.0001 Hz).
     EXPECT_NEAR(state.CurrentDoppler, want, 0.05);
     EXPECT_LE(std::fabs(std::atof(view.figure.c_str()) - want), 1.0);
-    EXPECT_EQ(tracker.PreciseStatusText(), "Precise ephemeris: DE405, 1999\u20132040");
+    EXPECT_EQ(tracker.PreciseStatusText(),
+              "Precise ephemeris: DE405, 1999\u20132040, /usr/share/wsjtx/JPLEPH");
   }
 }
 
 TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
   ASSERT_EQ(tracker.OpenPrecise(mapper, kDefaultEphemerisFile, 300.0), PreciseStatus::kReady);
-  settings.PreciseEphemeris = 0;
+  settings.PreciseEphemeris = kPreciseOff;
   SetClock({2026, 12, 14, 16, 0, 0});
   clock.now.milliseconds = 999;
   tracker.OnTimer();
@@ -839,11 +919,11 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     const char* dx = "";
   };
   const Case cases[] = {
-      {"analytic", 0, nullptr},
+      {"analytic", kPreciseOff, nullptr},
       {"precise wanted, no file", 1, "/nonexistent/JPLEPH"},
       {"precise", 1, De405Installed() ? kDefaultEphemerisFile : nullptr},
       // The mutual window's next change is searched for at the first tick and after it.
-      {"analytic, DX mode", 0, nullptr, 1, "FN20"},
+      {"analytic, DX mode", kPreciseOff, nullptr, 1, "FN20"},
       {"precise, constant on Moon with a DX station", 1,
        De405Installed() ? kDefaultEphemerisFile : nullptr, 2, "FN20"},
   };
@@ -883,7 +963,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     EXPECT_EQ(state.DopplerOwed, 0);
     EXPECT_EQ(state.TransmitOwed, 0);
     EXPECT_GE(view.last_length, 4u);  // thousands of hertz
-    EXPECT_EQ(tracker.PreciseStatusText().empty(), c.precise == 0);
+    EXPECT_EQ(tracker.PreciseStatusText().empty(), c.precise == kPreciseOff);
   }
 }
 

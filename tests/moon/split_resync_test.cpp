@@ -7,15 +7,18 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/fake_ui_time.h"
+#include "moon/doppler_tick.h"
 
 namespace orvalin {
 namespace {
@@ -386,6 +389,68 @@ TEST_F(SplitResyncTest, OnlySplitTxRebasesAppliedDopplerAtThePress) {
   K3("MD3");
   K3("FA01296050000");
   EXPECT_EQ(doppler.AppliedDoppler, 2459.9);
+}
+
+// The echo test in the order docs/operating.md gives: Split TX, then Doppler Sync ticked
+// 40 s later at 10 GHz. Sync counts from the press, so its first steps catch up the drift
+// since then and the echo lands on VFO A; unticked and ticked again (after tuning by hand),
+// it counts from the tick.
+TEST_F(SplitResyncTest, SyncTickedAfterSplitTxCountsFromThePress) {
+  Settings settings;
+  settings.Frequency = 10368e6;
+  settings.Latitudine = 45.4625;
+  settings.Longitudine = 8.0;
+  settings.PreciseEphemeris = kPreciseOff;
+  bool sync_on = false;
+  testing::FakeDopplerView doppler_view;
+  DopplerTracker tracker(doppler, link, settings, sync_on, time.clock, time.loop, doppler_view,
+                         port);
+  const auto net_steps = [&] {
+    long net = 0;
+    for (std::size_t at = 0; (at = port.Written().find("0;", at)) != std::string::npos; at += 2) {
+      if (at >= 2 && port.Written().compare(at - 2, 2, "UP") == 0)
+        ++net;
+      if (at >= 2 && port.Written().compare(at - 2, 2, "DN") == 0)
+        --net;
+    }
+    return net;
+  };
+  tracker.OnTimer(kDopplerTimerId);
+  split.OnSplitTx();
+  const double at_press = doppler.CurrentDoppler;
+  K3("MD3");
+  K3("FA10368100000");
+  Wait(300);
+  char read_back[32];
+  std::snprintf(read_back, sizeof read_back, "FB%011lld",
+                10368100000LL - static_cast<long long>(std::trunc(at_press)));
+  K3(read_back);
+  for (int i = 0; i < 80; ++i) {  // 40 s, the box unticked
+    Wait(500);
+    tracker.OnTimer(kDopplerTimerId);
+  }
+  EXPECT_EQ(net_steps(), 0) << "nothing moves while the box is unticked";
+  const double drift = doppler.CurrentDoppler - at_press;
+  ASSERT_GT(std::fabs(drift), 20.0) << "40 s at 10 GHz";
+
+  sync_on = true;
+  Wait(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_LE(std::fabs(net_steps() - (doppler.CurrentDoppler - at_press)), 1.0)
+      << "the drift since the press, in the first run of steps";
+
+  sync_on = false;  // the operator tunes by hand meanwhile
+  for (int i = 0; i < 20; ++i) {
+    Wait(500);
+    tracker.OnTimer(kDopplerTimerId);
+  }
+  const long before_retick = net_steps();
+  const double at_retick = doppler.CurrentDoppler;
+  sync_on = true;
+  Wait(500);
+  tracker.OnTimer(kDopplerTimerId);
+  EXPECT_LE(std::fabs(net_steps() - before_retick - (doppler.CurrentDoppler - at_retick)), 1.0)
+      << "ticked again: from the tick";
 }
 
 // A split puts receive less transmit between the VFOs: the echo's shift in the own echo and

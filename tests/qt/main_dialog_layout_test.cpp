@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -151,19 +153,30 @@ TEST_F(MainDialogLayout, TheTransmitLampLightsAndGoesOut) {
   EXPECT_FALSE(dialog.Control(1013)->autoFillBackground()) << "only a display is a lamp";
 }
 
-TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeInOneBoldFont) {
+// Each big display in the largest bold font its own box holds: the figure's six characters
+// ("-25363", the own echo at 10 GHz) whole at every window size, in digits at least twice
+// as tall as the CW speed's, to be read from the dish controls.
+TEST_F(MainDialogLayout, DisplaysShowTheirWidestTextWholeTheFigureTwiceTheSpeed) {
   auto* speed = qobject_cast<QLabel*>(dialog.Control(1006));
   auto* doppler = qobject_cast<QLabel*>(dialog.Control(1009));
-  EXPECT_EQ(speed->font(), doppler->font());
-  EXPECT_TRUE(doppler->font().bold());
-  EXPECT_TRUE(FitsInside(doppler->font(), "-9999", doppler->contentsRect()));
-  EXPECT_TRUE(FitsInside(speed->font(), "050", speed->contentsRect()));
-  // Largest that fits: one pixel more no longer fits one of them.
-  QFont bigger = doppler->font();
-  bigger.setPixelSize(bigger.pixelSize() + 1);
-  EXPECT_FALSE(FitsInside(bigger, "-9999", doppler->contentsRect()) &&
-               FitsInside(bigger, "050", speed->contentsRect()));
-  EXPECT_GE(doppler->font().pixelSize(), 12) << "still a big display";
+  for (const int percent : {100, 125, 150, 175, 200, 250, 300}) {
+    SCOPED_TRACE(percent);
+    dialog.SetScale(percent);
+    EXPECT_TRUE(doppler->font().bold());
+    EXPECT_TRUE(FitsInside(doppler->font(), "-25363", doppler->contentsRect()));
+    EXPECT_TRUE(FitsInside(speed->font(), "050", speed->contentsRect()));
+    // Largest that fits: one pixel more no longer fits.
+    for (QLabel* display : {doppler, speed}) {
+      QFont bigger = display->font();
+      bigger.setPixelSize(bigger.pixelSize() + 1);
+      EXPECT_FALSE(
+          FitsInside(bigger, display == doppler ? "-25363" : "050", display->contentsRect()));
+    }
+    EXPECT_GE(QFontMetrics(doppler->font()).capHeight(),
+              2 * QFontMetrics(speed->font()).capHeight());
+  }
+  dialog.SetScale(100);
+  EXPECT_GE(doppler->font().pixelSize(), 24) << "still a big display";
   EXPECT_EQ(dialog.Control(1013)->font(), DialogFont()) << "other controls keep the dialog font";
 }
 
@@ -186,7 +199,7 @@ TEST_F(MainDialogLayout, ScalesAsAWholeWithTheWindowSize) {
   }
   auto* doppler = qobject_cast<QLabel*>(dialog.Control(1009));
   EXPECT_GE(doppler->font().pixelSize(), 2 * display_font.pixelSize() - 2);
-  EXPECT_TRUE(FitsInside(doppler->font(), "-9999", doppler->contentsRect()));
+  EXPECT_TRUE(FitsInside(doppler->font(), "-25363", doppler->contentsRect()));
   EXPECT_NEAR(dialog.Control(1013)->font().pointSizeF(), 2 * button_font.pointSizeF(), 0.01);
   EXPECT_EQ(QFontInfo(dialog.ControlAt(4)->font()).pointSizeF(),
             QFontInfo(dialog.Control(1013)->font()).pointSizeF())
@@ -301,6 +314,21 @@ TEST_F(MainDialogLayout, NoTextIsCutAtAnySize) {
                                                          QStyle::SC_SliderHandle, slider);
     EXPECT_GE(handle.height(), slider->height() / 3) << percent << " %: the slider's handle";
   }
+}
+
+// The K3 picture's display shows the working frequency the window gives it, and nothing
+// else of the picture changes; a screen reader hears it after the picture's name.
+TEST_F(MainDialogLayout, TheK3PicturesDisplayShowsItsText) {
+  auto* picture = qobject_cast<QLabel*>(dialog.Control(1121));
+  ASSERT_NE(picture, nullptr);
+  const QImage blank = picture->pixmap().toImage();
+  dialog.SetText(1121, "10368.100");
+  const QImage shown = picture->pixmap().toImage();
+  EXPECT_EQ(shown.size(), blank.size());
+  EXPECT_NE(shown.copy(35, 11, 54, 14), blank.copy(35, 11, 54, 14)) << "written on the display";
+  EXPECT_EQ(shown.copy(90, 20, 34, 40), blank.copy(90, 20, 34, 40)) << "the knob as it was";
+  EXPECT_EQ(picture->accessibleName(), "K3 transceiver");
+  EXPECT_EQ(picture->accessibleDescription(), "10368.100");
 }
 
 TEST_F(MainDialogLayout, TheIconComesInThreeSizes) {

@@ -28,6 +28,9 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
   options.initial.vox = true;
   options.initial.agc = k3sim::kAgcFast;
   MainWindowRig rig(options);
+  // Setup on the K3's frequency: the shift is the same before and after the window has
+  // VFO A's report, which it computes for once it has it.
+  rig.store.values["Frequency"] = StoredValue{ValueType::kSz, "1296050000.000000", 0};
   ASSERT_TRUE(rig.sim.Start());
   MoonTime moon_time(SecondsFromUtc({2016, 12, 10, 13, 0, 0}));
   rig.moon_clock = &moon_time;

@@ -2,7 +2,6 @@
 // transceiver.png into FOLDER.
 #include <QColor>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -59,12 +58,6 @@ std::string ToSvg(const Drawing& d) {
                          << "\" fill=\"none\" stroke=\"" << a.stroke << "\" stroke-width=\""
                          << a.stroke_width << "\" stroke-linecap=\"round\"/>\n";
                    },
-                   [&](const Text& t) {
-                     out << "  <text x=\"" << t.x << "\" y=\"" << t.y << "\" font-family=\""
-                         << t.family << "\" font-size=\"" << t.size << "\" font-weight=\""
-                         << (t.bold ? "bold" : "normal") << "\" fill=\"" << t.fill << "\">"
-                         << t.text << "</text>\n";
-                   },
                },
                shape);
   }
@@ -89,7 +82,6 @@ QImage Render(const Drawing& d, int pixels_wide) {
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
   p.scale(scale, scale);
   for (const Shape& shape : d.shapes) {
     std::visit(Overload{
@@ -111,14 +103,6 @@ QImage Render(const Drawing& d, int pixels_wide) {
                      path.arcMoveTo(box, a.start);
                      path.arcTo(box, a.start, a.span);
                      p.drawPath(path);
-                   },
-                   [&](const Text& t) {
-                     QFont font(QString::fromStdString(t.family));
-                     font.setPixelSize(static_cast<int>(std::lround(t.size)));
-                     font.setBold(t.bold);
-                     p.setFont(font);
-                     p.setPen(Colour(t.fill));
-                     p.drawText(QPointF(t.x, t.y), QString::fromStdString(t.text));
                    },
                },
                shape);

@@ -50,10 +50,10 @@ Drawing Transceiver() {
   s.push_back(Rect{1, 3, 122, 57, 4, FillStroke(kBody, kBodyEdge, 1)});
   s.push_back(Rect{3, 4, 118, 2, 1, Fill("#45484d")});
 
-  // Display with the working frequency and a signal bar.
+  // The display and a signal bar. The program writes the working frequency on it
+  // (x 37 to 87, y 12.5 to 23.5: platform/qt/resources.cpp, platform/win32).
   s.push_back(Rect{33, 9, 58, 21, 2, Fill("#141414")});
   s.push_back(Rect{35, 11, 54, 17, 1, Fill(kLcd)});
-  s.push_back(Text{38, 21.5, 9, "Liberation Mono", true, kLcdInk, "1296.000"});
   s.push_back(Rect{38, 24, 28, 1.6, 0.5, Fill(kLcdInk)});
 
   // Two rows of keys under the display, and a few beside it.

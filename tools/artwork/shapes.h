@@ -31,16 +31,7 @@ struct Arc {
   double stroke_width;
 };
 
-// Text on a baseline starting at x.
-struct Text {
-  double x, y, size;
-  std::string family;
-  bool bold;
-  std::string fill;
-  std::string text;
-};
-
-using Shape = std::variant<Rect, Circle, Arc, Text>;
+using Shape = std::variant<Rect, Circle, Arc>;
 
 struct Drawing {
   double width, height;  // the view box

@@ -13,17 +13,14 @@ bool FitsInside(const QFont& font, const QString& text, const QRect& contents) {
   return width <= contents.width() && metrics.height() <= contents.height();
 }
 
-QFont FitDisplayFont(const std::vector<DisplayFit>& displays, int largest_pixels) {
+QFont FitDisplayFont(const DisplayFit& display, int largest_pixels) {
   // Liberation Sans has Arial's metrics; fontconfig also maps "Arial" to it.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setWeight(QFont::Bold);
   for (int pixels = largest_pixels; pixels > kSmallestDisplayPixels; --pixels) {
     font.setPixelSize(pixels);
-    const bool fits = std::all_of(displays.begin(), displays.end(), [&](const DisplayFit& d) {
-      return FitsInside(font, d.widest, d.contents);
-    });
-    if (fits)
+    if (FitsInside(font, display.widest, display.contents))
       return font;
   }
   font.setPixelSize(kSmallestDisplayPixels);

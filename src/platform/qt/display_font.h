@@ -1,12 +1,13 @@
-// The font of the big displays: bold Arial-metric sans at the largest pixel size at which
-// each display's widest text fits inside it. (A fixed 50-pixel cell, as the displays were
-// first drawn with, would be clipped in boxes 15 dialog units high.)
+// The font of a big display: bold Arial-metric sans at the largest pixel size at which the
+// display's widest text fits inside it. Each display has its own, so a display drawn
+// larger (the Doppler figure) shows larger digits than a small one (the CW speed). (A
+// fixed 50-pixel cell, as the displays were first drawn with, would be clipped in boxes
+// 15 dialog units high.)
 #pragma once
 
 #include <QFont>
 #include <QRect>
 #include <QString>
-#include <vector>
 
 namespace orvalin::qt {
 
@@ -18,11 +19,10 @@ struct DisplayFit {
 inline constexpr int kLargestDisplayPixels = 50;
 inline constexpr int kSmallestDisplayPixels = 6;
 
-// The largest size not above `largest_pixels` that fits every display (never below
+// The largest size not above `largest_pixels` that fits `display` (never below
 // kSmallestDisplayPixels). A window drawn larger than its template passes the limit
 // scaled with it.
-QFont FitDisplayFont(const std::vector<DisplayFit>& displays,
-                     int largest_pixels = kLargestDisplayPixels);
+QFont FitDisplayFont(const DisplayFit& display, int largest_pixels = kLargestDisplayPixels);
 
 // True when `text` in `font` fits `contents` in width and in character height.
 bool FitsInside(const QFont& font, const QString& text, const QRect& contents);

@@ -157,20 +157,13 @@ void QtDialog::NameForScreenReaders(const DialogTemplate& dialog, std::size_t in
 }
 
 void QtDialog::ApplyDisplayFont() {
-  std::vector<DisplayFit> fits;
-  std::vector<QWidget*> displays;
   for (const ControlSpec& entry : template_.controls) {
     if (!entry.big_font || entry.id == -1)
       continue;
     QWidget* widget = Control(entry.id);
-    fits.push_back(DisplayFit{widget->contentsRect(), FromView(entry.fit_text)});
-    displays.push_back(widget);
+    widget->setFont(FitDisplayFont(DisplayFit{widget->contentsRect(), FromView(entry.fit_text)},
+                                   kLargestDisplayPixels * scale_ / 100));
   }
-  if (displays.empty())
-    return;
-  const QFont font = FitDisplayFont(fits, kLargestDisplayPixels * scale_ / 100);
-  for (QWidget* widget : displays)
-    widget->setFont(font);
 }
 
 QSize QtDialog::TemplateSize(int percent) const {

@@ -16,6 +16,7 @@
 #include "platform/qt/control_factory.h"
 #include "platform/qt/drawing_painter.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/resources.h"
 
 namespace orvalin::qt {
 
@@ -51,9 +52,19 @@ bool QtDialog::IsEnabled(int id) const {
 
 void QtDialog::SetText(int id, std::string_view text) {
   const auto it = controls_.find(id);
-  if (it == controls_.end() || it->second.kind == ControlKind::kPicture)
+  if (it == controls_.end())
     return;
   Entry& control = it->second;
+  if (control.kind == ControlKind::kPicture) {
+    // Written on the picture's display; read out as the picture's description.
+    const auto spec = std::ranges::find(template_.controls, id, &ControlSpec::id);
+    const QPixmap drawn = PictureWithText(PictureResourceOf(*spec), FromView(text));
+    if (auto* label = qobject_cast<QLabel*>(control.widget); label && !drawn.isNull()) {
+      label->setPixmap(drawn);
+      label->setAccessibleDescription(FromView(text));
+    }
+    return;
+  }
   QWidget* widget = control.widget;
   const QString value = FromView(text);
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

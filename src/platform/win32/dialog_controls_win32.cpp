@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/picture_text_win32.h"
 #include "platform/win32/wide_text.h"
 
 namespace orvalin::win32 {
@@ -33,10 +34,25 @@ bool DialogControlsWin32::IsEnabled(int id) const {
   return item != nullptr && IsWindowEnabled(item);
 }
 
+DialogControlsWin32::~DialogControlsWin32() {
+  if (drawn_picture_ != nullptr)
+    DeleteObject(drawn_picture_);
+}
+
 void DialogControlsWin32::SetText(int id, std::string_view text) {
   HWND item = Item(id);
   if (item == nullptr)
     return;
+  // A bitmap static's window text names a resource: never set it.
+  if ((GetWindowLongW(item, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+    if (HBITMAP drawn = PictureWithText(kTransceiverResource, text)) {
+      SendMessageW(item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(drawn));
+      if (drawn_picture_ != nullptr)
+        DeleteObject(drawn_picture_);
+      drawn_picture_ = drawn;
+    }
+    return;
+  }
   setting_text_ = true;
   SetWindowTextW(item, Widen(text).c_str());
   setting_text_ = false;

@@ -19,6 +19,7 @@ class DialogControlsWin32 final : public Controls {
 
   void Enable(int id, bool enabled) override;
   bool IsEnabled(int id) const override;
+  // On a picture (SS_BITMAP), the text is written on the picture's display.
   void SetText(int id, std::string_view text) override;
   std::string GetText(int id) const override;
   void SetCheck(int id, int state) override;
@@ -59,6 +60,7 @@ class DialogControlsWin32 final : public Controls {
   std::map<int, Lamp> lamps_;  // the lit ones
   HBRUSH armed_brush_ = nullptr;
   HBRUSH transmitting_brush_ = nullptr;
+  HBITMAP drawn_picture_ = nullptr;  // the picture with its text, ours to delete
 };
 
 }  // namespace orvalin::win32

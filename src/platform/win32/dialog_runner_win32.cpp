@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/dialog_controls_win32.h"
 #include "platform/win32/dialog_template_win32.h"
@@ -18,7 +19,7 @@ struct RunningDialog {
   DialogSink& sink;
   DialogRunnerWin32& runner;
   std::unique_ptr<DialogControlsWin32> controls;
-  HFONT display_font = nullptr;
+  std::vector<HFONT> display_fonts{};
   HBITMAP picture = nullptr;
   bool destroyed = false;
 
@@ -65,7 +66,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     SetWindowLongPtrW(window, DWLP_USER, l);
     running->Started(window);
     running->controls = std::make_unique<DialogControlsWin32>(window);
-    running->display_font = ApplyDisplayFont(window, running->dialog);
+    running->display_fonts = ApplyDisplayFonts(window, running->dialog);
     ShowIconAndPicture(window, *running);
     return running->sink.OnInitDialog(*running->controls) ? TRUE : FALSE;
   }
@@ -134,8 +135,8 @@ int DialogRunnerWin32::RunModal(const DialogTemplate& dialog, DialogSink& sink) 
       DialogProc, reinterpret_cast<LPARAM>(&running));
   if (!running_.empty())
     running_.pop_back();
-  if (running.display_font != nullptr)
-    DeleteObject(running.display_font);
+  for (HFONT font : running.display_fonts)
+    DeleteObject(font);
   if (running.picture != nullptr)
     DeleteObject(running.picture);
   return result == -1 ? kIdCancel : static_cast<int>(result);

@@ -1,7 +1,6 @@
 #include "platform/win32/display_font_win32.h"
 
 #include <string>
-#include <vector>
 
 #include "platform/win32/wide_text.h"
 
@@ -19,47 +18,41 @@ HFONT MakeFont(int pixels) {
                      VARIABLE_PITCH | FF_SWISS, L"Arial");
 }
 
-bool FitsAll(HDC dc, HFONT font, const std::vector<Display>& displays) {
+bool Fits(HDC dc, HFONT font, const Display& display) {
   const HGDIOBJ old = SelectObject(dc, font);
-  bool fits = true;
-  for (const Display& display : displays) {
-    RECT inside;
-    GetClientRect(display.window, &inside);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, display.widest.c_str(), static_cast<int>(display.widest.size()),
-                          &size);
-    fits = fits && size.cx <= inside.right - inside.left && size.cy <= inside.bottom - inside.top;
-  }
+  RECT inside;
+  GetClientRect(display.window, &inside);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, display.widest.c_str(), static_cast<int>(display.widest.size()), &size);
   SelectObject(dc, old);
-  return fits;
+  return size.cx <= inside.right - inside.left && size.cy <= inside.bottom - inside.top;
 }
 
 }  // namespace
 
-HFONT ApplyDisplayFont(HWND window, const DialogTemplate& dialog) {
-  std::vector<Display> displays;
+std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog) {
+  std::vector<HFONT> fonts;
+  HDC dc = GetDC(window);
   for (const ControlSpec& control : dialog.controls) {
     if (!control.big_font)
       continue;
     HWND item = GetDlgItem(window, control.id);
-    if (item != nullptr)
-      displays.push_back(
-          {item, Widen(control.fit_text.empty() ? control.caption : control.fit_text)});
-  }
-  if (displays.empty())
-    return nullptr;
-  HDC dc = GetDC(window);
-  HFONT font = nullptr;
-  for (int pixels = kLargestDisplayPixels; pixels >= kSmallestDisplayPixels; --pixels) {
-    font = MakeFont(pixels);
-    if (pixels == kSmallestDisplayPixels || FitsAll(dc, font, displays))
-      break;
-    DeleteObject(font);
+    if (item == nullptr)
+      continue;
+    const Display display{item,
+                          Widen(control.fit_text.empty() ? control.caption : control.fit_text)};
+    HFONT font = nullptr;
+    for (int pixels = kLargestDisplayPixels; pixels >= kSmallestDisplayPixels; --pixels) {
+      font = MakeFont(pixels);
+      if (pixels == kSmallestDisplayPixels || Fits(dc, font, display))
+        break;
+      DeleteObject(font);
+    }
+    SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    fonts.push_back(font);
   }
   ReleaseDC(window, dc);
-  for (const Display& display : displays)
-    SendMessageW(display.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  return font;
+  return fonts;
 }
 
 }  // namespace orvalin::win32

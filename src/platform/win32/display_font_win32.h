@@ -1,8 +1,11 @@
-// The font of the big displays: bold Arial at the largest pixel height, not above 50, at
-// which each display's widest text fits inside it (as on Linux).
+// The fonts of the big displays: each its own bold Arial at the largest pixel height, not
+// above 50, at which its widest text fits inside it (as on Linux), so the Doppler figure's
+// larger box shows larger digits than the CW speed's.
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -11,8 +14,8 @@ namespace orvalin::win32 {
 inline constexpr int kLargestDisplayPixels = 50;
 inline constexpr int kSmallestDisplayPixels = 6;
 
-// Makes the font, sets it on every big_font control of `dialog` and returns it (the caller
-// deletes it after the dialog); null when the dialog has no such control.
-HFONT ApplyDisplayFont(HWND window, const DialogTemplate& dialog);
+// Makes a font for every big_font control of `dialog`, sets it on the control and returns
+// them all (the caller deletes them after the dialog).
+std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog);
 
 }  // namespace orvalin::win32
