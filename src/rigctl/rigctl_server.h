@@ -182,7 +182,6 @@ class RigctlServer {
     std::string answer;                         // what its done requests answered
     std::optional<std::int64_t> waiting_since;  // the next request waits (elapsed_ms_)
     std::int64_t last_heard = 0;                // elapsed_ms_ of its last line
-    std::string address;                        // where it connects from
     bool quitting = false;
   };
 
