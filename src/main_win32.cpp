@@ -19,6 +19,7 @@
 #include "platform/win32/sleeper_win32.h"
 #include "platform/win32/sound_output_winmm.h"
 #include "platform/win32/system_clock_win32.h"
+#include "platform/win32/tcp_listener_win32.h"
 #include "platform/win32/trace_file_win32.h"
 #include "platform/win32/udp_socket_win32.h"
 #include "platform/win32/working_folder_win32.h"
@@ -45,9 +46,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::ClockSetterWin32 clock_setter;
   win32::SleeperWin32 sleeper;
   win32::FileMapperWin32 file_mapper;
+  win32::TcpListenerWin32 rigctl_listener;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
-                               messages, sockets, clock_setter, sleeper, &file_mapper});
+                               messages, sockets, clock_setter, sleeper, &file_mapper,
+                               /*clock_health=*/nullptr, &rigctl_listener});
   loop.Quit();
   return 0;
 }
