@@ -8,9 +8,11 @@ Usage: end_to_end_under_wine.py <wine> <wineserver> <wine_session.sh> <orvalin.e
 The simulator's pseudo-terminal is mapped as COM9 of the prefix ($WINEPREFIX/dosdevices/
 com9) and the program's Com setting is 9. The link comes up (the driver waits for SSB to
 be enabled), the driver clicks SSB and then Split TX by control number, the simulated radio
-ends in USB with split on and VFO B off VFO A by the shift, and the window's close box ends
-the program within 15 s with the transmitter unkeyed. Exits 77 (skipped) without Xvfb or
-the Linux simulator.
+ends in USB with split on and VFO B off VFO A by the shift. Debian's rigctl (a Linux client,
+`-m 2`) then shares the radio through the program's rig-control port on 127.0.0.1: it reads
+the frequency, mode and PTT and sets VFO A, which the simulated radio takes. The window's
+close box ends the program within 15 s with the transmitter unkeyed. Exits 77 (skipped)
+without Xvfb, rigctl or the Linux simulator.
 
 Wine's desktop process holds the display it was started with, for the whole session: so
 this test ends the display-less session of the other tests, runs in one of its own on
@@ -20,6 +22,7 @@ Xvfb, and leaves a display-less one started again (wine_session.sh) for the test
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -63,14 +66,52 @@ def read_state(path):
         return None
 
 
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on now."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def rig(rigctl, port, *commands):
+    """rigctl's answers, one a line; None when it fails."""
+    done = subprocess.run([rigctl, "-m", "2", "-r", f"127.0.0.1:{port}", *commands],
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        print("rigctl failed:", done.stdout, done.stderr)
+        return None
+    return done.stdout.split()
+
+
+def check_rig_control_port(rigctl, port, state):
+    """What goes wrong when rigctl shares the radio through the program, in words."""
+    before = read_state(state) or {}
+    got = rig(rigctl, port, "f", "m", "t")
+    if got is None or len(got) != 4:
+        return [f"rigctl read {got}"]
+    print("rigctl read (f, m, t):", " ".join(got))
+    failures = []
+    if int(got[0]) != before.get("vfo_a_hz"):
+        failures.append(f"rigctl read {got[0]} Hz, the radio has {before.get('vfo_a_hz')}")
+    if got[1] != "USB" or got[3] != "0":
+        failures.append(f"rigctl read mode {got[1]}, PTT {got[3]}")
+    wanted = before.get("vfo_a_hz", 0) + 1000
+    if rig(rigctl, port, "F", str(wanted)) is None:
+        failures.append("rigctl could not set VFO A")
+    elif not wait_for(lambda: (read_state(state) or {}).get("vfo_a_hz") == wanted, 10):
+        failures.append(f"VFO A never became {wanted}: {read_state(state)}")
+    return failures
+
+
 def main(argv):
     if len(argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
     wine, wineserver, session, program, driver, simulator = argv[1:]
     xvfb = shutil.which("Xvfb")
-    if xvfb is None or not os.access(simulator, os.X_OK):
-        print("skipped: needs Xvfb and the Linux build's orvalin-k3sim")
+    rigctl = shutil.which("rigctl")
+    if xvfb is None or rigctl is None or not os.access(simulator, os.X_OK):
+        print("skipped: needs Xvfb, rigctl and the Linux build's orvalin-k3sim")
         return 77
     prefix = os.environ["WINEPREFIX"]
     work = tempfile.mkdtemp(prefix="orvalin-e2e-")
@@ -100,6 +141,10 @@ def main(argv):
         subprocess.run([wine, "reg", "add", r"HKCU\SOFTWARE\Q7zrv_Orvalin", "/v", "Com", "/t",
                         "REG_DWORD", "/d", "9", "/f"], env=env, check=True,
                        stdout=subprocess.DEVNULL)
+        rig_port = free_port()
+        subprocess.run([wine, "reg", "add", r"HKCU\SOFTWARE\Q7zrv_Orvalin", "/v", "RigctlPort",
+                        "/t", "REG_DWORD", "/d", str(rig_port), "/f"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
 
         orvalin = subprocess.Popen([wine, program], cwd=work, env=env)
         started.append(orvalin)
@@ -113,6 +158,7 @@ def main(argv):
             print("the radio never went into split:", read_state(state))
             return 1
         time.sleep(1.5)  # the split's read-back and step-out
+        rig_failures = check_rig_control_port(rigctl, rig_port, state)
         closing = subprocess.run([wine, driver, "close"], env=env, timeout=60)
         try:
             status = orvalin.wait(timeout=15)
@@ -123,7 +169,7 @@ def main(argv):
         print("final state:", {k: final.get(k) for k in
                                ("mode_a", "mode_b", "split", "transmitting", "vfo_a_hz",
                                 "vfo_b_hz", "unknown")})
-        failures = []
+        failures = rig_failures
         if closing.returncode != 0:
             failures.append("the window did not close")
         if status != 0:
