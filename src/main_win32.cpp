@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "app/init_instance.h"
+#include "platform/win32/clock_health_win32.h"
 #include "platform/win32/clock_setter_win32.h"
 #include "platform/win32/dialog_runner_win32.h"
 #include "platform/win32/dying_gasp_win32.h"
@@ -46,11 +47,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::ClockSetterWin32 clock_setter;
   win32::SleeperWin32 sleeper;
   win32::FileMapperWin32 file_mapper;
+  win32::ClockHealthWin32 clock_health;
   win32::TcpListenerWin32 rigctl_listener;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
                                messages, sockets, clock_setter, sleeper, &file_mapper,
-                               /*clock_health=*/nullptr, &rigctl_listener});
+                               &clock_health, &rigctl_listener});
   loop.Quit();
   return 0;
 }
