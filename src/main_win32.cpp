@@ -2,12 +2,15 @@
 // the current user's (HKEY_CURRENT_USER\SOFTWARE\Q7zrv_Orvalin, carried over from an old
 // machine-wide key on first start); the trace file and the CQ recordings are in the
 // working directory, the user's Documents\Orvalin for a start from the Start menu
-// (working_folder_win32.h).
+// (working_folder_win32.h). --help and --version answer on the console it was started from,
+// or in a message box (command_line_win32.h).
 #include <windows.h>
 
 #include "app/init_instance.h"
+#include "app/standard_options.h"
 #include "platform/win32/clock_health_win32.h"
 #include "platform/win32/clock_setter_win32.h"
+#include "platform/win32/command_line_win32.h"
 #include "platform/win32/dialog_runner_win32.h"
 #include "platform/win32/dying_gasp_win32.h"
 #include "platform/win32/event_loop_win32.h"
@@ -27,6 +30,13 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace orvalin;
+  // Answered before anything else: no window, port or crash handler for --help.
+  if (const StandardOptionsAnswer answer =
+          AnswerStandardOptions(win32::CommandLineArguments(), ORVALIN_VERSION);
+      answer.handled) {
+    win32::ShowCommandLineAnswer(answer.out, answer.err, "Orvalin");
+    return answer.status;
+  }
   // First: no port may be keyed before a crash would unkey it.
   win32::SendDyingGaspOnCrash();
   // Crisp dialogs on high-resolution screens; dialog units follow the system's scaling.
