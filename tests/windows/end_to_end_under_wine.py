@@ -10,8 +10,11 @@ com9) and the program's Com setting is 9. The link comes up (the driver waits fo
 be enabled), the driver clicks SSB and then Split TX by control number, the simulated radio
 ends in USB with split on and VFO B off VFO A by the shift. Debian's rigctl (a Linux client,
 `-m 2`) then shares the radio through the program's rig-control port on 127.0.0.1: it reads
-the frequency, mode and PTT and sets VFO A, which the simulated radio takes. The window's
-close box ends the program within 15 s with the transmitter unkeyed. Exits 77 (skipped)
+the frequency, mode and PTT and sets VFO A, which the simulated radio takes. CQ SSB then
+plays a one-second CQ.wav through winmm into Wine's ALSA driver, whose default device is
+a file here (ALSA_CONFIG_PATH): the radio is keyed before the sound starts and unkeyed only
+after most of it has gone out, and the file holds the whole tone. The window's close box
+ends the program within 15 s with the transmitter unkeyed. Exits 77 (skipped)
 without Xvfb, rigctl or the Linux simulator.
 
 Wine's desktop process holds the display it was started with, for the whole session: so
@@ -20,15 +23,20 @@ Xvfb, and leaves a display-less one started again (wine_session.sh) for the test
 """
 
 import json
+import math
 import os
 import shutil
 import socket
 import subprocess
 import sys
+import struct
 import tempfile
 import time
+import wave
 
-SSB, SPLIT_TX = 1024, 1010  # src/console/main_dialog_template.h
+SSB, SPLIT_TX, CQ_SSB = 1024, 1010, 1005  # src/console/main_dialog_template.h
+CQ_RATE, CQ_SECONDS = 8000, 1.0
+CQ_BYTES = int(CQ_RATE * CQ_SECONDS) * 2  # 16-bit mono
 MODE_USB = 2
 PORT = "com9"
 
@@ -64,6 +72,55 @@ def read_state(path):
             return json.load(f)
     except (OSError, ValueError):
         return None
+
+
+def write_cq(folder):
+    """CQ.wav (the FileName setting's default): a 1 kHz tone, 16-bit mono."""
+    frames = b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * 1000 * n / CQ_RATE)))
+                      for n in range(int(CQ_RATE * CQ_SECONDS)))
+    with wave.open(os.path.join(folder, "CQ.wav"), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(CQ_RATE)
+        out.writeframes(frames)
+
+
+def alsa_file_sink(folder):
+    """An ALSA configuration whose default device writes what it plays into a file."""
+    sink = os.path.join(folder, "played.raw")
+    conf = os.path.join(folder, "asound.conf")
+    with open(conf, "w", encoding="ascii") as out:
+        out.write('pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % sink)
+    return "/usr/share/alsa/alsa.conf:" + conf, sink
+
+
+def check_cq_playback(wine, driver, env, state, sink):
+    """What goes wrong when CQ SSB plays the recording, in words."""
+    size = lambda: os.path.getsize(sink) if os.path.exists(sink) else 0
+    keyed = lambda: (read_state(state) or {}).get("transmitting") is True
+    if subprocess.run([wine, driver, "click", str(CQ_SSB)], env=env, timeout=60).returncode != 0:
+        return ["the driver could not click CQ SSB"]
+    if not wait_for(keyed, 10):
+        return ["CQ SSB never keyed the radio"]
+    at_keying = size()
+    if not wait_for(lambda: not keyed(), 15):
+        return ["the radio stayed keyed after the recording"]
+    at_unkeying = size()
+    time.sleep(0.5)
+    print(f"CQ: {at_keying} bytes played when keyed, {at_unkeying} when unkeyed, "
+          f"{size()} in all, of {CQ_BYTES}")
+    failures = []
+    if at_keying > CQ_BYTES // 4:
+        failures.append(f"{at_keying} bytes played before the radio was keyed")
+    if at_unkeying < CQ_BYTES * 3 // 4:
+        failures.append(f"unkeyed with only {at_unkeying} bytes played")
+    with open(sink, "rb") as played:
+        samples = played.read()
+    loud = sum(1 for (v,) in struct.iter_unpack("<h", samples[:len(samples) // 2 * 2])
+               if abs(v) > 6000)
+    if loud < CQ_RATE * CQ_SECONDS * 0.4:
+        failures.append(f"the tone did not go out: {loud} loud samples")
+    return failures
 
 
 def free_port():
@@ -146,7 +203,10 @@ def main(argv):
                         "/t", "REG_DWORD", "/d", str(rig_port), "/f"], env=env, check=True,
                        stdout=subprocess.DEVNULL)
 
-        orvalin = subprocess.Popen([wine, program], cwd=work, env=env)
+        write_cq(work)
+        alsa_config, sink = alsa_file_sink(work)
+        orvalin = subprocess.Popen([wine, program], cwd=work,
+                                   env=dict(env, ALSA_CONFIG_PATH=alsa_config))
         started.append(orvalin)
         clicks = subprocess.run([wine, driver, "click", str(SSB), str(SPLIT_TX)], env=env,
                                 timeout=90)
@@ -159,6 +219,7 @@ def main(argv):
             return 1
         time.sleep(1.5)  # the split's read-back and step-out
         rig_failures = check_rig_control_port(rigctl, rig_port, state)
+        rig_failures += check_cq_playback(wine, driver, env, state, sink)
         closing = subprocess.run([wine, driver, "close"], env=env, timeout=60)
         try:
             status = orvalin.wait(timeout=15)
