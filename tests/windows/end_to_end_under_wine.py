@@ -3,7 +3,10 @@
 mapping.
 
 Usage: end_to_end_under_wine.py <wine> <wineserver> <wine_session.sh> <orvalin.exe>
-                                <window_driver.exe> <orvalin-k3sim>
+                                <window_driver.exe> <orvalin-k3sim> [<test.exe>...]
+
+Each <test.exe> (a GoogleTest program of the Win32 layer that needs a display, and skips
+without one) runs on the same display first.
 
 The simulator's pseudo-terminal is mapped as COM9 of the prefix ($WINEPREFIX/dosdevices/
 com9) and the program's Com setting is 9. The link comes up (the driver waits for SSB to
@@ -161,10 +164,11 @@ def check_rig_control_port(rigctl, port, state):
 
 
 def main(argv):
-    if len(argv) != 7:
+    if len(argv) < 7:
         print(__doc__, file=sys.stderr)
         return 2
-    wine, wineserver, session, program, driver, simulator = argv[1:]
+    wine, wineserver, session, program, driver, simulator = argv[1:7]
+    display_tests = argv[7:]
     xvfb = shutil.which("Xvfb")
     rigctl = shutil.which("rigctl")
     if xvfb is None or rigctl is None or not os.access(simulator, os.X_OK):
@@ -186,6 +190,11 @@ def main(argv):
         # Wine's background programs start here, on this display, with no output of theirs.
         subprocess.run([wine, "wineboot"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+        for test in display_tests:
+            if subprocess.run([wine, test], env=env, timeout=120).returncode != 0:
+                print(f"{os.path.basename(test)} failed on the display")
+                return 1
 
         if os.path.lexists(link):
             os.remove(link)

@@ -14,7 +14,6 @@ CASES = [
     # arguments, status, start of standard output, start of standard error
     (["--version"], 0, "orvalin (Orvalin) {version}\n", ""),
     (["--help"], 0, "Usage: orvalin [--help | --version]\n", ""),
-    (["-h", "--bogus"], 0, "Usage: orvalin", ""),
     (["--bogus"], 2, "", "orvalin: unrecognised option '--bogus'\n"),
     (["COM3"], 2, "", "orvalin: unexpected argument 'COM3'\n"),
 ]

@@ -11,6 +11,9 @@ namespace orvalin::win32 {
 class DialogControlsWin32 final : public Controls {
  public:
   explicit DialogControlsWin32(HWND dialog) : dialog_(dialog) {}
+  ~DialogControlsWin32() override;
+  DialogControlsWin32(const DialogControlsWin32&) = delete;
+  DialogControlsWin32& operator=(const DialogControlsWin32&) = delete;
 
   void Enable(int id, bool enabled) override;
   bool IsEnabled(int id) const override;
@@ -26,8 +29,9 @@ class DialogControlsWin32 final : public Controls {
   int GetListSelection(int id) const override;
   std::string GetListEntry(int id, int position) const override;
   int GetListCount(int id) const override;
-  // Not shown on Windows yet: the whole text stays in the control's own text.
-  void SetToolTip(int, std::string_view) override {}
+  // One tool-tip window per dialog, made with the first tip; an empty text takes the
+  // control's tip away.
+  void SetToolTip(int id, std::string_view text) override;
   // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
   void SetScale(int) override {}
   void SetTitle(std::string_view title) override;
@@ -42,6 +46,7 @@ class DialogControlsWin32 final : public Controls {
   HWND Item(int id) const { return id == -1 ? nullptr : GetDlgItem(dialog_, id); }
 
   HWND dialog_;
+  HWND tips_ = nullptr;
   bool setting_text_ = false;
 };
 
