@@ -236,7 +236,7 @@ TEST(TcpListenerWin32, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
   (void)send(deaf, asks.data(), static_cast<int>(asks.size()), 0);
   ExpectAnswered(good, "while one does not read");
   bool deaf_dropped = false;
-  for (int i = 0; i < 150 && !deaf_dropped; ++i) {
+  for (int i = 0; i < 500 && !deaf_dropped; ++i) {
     std::this_thread::sleep_for(milliseconds(20));
     deaf_dropped = rig.Closed() >= 4;
   }
@@ -267,8 +267,10 @@ TEST(TcpListenerWin32, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
   EXPECT_GE(refused, 12 - 7);
   ExpectAnswered(good, "after the crowd");
 
-  // Ten times the tick's period, for a loaded machine.
-  EXPECT_LT(rig.LatestTick(), milliseconds(500));
+  // Forty times the tick's period: under Wine every socket call goes through its server,
+  // and on a loaded 2-core machine the answering thread has waited a second and a half
+  // for a core. A tick held up by the listener itself would be late by the whole run.
+  EXPECT_LT(rig.LatestTick(), milliseconds(2000));
   closesocket(good);
 }
 

@@ -210,9 +210,10 @@ void TcpListenerWin32::Run() {
     WSAResetEvent(wake_);
     const std::lock_guard lock(mutex_);
     WSANETWORKEVENTS happened{};
-    if (WSAEnumNetworkEvents(listen_socket_, listen_event_, &happened) == 0 &&
-        (happened.lNetworkEvents & FD_ACCEPT) != 0)
-      Accept();
+    // Clears the event; every round takes what waits, so a connection whose signal went
+    // with an earlier one (or with a failed accept) is not left in the backlog.
+    (void)WSAEnumNetworkEvents(listen_socket_, listen_event_, &happened);
+    Accept();
     const auto now = std::chrono::steady_clock::now();
     for (const TcpClientId id : ids) {
       const auto found = clients_.find(id);
@@ -242,8 +243,12 @@ void TcpListenerWin32::Run() {
 void TcpListenerWin32::Accept() {
   for (;;) {
     const SOCKET socket = accept(listen_socket_, nullptr, nullptr);
-    if (socket == INVALID_SOCKET)
-      return;  // none left (WSAEWOULDBLOCK), or the connection went before it was taken
+    if (socket == INVALID_SOCKET) {
+      // A connection that went before it was taken leaves the others waiting behind it.
+      if (WSAGetLastError() == WSAECONNRESET)
+        continue;
+      return;  // none left (WSAEWOULDBLOCK), or no room for another socket
+    }
     // Every slot taken: the newcomer goes, as in the POSIX layer. Whatever chooses another
     // client to make room belongs here, the one place that admits clients.
     if (clients_.size() >= limits_.max_clients) {
