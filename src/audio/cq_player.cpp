@@ -47,6 +47,7 @@ CqPlayer::CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, Mess
       files_(files),
       messages_(messages),
       loop_(loop),
+      deadline_(loop.CreateTimer([this] { OnDeadline(); })),
       settings_(settings) {}
 
 CqPlayer::~CqPlayer() {
@@ -120,7 +121,7 @@ void CqPlayer::OnCqSsb() {
     return;
   }
   // On this thread's timer, so that a device thread stuck in a write cannot hold it off.
-  loop_.SetTimer(kCqDeadlineTimerId, PlayingTime() + kCqDeadlineMargin);
+  deadline_->Start(PlayingTime() + kCqDeadlineMargin);
 }
 
 void CqPlayer::OnStop() {
@@ -141,7 +142,7 @@ void CqPlayer::OnWomDone(std::uint64_t playback, bool ok) {
 }
 
 void CqPlayer::OnDeadline() {
-  loop_.KillTimer(kCqDeadlineTimerId);
+  deadline_->Stop();
   if (!playing_)
     return;
   const auto allowed = PlayingTime() + kCqDeadlineMargin;
@@ -180,7 +181,7 @@ bool CqPlayer::RunStopSequence() {
   // Unkey first: the operator must not transmit a cut-off CQ any longer than needed.
   SendCat(port_, k3::kCqStop);
   port_.SetDyingGasp({});
-  loop_.KillTimer(kCqDeadlineTimerId);
+  deadline_->Stop();
   sound_.Stop();
   const bool let_go = sound_.Close();
   playing_ = false;

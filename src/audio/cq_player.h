@@ -33,16 +33,13 @@
 
 namespace orvalin {
 
-// The CQ's deadline timer on the event loop (the Doppler tick's is 1).
-inline constexpr int kCqDeadlineTimerId = 2;
 // Time allowed past the recording's length: the device's latency and start-up, with room.
 inline constexpr std::chrono::milliseconds kCqDeadlineMargin{2000};
 
 class CqPlayer {
  public:
   // Reads FileName and AudioDevice from `settings` at every CQ SSB press. Every reference
-  // must outlive the player. The owner of `loop` hands timer kCqDeadlineTimerId to
-  // OnDeadline().
+  // must outlive the player.
   CqPlayer(SerialPort& port, SoundOutput& sound, FileSystem& files, MessageBox& messages,
            EventLoop& loop, const Settings& settings);
   CqPlayer(const CqPlayer&) = delete;
@@ -57,8 +54,6 @@ class CqPlayer {
   // The device's completion notice for playback number `playback`. The player posts it to
   // the event loop itself; a notice of an earlier playback does nothing.
   void OnWomDone(std::uint64_t playback, bool ok);
-  // Timer kCqDeadlineTimerId: the CQ has outlasted its recording; stop it and say so.
-  void OnDeadline();
   // At window close: the stop sequence if a CQ plays, otherwise nothing. Tells the
   // operator nothing: the window is going.
   void Shutdown();
@@ -72,6 +67,8 @@ class CqPlayer {
   bool CqPlaying() const { return playing_; }
 
  private:
+  // The deadline timer: the CQ has outlasted its recording; stop it and say so.
+  void OnDeadline();
   // Reads the file named by FileName into CqImage and sets CqLength and CqFormat. False,
   // after telling the operator why, when the file cannot be read or played; no image is
   // then held. Never while a CQ plays: the device reads the image.
@@ -89,6 +86,7 @@ class CqPlayer {
   FileSystem& files_;
   MessageBox& messages_;
   EventLoop& loop_;
+  std::unique_ptr<Timer> deadline_;
   const Settings& settings_;
 
   // The whole file. Shared with the device's thread, which reads it while playing and may

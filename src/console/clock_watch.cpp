@@ -1,7 +1,6 @@
 #include "console/clock_watch.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "timesync/clock_health_text.h"
 
@@ -9,18 +8,20 @@ namespace orvalin {
 
 ClockWatch::ClockWatch(const ClockHealth& health, const TimeSyncStatus& own, const Clock& clock,
                        EventLoop& loop, StatusView& status)
-    : health_(health), own_(own), clock_(clock), loop_(loop), status_(status) {}
+    : health_(health),
+      own_(own),
+      clock_(clock),
+      timer_(loop.CreateTimer([this] { Show(); })),
+      status_(status) {}
 
 void ClockWatch::Start(bool own_worker_running) {
   own_running_ = own_worker_running;
-  started_ = true;
   Show();
-  loop_.SetTimer(kClockWatchTimerId, kClockWatchPeriod);
+  timer_->Start(kClockWatchPeriod);
 }
 
 void ClockWatch::Stop() {
-  if (std::exchange(started_, false))
-    loop_.KillTimer(kClockWatchTimerId);
+  timer_->Stop();
 }
 
 void ClockWatch::Show() {

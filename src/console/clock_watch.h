@@ -1,11 +1,12 @@
 // The clock's part of the status line: reads ClockHealth at start and every
-// kClockWatchPeriod (timer kClockWatchTimerId), with the program's own time-sync worker's
+// kClockWatchPeriod (its own timer), with the program's own time-sync worker's
 // latest setting, and shows ClockHealthText. A change between a healthy clock and one
 // that needs attention also goes to standard error, once per change. Reading only: the
 // clock is never set here. User-interface thread only.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 
 namespace orvalin {
 
-inline constexpr int kClockWatchTimerId = 6;
 inline constexpr std::chrono::seconds kClockWatchPeriod{30};
 
 class ClockWatch {
@@ -30,8 +30,6 @@ class ClockWatch {
 
   // Shows the clock now and starts the timer. `own_worker_running`: NTPSyncOn at start.
   void Start(bool own_worker_running);
-  // Timer kClockWatchTimerId.
-  void OnTimer() { Show(); }
   void Stop();
 
  private:
@@ -40,10 +38,9 @@ class ClockWatch {
   const ClockHealth& health_;
   const TimeSyncStatus& own_;
   const Clock& clock_;
-  EventLoop& loop_;
+  std::unique_ptr<Timer> timer_;
   StatusView& status_;
   bool own_running_ = false;
-  bool started_ = false;
   std::optional<bool> needed_attention_;  // as last printed
 };
 

@@ -81,8 +81,7 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
                         std::fprintf(stderr, "orvalin: %s\n", text.c_str());
                     });
   }
-  services_.loop.SetTimerHandler([this](int id) { OnTimer(id); });
-  services_.loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  tracker_->Start();
   // A second copy of the program does not get the file; it runs on without it.
   if (services_.trace.Open(kTraceFileName))
     cat_trace_.Start(services_.trace);
@@ -202,14 +201,12 @@ void COrvalinDlg::OnDestroy() {
     rigctl_->Shutdown();
   // Commands still waiting for the K3's time are not sent any more.
   pacer_.Drop();
-  services_.loop.KillTimer(kSplitAnswerTimerId);
+  split_.Shutdown();
   // Joins the reader, then closes the port.
   if (keeper_)
     keeper_->Stop();
   tracker_.reset();
   clock_watch_.reset();
-  services_.loop.KillTimer(kDopplerTimerId);
-  services_.loop.SetTimerHandler({});
   // The trace writer finishes its lines before the file it writes to is let go.
   cat_trace_.Stop();
   services_.trace.Close();
@@ -227,43 +224,6 @@ void COrvalinDlg::OnCatReceived(CatChunk& chunk) {
   orvalin::OnCatReceived(chunk, link_, *view_, pacer_, split_);
   if (rigctl_)
     rigctl_->OnRadioReport();
-}
-
-void COrvalinDlg::OnTimer(int id) {
-  if (id == kCqDeadlineTimerId) {
-    cq_.OnDeadline();
-    return;
-  }
-  if (id == kCatPacerTimerId) {
-    pacer_.OnTimer();
-    return;
-  }
-  if (id == kSplitAnswerTimerId) {
-    split_.OnTimer();
-    return;
-  }
-  if (id == kLinkWatchTimerId) {
-    keeper_->OnTimer();
-    return;
-  }
-  if (id == kClockWatchTimerId) {
-    if (clock_watch_)
-      clock_watch_->OnTimer();
-    return;
-  }
-  if (id == kRigctlTimerId) {
-    if (rigctl_)
-      rigctl_->OnTimer();
-    return;
-  }
-  if (id == kRepeatCqTimerId) {
-    repeat_.OnTimer();
-    return;
-  }
-  // "Trace CAT" acts at once, also while the setup dialog is open.
-  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
-  if (tracker_)
-    tracker_->OnTimer(id);
 }
 
 // As at the start, the buttons that command the K3 wait until it answers again; the
@@ -294,6 +254,7 @@ void COrvalinDlg::OnSetup() {
                   &services_.messages);
   // The window grows or shrinks while Setup is still open, as the operator chooses.
   setup.OnWindowScale([this](int percent) { controls_->SetScale(percent); });
+  setup.OnTraceCatChange([this](bool on) { cat_trace_.SetEnabled(on); });
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
   cat_trace_.SetEnabled(app_.settings.TraceCat != 0);

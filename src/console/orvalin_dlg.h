@@ -57,7 +57,6 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
 
   // One response of the K3, handed over from the receive thread.
   void OnCatReceived(CatChunk& chunk);
-  void OnTimer(int id);
 
   // The link to the K3 went, or came back (LinkKeeper).
   void OnLinkLost() override;

@@ -8,7 +8,10 @@ namespace orvalin {
 
 RepeatCq::RepeatCq(EventLoop& loop, const Clock& clock, const Settings& settings,
                    std::function<void()> end_of_period)
-    : loop_(loop), clock_(clock), settings_(settings), end_of_period_(std::move(end_of_period)) {}
+    : timer_(loop.CreateTimer([this] { OnTimer(); })),
+      clock_(clock),
+      settings_(settings),
+      end_of_period_(std::move(end_of_period)) {}
 
 std::int64_t RepeatCq::NowMs() const {
   const UtcNow now = clock_.NowUtc();
@@ -25,20 +28,18 @@ void RepeatCq::Start(std::function<void()> call) {
 void RepeatCq::Stop() {
   stage_ = Stage::kOff;
   call_ = nullptr;
-  loop_.KillTimer(kRepeatCqTimerId);
+  timer_->Stop();
 }
 
 void RepeatCq::ArmFor(std::int64_t at_ms, Stage stage) {
   stage_ = stage;
   due_ms_ = at_ms;
-  loop_.KillTimer(kRepeatCqTimerId);
   // At least a millisecond: a timer of 0 would fire at once, before the period starts.
-  loop_.SetTimer(kRepeatCqTimerId,
-                 std::chrono::milliseconds(std::max<std::int64_t>(1, at_ms - NowMs())));
+  timer_->Start(std::chrono::milliseconds(std::max<std::int64_t>(1, at_ms - NowMs())));
 }
 
 void RepeatCq::OnTimer() {
-  loop_.KillTimer(kRepeatCqTimerId);
+  timer_->Stop();
   const std::int64_t now = NowMs();
   // The event loop's timers may run a little early or late against the clock: early is
   // waited out, so a call never starts before its period.

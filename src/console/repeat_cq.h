@@ -6,11 +6,12 @@
 // stopped then, so the transmitter is never keyed into the DX station's period. Between
 // calls nothing is sent: Doppler Sync and the split buttons work as ever.
 //
-// User-interface thread only; the window hands timer kRepeatCqTimerId to OnTimer.
+// User-interface thread only; the repeats run on a timer of their own.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "audio/cq_period.h"
 #include "platform/clock.h"
@@ -18,8 +19,6 @@
 #include "settings/settings.h"
 
 namespace orvalin {
-
-inline constexpr int kRepeatCqTimerId = 8;
 
 class RepeatCq {
  public:
@@ -33,7 +32,6 @@ class RepeatCq {
   void Start(std::function<void()> call);
   // No more calls; a call already made runs its course (Stop's own handler ends it).
   void Stop();
-  void OnTimer();
 
   bool Active() const { return stage_ != Stage::kOff; }
   // When the next call is due, ms since 1970; meaningful while Active.
@@ -41,10 +39,12 @@ class RepeatCq {
 
  private:
   enum class Stage { kOff, kAwaitingStart, kAwaitingEnd };
+  // The timer: a period starts or ends.
+  void OnTimer();
   void ArmFor(std::int64_t at_ms, Stage stage);
   std::int64_t NowMs() const;
 
-  EventLoop& loop_;
+  std::unique_ptr<Timer> timer_;
   const Clock& clock_;
   const Settings& settings_;
   std::function<void()> end_of_period_;

@@ -334,8 +334,12 @@ void CSetUpDlg::OnNtpSyncEnable() {
 }
 
 void CSetUpDlg::OnTraceCat() {
-  if (const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck)))
-    app_.settings.TraceCat = *on ? 1 : 0;
+  const std::optional<bool> on = SwitchFromCheck(controls_->GetCheck(setup::kTraceCatCheck));
+  if (!on)
+    return;
+  app_.settings.TraceCat = *on ? 1 : 0;
+  if (apply_trace_)
+    apply_trace_(*on);
 }
 
 void CSetUpDlg::OnSpeed(std::int32_t baud) {

@@ -53,6 +53,8 @@ class CSetUpDlg : public DialogSink {
 
   // Called with the size in per cent each time a main window size button is chosen.
   void OnWindowScale(std::function<void(int percent)> apply) { apply_scale_ = std::move(apply); }
+  // Called each time "Trace CAT" is ticked or unticked: the trace follows at once.
+  void OnTraceCatChange(std::function<void(bool on)> apply) { apply_trace_ = std::move(apply); }
 
   bool OnInitDialog(Controls& controls) override;
   void OnControlEvent(int id, ControlEvent event) override;
@@ -95,6 +97,7 @@ class CSetUpDlg : public DialogSink {
   const std::string* rigctl_status_;
   MessageBox* messages_;
   std::function<void(int)> apply_scale_;
+  std::function<void(bool)> apply_trace_;
   std::vector<std::int32_t> listed_devices_;  // the device number of each list position
   Controls* controls_ = nullptr;              // set while the dialog is open
   const std::vector<EventRoute> routes_ = EventTable();

@@ -28,6 +28,21 @@ struct DopplerState {
   double TransmitCarry = 0.0;
   std::int64_t TransmitOwed = 0;
   bool TransmitStepsHeld = false;  // a split sets VFO B and reads it back
+
+  // The only ways to re-base Doppler Sync: it counts its later steps from `shift_hz`, the
+  // VFO stays where it is, and the steps owed and the fraction carried are dropped. The
+  // carry is dropped on every re-base, Split TX's included: it is the part of a hertz the
+  // VFO lags the old start, and says nothing of where the VFO sits against the new one.
+  void RebaseReceive(double shift_hz) {
+    AppliedDoppler = shift_hz;
+    DopplerOwed = 0;
+    DopplerCarry = 0.0;
+  }
+  void RebaseTransmit(double shift_hz) {
+    AppliedTransmitDoppler = shift_hz;
+    TransmitOwed = 0;
+    TransmitCarry = 0.0;
+  }
 };
 
 }  // namespace orvalin

@@ -89,7 +89,7 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
       settings_(settings),
       doppler_sync_on_(doppler_sync_on),
       clock_(clock),
-      loop_(loop),
+      tick_(loop.CreateTimer([this] { OnTimer(); })),
       view_(view),
       port_(port) {
   status_text_.reserve(kStatusCapacity);
@@ -110,8 +110,16 @@ PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string&
   return status;
 }
 
-void DopplerTracker::OnTimer(int id) {
-  loop_.KillTimer(id);
+void DopplerTracker::Start() {
+  tick_->Start(kDopplerTickPeriod);
+}
+
+void DopplerTracker::Stop() {
+  tick_->Stop();
+}
+
+void DopplerTracker::OnTimer() {
+  tick_->Stop();
   if (link_.SpeedPollPending)
     SendCat(port_, k3::kSpeedQuery);
 
@@ -121,7 +129,7 @@ void DopplerTracker::OnTimer(int id) {
   inputs_ = inputs;
   ApplyShifts(shifts_);
   view_.ShowPointing(pointing_);
-  loop_.SetTimer(id, kDopplerTickPeriod);
+  tick_->Start(kDopplerTickPeriod);
 }
 
 MoonModel& DopplerTracker::ChartModel(std::int64_t from, bool& precise) {
@@ -214,14 +222,9 @@ void DopplerTracker::Rebase() {
   RebaseOn(ModeShifts{state_.CurrentDoppler, state_.CurrentTransmitDoppler});
 }
 
-// As Split TX does: the radio stays where it is and `shifts` become the start.
 void DopplerTracker::RebaseOn(const ModeShifts& shifts) {
-  state_.AppliedDoppler = shifts.receive_hz;
-  state_.DopplerOwed = 0;
-  state_.DopplerCarry = 0.0;
-  state_.AppliedTransmitDoppler = shifts.transmit_hz;
-  state_.TransmitOwed = 0;
-  state_.TransmitCarry = 0.0;
+  state_.RebaseReceive(shifts.receive_hz);
+  state_.RebaseTransmit(shifts.transmit_hz);
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {

@@ -37,6 +37,7 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,7 +59,6 @@
 
 namespace orvalin {
 
-inline constexpr int kDopplerTimerId = 1;
 inline constexpr std::chrono::milliseconds kDopplerTickPeriod{500};
 
 // One run of Doppler Sync steps is at most 249 commands (996 bytes) in one write, and as
@@ -73,10 +73,14 @@ class DopplerTracker {
                  const bool& doppler_sync_on, const Clock& clock, EventLoop& loop,
                  DopplerView& view, SerialPort& port);
 
-  // The whole tick for timer `id`: stops the timer, polls the speed, computes and shows
-  // the shift, re-bases Doppler Sync if the shift's inputs changed since the previous
-  // tick, runs Doppler Sync, and restarts the timer for 500 ms.
-  void OnTimer(int id);
+  // Starts the tick: every kDopplerTickPeriod from now until Stop or the tracker goes.
+  void Start();
+  void Stop();
+
+  // The whole tick: polls the speed, computes and shows the shift, re-bases Doppler Sync
+  // if the shift's inputs changed since the previous tick, runs Doppler Sync, and counts
+  // the next tick's 500 ms from its end.
+  void OnTimer();
 
   // The part of the tick after the Moon computation: takes `doppler` (Hz) as the current
   // shift, shows it and, with Doppler Sync on, sends the steps due (at most 249).
@@ -96,8 +100,7 @@ class DopplerTracker {
 
   CMoonEphemeris& Ephemeris() { return ephemeris_; }
 
-  // As Split TX does: the radio stays where it is and the shifts of the latest tick become
-  // the start; steps owed and the carried fractions are dropped.
+  // Doppler Sync starts afresh from the latest tick's shifts (DopplerState's re-base).
   void Rebase();
 
   // For a pass chart from `from` (seconds since 1970): the precise Moon while the setting
@@ -135,7 +138,7 @@ class DopplerTracker {
   const Settings& settings_;
   const bool& doppler_sync_on_;
   const Clock& clock_;
-  EventLoop& loop_;
+  std::unique_ptr<Timer> tick_;
   DopplerView& view_;
   SerialPort& port_;
   CMoonEphemeris ephemeris_;

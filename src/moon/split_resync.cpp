@@ -76,16 +76,19 @@ std::optional<std::int64_t> WholeHertz(double doppler) {
 
 SplitResync::SplitResync(DopplerState& doppler, const LinkState& link, CatPacer& pacer,
                          EventLoop& loop, const Clock& clock, CatTrace& trace)
-    : doppler_(doppler), link_(link), pacer_(pacer), loop_(loop), clock_(clock), trace_(trace) {}
+    : doppler_(doppler),
+      link_(link),
+      pacer_(pacer),
+      answer_timer_(loop.CreateTimer([this] { OnTimer(); })),
+      clock_(clock),
+      trace_(trace) {}
 
 void SplitResync::OnSplitTx() {
   Begin(kSplitTx);
   // Doppler Sync counts its later steps from the shift at this press; steps still owed
   // from before it would move the receive frequency off the echo of the new split.
-  doppler_.AppliedDoppler = doppler_.CurrentDoppler;
-  doppler_.DopplerOwed = 0;
-  doppler_.AppliedTransmitDoppler = doppler_.CurrentTransmitDoppler;
-  doppler_.TransmitOwed = 0;
+  doppler_.RebaseReceive(doppler_.CurrentDoppler);
+  doppler_.RebaseTransmit(doppler_.CurrentTransmitDoppler);
 }
 
 void SplitResync::OnSplitRx() {
@@ -116,13 +119,13 @@ void SplitResync::SendAndAwait(const std::string& commands, Stage next) {
   stage_ = next;
   answer_.Clear();
   // Restarted once these commands go out: they may wait behind a switch's gap.
-  loop_.KillTimer(kSplitAnswerTimerId);
+  answer_timer_->Stop();
   const std::uint64_t generation = ++generation_;
   const bool queued = pacer_.Send(commands, [this, generation] {
     if (generation != generation_)
       return;  // that operation has ended
     answer_.Start(clock_.NowUtc());
-    loop_.SetTimer(kSplitAnswerTimerId, k3::kAnswerWindow);
+    answer_timer_->Start(k3::kAnswerWindow);
   });
   if (!queued)
     Finish(SplitOutcome::kNoAnswer, "not sent: too many commands wait for the K3");
@@ -235,7 +238,7 @@ void SplitResync::Confirm(std::int64_t read_hz) {
 }
 
 void SplitResync::OnTimer() {
-  loop_.KillTimer(kSplitAnswerTimerId);
+  answer_timer_->Stop();
   if (!Busy())
     return;
   const Vfo vfo = operation_->set;
@@ -264,7 +267,7 @@ void SplitResync::Finish(SplitOutcome outcome, const std::string& words) {
   ++generation_;
   doppler_.StepsHeld = false;
   doppler_.TransmitStepsHeld = false;
-  loop_.KillTimer(kSplitAnswerTimerId);
+  answer_timer_->Stop();
 }
 
 }  // namespace orvalin

@@ -29,11 +29,12 @@
 // frequency falls outside what eleven digits carry); abandoned (Reset or another press).
 // A mode command too long for the split command is left off it.
 //
-// Everything on the user-interface thread. Commands go through the CatPacer; the window's
-// timer kSplitAnswerTimerId ends an operation whose answer did not come.
+// Everything on the user-interface thread. Commands go through the CatPacer; its own
+// answer timer ends an operation whose answer did not come.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,9 +48,6 @@
 #include "radio/link_state.h"
 
 namespace orvalin {
-
-// The owner of the event loop hands this timer to SplitResync::OnTimer.
-inline constexpr int kSplitAnswerTimerId = 4;
 
 enum class SplitOutcome {
   kNone,       // no operation has ended yet
@@ -70,14 +68,13 @@ class SplitResync : public FrequencyReportHandler {
   void OnSplitRx();   // "Split RX"
   void OnReset();     // "Reset": ends any operation; RIT, XIT off, transmit on VFO A
   void OnResyncRx();  // "Resync RX"
+  // At window close: no answer is awaited any more, and nothing is said of it.
+  void Shutdown() { answer_timer_->Stop(); }
 
   void OnFrequencyA(std::string_view response, UtcNow received) override;
   void OnFrequencyB(std::string_view response, UtcNow received) override;
   void OnMode(std::string_view response, UtcNow received) override;
   void OnRefusal(UtcNow received) override;
-
-  // Timer kSplitAnswerTimerId: the answer awaited did not come in time.
-  void OnTimer();
 
   bool Busy() const { return stage_ != Stage::kIdle; }
   SplitOutcome Outcome() const { return outcome_; }
@@ -95,6 +92,8 @@ class SplitResync : public FrequencyReportHandler {
     kAwaitingConfirm,   // the set VFO, read back after the 1-Hz steps
   };
 
+  // The answer timer: the answer awaited did not come in time.
+  void OnTimer();
   void Begin(const Operation& operation);
   void OnVfoReport(Vfo vfo, std::string_view response, UtcNow received);
   void Act(std::int64_t reported_hz);
@@ -107,7 +106,7 @@ class SplitResync : public FrequencyReportHandler {
   DopplerState& doppler_;
   const LinkState& link_;
   CatPacer& pacer_;
-  EventLoop& loop_;
+  std::unique_ptr<Timer> answer_timer_;
   const Clock& clock_;
   CatTrace& trace_;
 

@@ -1,11 +1,26 @@
-// The user-interface thread's event loop: tasks posted from any thread, and window
-// timers by identifier. Implemented on Qt (platform/qt) and by a manual loop in tests.
+// The user-interface thread's event loop: tasks posted from any thread, and timers that
+// belong to the part that creates them. Implemented on Qt (platform/qt), on the Win32
+// message queue (platform/win32) and by a manual loop in tests.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace orvalin {
+
+// One timer of the user-interface thread, owned by the part that schedules it: its
+// expiries run that part's callback and nothing else. User-interface thread only.
+class Timer {
+ public:
+  // A timer destroyed never fires again, even if an expiry was already due.
+  virtual ~Timer() = default;
+  // (Re)starts the timer: the callback runs every `period` until Stop. A start from the
+  // callback itself counts from that moment.
+  virtual void Start(std::chrono::milliseconds period) = 0;
+  virtual void Stop() = 0;
+  virtual bool Running() const = 0;
+};
 
 class EventLoop {
  public:
@@ -15,11 +30,9 @@ class EventLoop {
   // After the loop has quit, posted tasks are dropped (destroyed without running).
   virtual void Post(std::function<void()> task) = 0;
 
-  // User-interface thread only. One handler receives every timer expiry, with the id.
-  virtual void SetTimerHandler(std::function<void(int id)> handler) = 0;
-  // (Re)starts timer `id` with the given period; it fires until killed.
-  virtual void SetTimer(int id, std::chrono::milliseconds period) = 0;
-  virtual void KillTimer(int id) = 0;
+  // User-interface thread only. A stopped timer that runs `on_expiry` on this thread; the
+  // loop must outlive it. Once the loop has quit, no timer fires and Start does nothing.
+  virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) = 0;
 };
 
 }  // namespace orvalin

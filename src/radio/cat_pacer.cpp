@@ -28,7 +28,7 @@ std::string_view Bare(std::string_view command) {
 }  // namespace
 
 CatPacer::CatPacer(SerialPort& port, EventLoop& loop, const LinkState& link)
-    : port_(port), loop_(loop), link_(link) {}
+    : port_(port), gap_(loop.CreateTimer([this] { OnTimer(); })), link_(link) {}
 
 bool CatPacer::Send(std::string_view commands, Callback before_last_write) {
   if (commands.empty())
@@ -42,14 +42,12 @@ bool CatPacer::Send(std::string_view commands, Callback before_last_write) {
 }
 
 void CatPacer::OnTimer() {
-  loop_.KillTimer(kCatPacerTimerId);
-  gap_running_ = false;
+  gap_->Stop();
   Flush();
 }
 
 void CatPacer::Drop() {
-  loop_.KillTimer(kCatPacerTimerId);
-  gap_running_ = false;
+  gap_->Stop();
   queue_.clear();
   written_ = 0;
   waiting_bytes_ = 0;
@@ -59,7 +57,7 @@ void CatPacer::Flush() {
   // A callback that sends more only queues it: this loop writes it in its turn.
   if (std::exchange(flushing_, true))
     return;
-  while (!gap_running_ && !queue_.empty()) {
+  while (!gap_->Running() && !queue_.empty()) {
     Item& item = queue_.front();
     const std::string_view rest = std::string_view(item.commands).substr(written_);
     // The run: every command up to and including the first that needs a gap.
@@ -82,10 +80,8 @@ void CatPacer::Flush() {
       written_ += end;
     }
     waiting_bytes_ -= run.size();
-    if (gap.count() > 0) {
-      gap_running_ = true;
-      loop_.SetTimer(kCatPacerTimerId, gap);
-    }
+    if (gap.count() > 0)
+      gap_->Start(gap);
     if (before)
       before();
     SendCat(port_, run);

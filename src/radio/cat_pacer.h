@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,6 @@
 #include "radio/link_state.h"
 
 namespace orvalin {
-
-// The owner of the event loop hands this timer to CatPacer::OnTimer.
-inline constexpr int kCatPacerTimerId = 3;
 
 class CatPacer {
  public:
@@ -46,14 +44,11 @@ class CatPacer {
   // full); `before_last_write` then never runs.
   bool Send(std::string_view commands, Callback before_last_write = {});
 
-  // Timer kCatPacerTimerId: the K3 has had its time; writes what may go now.
-  void OnTimer();
-
   // Forgets what waits, and stops the timer: the port is closing.
   void Drop();
 
   // Nothing waits and no gap is running.
-  bool Idle() const { return queue_.empty() && !gap_running_; }
+  bool Idle() const { return queue_.empty() && !gap_->Running(); }
 
  private:
   struct Item {
@@ -61,17 +56,18 @@ class CatPacer {
     Callback before_last_write;
   };
 
+  // The gap timer: the K3 has had its time; writes what may go now.
+  void OnTimer();
   void Flush();
   std::chrono::milliseconds GapAfter(std::string_view command) const;
   bool MayChangeBand(std::int64_t hz) const;
 
   SerialPort& port_;
-  EventLoop& loop_;
+  std::unique_ptr<Timer> gap_;  // runs while the K3 has its time
   const LinkState& link_;
   std::deque<Item> queue_;
   std::size_t written_ = 0;  // bytes of the front item already written
   std::size_t waiting_bytes_ = 0;
-  bool gap_running_ = false;
   bool flushing_ = false;
 };
 

@@ -14,7 +14,7 @@ LinkKeeper::LinkKeeper(SerialPort& port, const PortLocator& ports, const Clock& 
     : port_(port),
       ports_(ports),
       clock_(clock),
-      loop_(loop),
+      watch_(loop.CreateTimer([this] { OnTimer(); })),
       trace_(trace),
       link_(link),
       pacer_(pacer),
@@ -26,7 +26,7 @@ bool LinkKeeper::Start(int com, int baud) {
   status_.com = com;
   status_.baud = baud;
   started_ = true;
-  loop_.SetTimer(kLinkWatchTimerId, kLinkWatchPeriod);
+  watch_->Start(kLinkWatchPeriod);
   return TryOpen();
 }
 
@@ -102,8 +102,7 @@ void LinkKeeper::Lose() {
 }
 
 void LinkKeeper::Stop() {
-  if (started_)
-    loop_.KillTimer(kLinkWatchTimerId);
+  watch_->Stop();
   started_ = false;
   // The reader is joined before the port closes, so it never reads a closed descriptor.
   receive_.Stop();

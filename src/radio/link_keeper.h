@@ -2,7 +2,7 @@
 // the K3 last answered, and brings the link back by itself when the device goes away or
 // the open failed.
 //
-// - Watch: every second (timer kLinkWatchTimerId) the keeper counts the time since the
+// - Watch: every second (its own watch timer) the keeper counts the time since the
 //   K3's last response. After kQuietBeforeQuery without one, and while nothing else waits
 //   for the K3 (the pacer is idle, no speed poll is pending), it sends "ID;", which changes
 //   nothing on the radio. After kSilentAfter without an answer the status says so; the
@@ -39,8 +39,6 @@
 
 namespace orvalin {
 
-// The owner of the event loop hands this timer to LinkKeeper::OnTimer.
-inline constexpr int kLinkWatchTimerId = 5;
 inline constexpr std::chrono::seconds kLinkWatchPeriod{1};
 // An unplugged adapter is tried again this often: soon after it is back, yet rare enough
 // that a missing device costs nothing.
@@ -72,8 +70,6 @@ class LinkKeeper {
   // Opens port number `com` at `baud` (kept for every later try) and starts the watch.
   // True when the port opened; otherwise the status says why and the tries go on.
   bool Start(int com, int baud);
-  // Timer kLinkWatchTimerId.
-  void OnTimer();
   // Any response of the K3, refusals included: it is there.
   void OnAnswer();
   // Stops the watch, joins the receive thread and closes the port. Safe to call twice.
@@ -82,6 +78,8 @@ class LinkKeeper {
   const LinkStatus& Status() const { return status_; }
 
  private:
+  // The watch timer.
+  void OnTimer();
   bool TryOpen();
   void Lose();
   void Watch();
@@ -91,7 +89,7 @@ class LinkKeeper {
   SerialPort& port_;
   const PortLocator& ports_;
   const Clock& clock_;
-  EventLoop& loop_;
+  std::unique_ptr<Timer> watch_;
   CatTrace& trace_;
   LinkState& link_;
   const CatPacer& pacer_;

@@ -39,6 +39,7 @@ RigctlServer::RigctlServer(TcpListener& listener, EventLoop& loop, const Clock& 
                            RigctlRadio radio, std::function<void(const std::string&)> on_status)
     : listener_(listener),
       loop_(loop),
+      timer_(loop.CreateTimer([this] { OnTimer(); })),
       clock_(clock),
       radio_(std::move(radio)),
       on_status_(std::move(on_status)) {}
@@ -77,7 +78,7 @@ void RigctlServer::StopListening() {
     listener_.Stop();
   listening_ = false;
   clients_.clear();
-  loop_.KillTimer(kRigctlTimerId);
+  timer_->Stop();
   status_.clients = 0;
 }
 
@@ -99,7 +100,7 @@ void RigctlServer::TakeEvents() {
     switch (event.kind) {
       case TcpEventKind::kConnected:
         if (clients_.empty())
-          loop_.SetTimer(kRigctlTimerId, kRigctlTimerPeriod);
+          timer_->Start(kRigctlTimerPeriod);
         clients_[event.client].last_heard = elapsed_ms_;
         break;
       case TcpEventKind::kLine:
@@ -113,7 +114,7 @@ void RigctlServer::TakeEvents() {
         if (ptt_holder_ == event.client)
           Unkey("its client disconnected");
         if (clients_.empty())
-          loop_.KillTimer(kRigctlTimerId);
+          timer_->Stop();
         break;
     }
   }
@@ -352,11 +353,7 @@ RigctlServer::Outcome RigctlServer::SetFrequency(RigctlVfo vfo, const std::strin
   // Doppler Sync counts from the frequency set, from the moment it goes out: steps owed
   // from before would move the radio off it.
   DopplerState& doppler = radio_.doppler;
-  return Write({kVfoA}, commands, [&doppler] {
-    doppler.AppliedDoppler = doppler.CurrentDoppler;
-    doppler.DopplerOwed = 0;
-    doppler.DopplerCarry = 0.0;
-  });
+  return Write({kVfoA}, commands, [&doppler] { doppler.RebaseReceive(doppler.CurrentDoppler); });
 }
 
 RigctlServer::Outcome RigctlServer::SetMode(RigctlVfo vfo, const std::string& mode,

@@ -56,9 +56,7 @@
 
 namespace orvalin {
 
-// The owner of the event loop hands this timer to RigctlServer::OnTimer; it runs only
-// while clients are connected.
-inline constexpr int kRigctlTimerId = 7;
+// The server's own timer runs only while clients are connected.
 inline constexpr std::chrono::milliseconds kRigctlTimerPeriod{50};
 // A read is answered from a report at most this old.
 inline constexpr std::chrono::milliseconds kRigctlFreshness{250};
@@ -99,8 +97,6 @@ class RigctlServer {
   // A change unkeys a client's transmitter and drops every client.
   void Apply(int port, const std::string& address);
 
-  // Timer kRigctlTimerId: polls, ends waits, unkeys a silent holder.
-  void OnTimer();
   // After each response of the K3 has been dispatched: answers the reads waiting for it.
   void OnRadioReport();
 
@@ -157,12 +153,15 @@ class RigctlServer {
   bool Fresh(Item item) const;
   void Want(std::initializer_list<Item> items);
   void Poll();
+  // The timer: polls, ends waits, unkeys a silent holder.
+  void OnTimer();
   void Unkey(const char* why);
   void StopListening();
   void Publish();
 
   TcpListener& listener_;
   EventLoop& loop_;
+  std::unique_ptr<Timer> timer_;
   const Clock& clock_;
   RigctlRadio radio_;
   std::function<void(const std::string&)> on_status_;

@@ -38,10 +38,6 @@ struct Station {
     settings.FileName = "CQ.wav";
     settings.AudioDevice = 0;
     files.files["CQ.wav"].bytes = PcmWav({}, samples);
-    loop.SetTimerHandler([this](int id) {
-      if (id == kCqDeadlineTimerId)
-        player.OnDeadline();
-    });
   }
   Bytes samples = Pattern(200, 3);
   testing::FakeSerialPort port;
@@ -137,7 +133,7 @@ TEST_P(CqPlayerCase, WritesAndTells) {
   if (!c.playing_at_end) {
     EXPECT_FALSE(s.sound.IsOpen());
   }
-  EXPECT_EQ(s.loop.TimerRunning(kCqDeadlineTimerId), c.playing_at_end);
+  EXPECT_EQ(s.loop.RunningTimers() == 1, c.playing_at_end);  // the deadline
   EXPECT_EQ(s.port.dying_gasp, c.playing_at_end ? kGasp : "");
 }
 

@@ -40,10 +40,6 @@ class ModeCommandsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(port.Open("fake", 38400));
     controls.SetSliderRange(kSpeedSlider, 8, 50);
-    time.Route([this](int id) {
-      if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-    });
   }
   // Long enough for every command waiting behind a switch's gap.
   void Drain() { time.Pass(std::chrono::seconds(5)); }

@@ -564,12 +564,12 @@ TEST(MainWindowClose, OkAndCancelEndTheDialog) {
 TEST(MainWindowShutdown, JoinsTheReaderBeforeClosingThePortThenReleasesTheRest) {
   MainWindow w;
   w.Start();
-  ASSERT_TRUE(w.loop.TimerRunning(1));
+  ASSERT_GT(w.loop.RunningTimers(), 0u);
   w.dialog.OnDestroy();
   EXPECT_TRUE(w.port.closed.load());
   EXPECT_FALSE(w.port.closed_during_read.load());
   EXPECT_FALSE(w.port.read_after_close.load());
-  EXPECT_FALSE(w.loop.TimerRunning(1));
+  EXPECT_EQ(w.loop.RunningTimers(), 0u) << "every part's timer stopped";
   EXPECT_EQ(w.trace.close_count, 1);
   w.dialog.OnDestroy();
   EXPECT_EQ(w.trace.close_count, 1) << "once";

@@ -15,12 +15,6 @@ namespace {
 using std::chrono::milliseconds;
 
 struct RepeatBench {
-  RepeatBench() {
-    time.Route([this](int id) {
-      if (id == kRepeatCqTimerId)
-        repeat.OnTimer();
-    });
-  }
   std::int64_t NowMs() const { return time.Now().seconds * 1000 + time.Now().milliseconds; }
 
   testing::FakeUiTime time;  // 02:40:00 UTC: a period start for all three lengths
@@ -81,7 +75,7 @@ TEST(RepeatCq, StopEndsTheCallsAndStartReplacesTheCall) {
   EXPECT_EQ(second, 1);
   b.repeat.Stop();
   EXPECT_FALSE(b.repeat.Active());
-  EXPECT_FALSE(b.time.loop.TimerRunning(kRepeatCqTimerId));
+  EXPECT_EQ(b.time.loop.RunningTimers(), 0u);
   b.time.Pass(milliseconds(600000));
   EXPECT_EQ(second, 1);
   EXPECT_TRUE(b.ends.empty()) << "stopped before its period ended";

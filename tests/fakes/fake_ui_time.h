@@ -4,8 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <utility>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_event_loop.h"
@@ -13,15 +11,14 @@
 namespace orvalin::testing {
 
 struct FakeUiTime {
-  FakeUiTime() { clock.now = kStart; }
-
-  // Every timer expiry goes to `handler`, with the clock at the expiry's time.
-  void Route(std::function<void(int)> handler) {
-    loop.SetTimerHandler([this, handler = std::move(handler)](int id) {
-      Sync();
-      handler(id);
-    });
+  // Every timer's callback runs with the clock at its expiry's time.
+  FakeUiTime() {
+    clock.now = kStart;
+    loop.BeforeEachExpiry([this] { Sync(); });
   }
+  FakeUiTime(const FakeUiTime&) = delete;
+  FakeUiTime& operator=(const FakeUiTime&) = delete;
+
   void Pass(std::chrono::milliseconds span) {
     loop.Advance(span);
     Sync();

@@ -39,12 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RigctlServer server(
       listener, loop, clock,
       RigctlRadio{link, doppler, pacer, port, [] { return false; }, [] { return false; }}, {});
-  loop.SetTimerHandler([&](int id) {
-    if (id == kRigctlTimerId)
-      server.OnTimer();
-    if (id == kCatPacerTimerId)
-      pacer.OnTimer();
-  });
   server.Apply(4532, "127.0.0.1");
   listener.Connect(1);
   loop.RunPending();

@@ -63,17 +63,34 @@ long NetStepsB(std::string_view text) {
   return net;
 }
 
+// Notes what is done to the timers it creates, in order.
 class RecordingLoop : public FakeEventLoop {
  public:
-  void SetTimer(int id, std::chrono::milliseconds period) override {
-    calls.push_back("set " + std::to_string(id) + " " + std::to_string(period.count()));
-    FakeEventLoop::SetTimer(id, period);
-  }
-  void KillTimer(int id) override {
-    calls.push_back("kill " + std::to_string(id));
-    FakeEventLoop::KillTimer(id);
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
+    return std::make_unique<RecordingTimer>(FakeEventLoop::CreateTimer(std::move(on_expiry)),
+                                            calls);
   }
   std::vector<std::string> calls;
+
+ private:
+  class RecordingTimer final : public Timer {
+   public:
+    RecordingTimer(std::unique_ptr<Timer> timer, std::vector<std::string>& calls)
+        : timer_(std::move(timer)), calls_(calls) {}
+    void Start(std::chrono::milliseconds period) override {
+      calls_.push_back("start " + std::to_string(period.count()));
+      timer_->Start(period);
+    }
+    void Stop() override {
+      calls_.push_back("stop");
+      timer_->Stop();
+    }
+    bool Running() const override { return timer_->Running(); }
+
+   private:
+    std::unique_ptr<Timer> timer_;
+    std::vector<std::string>& calls_;
+  };
 };
 
 class DopplerTickTest : public ::testing::Test {
@@ -83,7 +100,6 @@ class DopplerTickTest : public ::testing::Test {
     settings.Frequency = kBand23cm;
     settings.Latitudine = 45.4625;
     settings.Longitudine = 8.0;
-    loop.SetTimerHandler([this](int id) { tracker.OnTimer(id); });
   }
 
   void SetClock(const UtcFields& utc) { clock.now = UtcNow{SecondsFromUtc(utc), 0}; }
@@ -275,12 +291,12 @@ TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   SetClock({2026, 12, 14, 16, 0, 0});
   link.SpeedPollPending = true;
   doppler_sync_on = true;
-  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  tracker.Start();
   loop.calls.clear();
 
   loop.Advance(std::chrono::milliseconds(500));
 
-  EXPECT_EQ(loop.calls, (std::vector<std::string>{"kill 1", "set 1 500"}));
+  EXPECT_EQ(loop.calls, (std::vector<std::string>{"stop", "start 500"}));
   const auto writes = NewWrites();
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_EQ(writes[0], "KS;");
@@ -301,16 +317,16 @@ TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   loop.Advance(std::chrono::milliseconds(500));
   for (const auto& w : NewWrites())
     EXPECT_NE(w, "KS;");
-  EXPECT_TRUE(loop.TimerRunning(kDopplerTimerId));
+  EXPECT_EQ(loop.RunningTimers(), 1u);
 }
 
 TEST_F(DopplerTickTest, FrequencyScalesTheShift) {
   SetClock({2026, 12, 14, 12, 0, 0});
   settings.Frequency = kBand23cm;
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   const double at_1296 = state.CurrentDoppler;
   settings.Frequency = 432000000.0;
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_NEAR(state.CurrentDoppler, at_1296 / 3, 1e-12 * std::fabs(at_1296));
   EXPECT_GT(at_1296, 1000.0);  // the Moon approaches, the echo comes back higher
 }
@@ -329,7 +345,7 @@ TEST_F(DopplerTickTest, ClockIsReadAsUtcDateAndHours) {
   for (const Case& c : cases) {
     SetClock(c.clock);
     clock.now.milliseconds = 999;  // whole seconds only
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     EXPECT_EQ(state.CurrentDoppler,
               TwoWayDopplerHz(RangeRate(c.year, c.month, c.day, c.ut_hours), kBand23cm))
         << c.year << "-" << c.month << "-" << c.day << " " << c.ut_hours;
@@ -359,7 +375,7 @@ TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.DopplerMode = c.mode;
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     EXPECT_NEAR(state.CurrentDoppler, c.receive, 1e-9);
     EXPECT_NEAR(state.CurrentTransmitDoppler, c.transmit, 1e-9);
     char figure[32];
@@ -376,7 +392,7 @@ TEST_F(DopplerTickTest, EachModeTakesItsShiftFromBothStations) {
   ASSERT_TRUE(view.pointing.next_change);
   EXPECT_EQ(*view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 16, 3, 0}));
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 16, 3, 0}), 0};
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_TRUE(view.pointing.mutual);
   EXPECT_EQ(view.pointing.next_change, SecondsFromUtc({2026, 12, 14, 20, 50, 0}));
 }
@@ -391,7 +407,7 @@ TEST_F(DopplerTickTest, DxModeWithoutALocatorWaits) {
     SCOPED_TRACE(grid);
     settings.DxGrid = grid;
     clock.AdvanceMs(30000);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     EXPECT_EQ(view.figure, "----");
     EXPECT_FALSE(view.pointing.dx);
     EXPECT_TRUE(std::isnan(state.CurrentDoppler));
@@ -399,7 +415,7 @@ TEST_F(DopplerTickTest, DxModeWithoutALocatorWaits) {
   EXPECT_EQ(port.Written(), "");
   settings.DxGrid = "FN20";
   clock.AdvanceMs(500);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_EQ(port.Written(), "") << "the first shift is the start, not a step";
   EXPECT_EQ(state.AppliedDoppler, state.CurrentDoppler);
 }
@@ -409,7 +425,7 @@ TEST_F(DopplerTickTest, ConstantOnMoonStepsBothVfos) {
   SetClock({2026, 12, 14, 16, 0, 0});
   settings.Frequency = kBand3cm;
   settings.DopplerMode = 2;
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   doppler_sync_on = true;
   const double receive_start = state.CurrentDoppler;
   const double transmit_start = state.CurrentTransmitDoppler;
@@ -417,7 +433,7 @@ TEST_F(DopplerTickTest, ConstantOnMoonStepsBothVfos) {
   long net_a = 0, net_b = 0;
   for (int i = 0; i < 40; ++i) {
     clock.AdvanceMs(15000);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     const auto writes = NewWrites();
     ASSERT_LE(writes.size(), 1u);
     for (const auto& w : writes) {
@@ -474,8 +490,8 @@ TEST_F(DopplerTickTest, PreciseThatCannotServeFallsBackToTheAnalyticTick) {
                                 UtcFields{2027, 6, 1, 3, 30, 59}}) {
       SetClock(at);
       clock.now.milliseconds = 999;
-      tracker.OnTimer(kDopplerTimerId);
-      plain.OnTimer(kDopplerTimerId);
+      tracker.OnTimer();
+      plain.OnTimer();
       EXPECT_EQ(state.CurrentDoppler, plain_state.CurrentDoppler);
       EXPECT_EQ(view.figure, plain_view.figure);
       EXPECT_EQ(tracker.Ephemeris().Azimuth, plain.Ephemeris().Azimuth);
@@ -512,7 +528,7 @@ TEST_F(DopplerTickTest, PreciseStatusFollowsTheSettingTheFileAndTheDate) {
       tracker.OpenPrecise(mapper, step.open, 0.0);
     settings.PreciseEphemeris = step.precise;
     SetClock({2026, 1, step.day, 12, 0, 0});
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     EXPECT_EQ(tracker.PreciseStatusText(), step.status) << i;
   }
 }
@@ -552,16 +568,16 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
     clock.now = UtcNow{SecondsFromUtc({2026, 1, 2, 12, 0, 0}), 0};
-    t.OnTimer(kDopplerTimerId);
+    t.OnTimer();
     doppler_sync_on = true;
     clock.AdvanceMs(500);
-    t.OnTimer(kDopplerTimerId);
+    t.OnTimer();
     NewWrites();
 
     const double before = state.CurrentDoppler;
     c.change(t);
     clock.AdvanceMs(500);
-    t.OnTimer(kDopplerTimerId);
+    t.OnTimer();
     const double start = state.CurrentDoppler;
     EXPECT_GT(std::fabs(start - before), 3.0) << "the change moves the shift";
     long net = 0;
@@ -574,7 +590,7 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
 
     for (int i = 0; i < 20; ++i) {
       clock.AdvanceMs(30000);
-      t.OnTimer(kDopplerTimerId);
+      t.OnTimer();
     }
     for (const auto& w : NewWrites())
       net += NetSteps(w);
@@ -610,7 +626,7 @@ TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
     settings.Latitudine = r.latitude;
     settings.Longitudine = r.longitude;
     SetClockHours(r.year, r.month, r.day, r.hours);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     const double want = TwoWayDopplerHz(r.range_rate, kBand3cm);
     // The table's instants are whole milliseconds but one, 0.08 ms off (0.0001 Hz).
     EXPECT_NEAR(state.CurrentDoppler, want, 0.05);
@@ -624,7 +640,7 @@ TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
   settings.PreciseEphemeris = 0;
   SetClock({2026, 12, 14, 16, 0, 0});
   clock.now.milliseconds = 999;
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_EQ(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 16.0), kBand3cm));
   EXPECT_EQ(tracker.PreciseStatusText(), "");
 }
@@ -646,14 +662,14 @@ TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   };
 
   clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 250};
-  tracker.OnTimer(kDopplerTimerId);  // Doppler Sync is switched on from this shift
+  tracker.OnTimer();  // Doppler Sync is switched on from this shift
   const double start = state.CurrentDoppler;
   EXPECT_NEAR(start, true_doppler(), 0.001);
   doppler_sync_on = true;
   long net = 0;
   for (int i = 0; i < 2 * 3600; ++i) {
     clock.AdvanceMs(500);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     for (const auto& w : NewWrites())
       net += NetSteps(w);
     ASSERT_NEAR(state.CurrentDoppler, true_doppler(), 0.001) << "tick " << i;
@@ -686,8 +702,7 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   FakeDopplerView view;
   StepCountingPort port;
   DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
-  loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
-  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  tracker.Start();
 
   const auto tick = [&] {
     clock.AdvanceMs(500);
@@ -720,9 +735,12 @@ class SilentView : public DopplerView {
 class SilentLoop : public EventLoop {
  public:
   void Post(std::function<void()>) override {}
-  void SetTimerHandler(std::function<void(int)>) override {}
-  void SetTimer(int, std::chrono::milliseconds) override {}
-  void KillTimer(int) override {}
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
+    return timers_.CreateTimer(std::move(on_expiry));
+  }
+
+ private:
+  FakeEventLoop timers_;  // never advanced: restarting the tick allocates nothing
 };
 
 TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
@@ -764,13 +782,13 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port);
     if (c.file != nullptr)
       tracker.OpenPrecise(mapper, c.file, 300.0);
-    tracker.OnTimer(kDopplerTimerId);  // the whole shift is owed: capped runs follow
+    tracker.OnTimer();  // the whole shift is owed: capped runs follow
 
     // Past the next minute, so that the precise Moon renews its Earth orientation.
     testing::StartCountingAllocations();
     for (int i = 0; i < 200; ++i) {
       clock.AdvanceMs(500);
-      tracker.OnTimer(kDopplerTimerId);
+      tracker.OnTimer();
     }
     EXPECT_EQ(testing::StopCountingAllocations(), 0);
     EXPECT_NE(port.net, 0);

@@ -85,12 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::CatTrace trace(time.clock);
   orvalin::CatPacer pacer(port, time.loop, link);
   orvalin::SplitResync split(doppler, link, pacer, time.loop, time.clock, trace);
-  time.Route([&](int id) {
-    if (id == orvalin::kCatPacerTimerId)
-      pacer.OnTimer();
-    if (id == orvalin::kSplitAnswerTimerId)
-      split.OnTimer();
-  });
   switch (data[0] % 3) {
     case 0:
       split.OnSplitTx();

@@ -26,12 +26,6 @@ class SplitResyncTest : public ::testing::Test {
  protected:
   SplitResyncTest() {
     port.Open("fake", 38400);
-    time.Route([this](int id) {
-      if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-      if (id == kSplitAnswerTimerId)
-        split.OnTimer();
-    });
     trace_file.Open("trace");
     trace.SetEnabled(true);
     trace.Start(trace_file);
@@ -345,7 +339,7 @@ TEST_P(ReportTest, OnlyTheAnswerToTheQueryActs) {
   EXPECT_EQ(split.Outcome(), c.outcome);
   EXPECT_FALSE(split.Busy());
   EXPECT_FALSE(doppler.StepsHeld);
-  EXPECT_FALSE(time.loop.TimerRunning(kSplitAnswerTimerId));
+  EXPECT_EQ(time.loop.RunningTimers(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, ::testing::ValuesIn(kReportCases),

@@ -45,23 +45,40 @@ TEST(QtEventLoop, TasksPostedFromAnotherThreadRunOnTheUiThreadInOrder) {
   EXPECT_TRUE(all_on_ui_thread);
 }
 
-TEST(QtEventLoop, TimersFireByIdUntilKilled) {
+TEST(QtEventLoop, EachTimerRunsOnlyItsOwnCallbackUntilStopped) {
   testing::TestApplication();
   QtEventLoop loop;
-  std::vector<int> fired;
-  loop.SetTimerHandler([&](int id) {
-    fired.push_back(id);
-    if (id == 2)
-      loop.KillTimer(2);  // a one-shot, as the tick uses it
+  int repeating = 0;
+  int one_shot = 0;
+  const std::unique_ptr<Timer> first = loop.CreateTimer([&] { ++repeating; });
+  std::unique_ptr<Timer> second;
+  second = loop.CreateTimer([&] {
+    ++one_shot;
+    second->Stop();  // a one-shot, as the tick uses it
   });
-  loop.SetTimer(1, 5ms);
-  loop.SetTimer(2, 5ms);
-  ASSERT_TRUE(ServeUntil([&] { return std::count(fired.begin(), fired.end(), 1) >= 3; }));
-  loop.KillTimer(1);
-  EXPECT_EQ(std::count(fired.begin(), fired.end(), 2), 1);
-  const auto count = fired.size();
+  EXPECT_FALSE(first->Running());
+  first->Start(5ms);
+  second->Start(5ms);
+  EXPECT_TRUE(first->Running());
+  ASSERT_TRUE(ServeUntil([&] { return repeating >= 3; }));
+  first->Stop();
+  EXPECT_FALSE(first->Running());
+  EXPECT_EQ(one_shot, 1);
+  const int count = repeating;
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(fired.size(), count) << "killed timers stay quiet";
+  EXPECT_EQ(repeating, count) << "stopped timers stay quiet";
+}
+
+TEST(QtEventLoop, ADestroyedTimerNeverFires) {
+  testing::TestApplication();
+  QtEventLoop loop;
+  int fired = 0;
+  std::unique_ptr<Timer> timer = loop.CreateTimer([&] { ++fired; });
+  timer->Start(1ms);
+  timer.reset();
+  QThread::msleep(5);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(fired, 0);
 }
 
 TEST(QtEventLoop, AfterQuitTasksAreDroppedNotRun) {
@@ -75,7 +92,9 @@ TEST(QtEventLoop, AfterQuitTasksAreDroppedNotRun) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(ran);
   EXPECT_EQ(token.use_count(), 1) << "both tasks destroyed";
-  loop.SetTimer(1, 1ms);  // ignored once quit
+  const std::unique_ptr<Timer> timer = loop.CreateTimer([&ran] { ran = true; });
+  timer->Start(1ms);  // ignored once quit
+  EXPECT_FALSE(timer->Running());
 }
 
 }  // namespace

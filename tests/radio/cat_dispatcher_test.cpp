@@ -39,13 +39,7 @@ UtcNow AfterQuery(long ms) {
 
 // The port behind a pacer, on a loop whose time the tests move by hand.
 struct LinkBench {
-  LinkBench() {
-    port.Open("Com1", 38400);
-    loop.SetTimerHandler([this](int id) {
-      if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-    });
-  }
+  LinkBench() { port.Open("Com1", 38400); }
   testing::FakeLinkView view;
   testing::FakeSerialPort port;
   testing::FakeEventLoop loop;

@@ -42,13 +42,7 @@ class TimedPort : public testing::FakeSerialPort {
 };
 
 struct PacerBench {
-  PacerBench() {
-    port.Open("fake", 38400);
-    time.Route([this](int id) {
-      if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-    });
-  }
+  PacerBench() { port.Open("fake", 38400); }
   testing::FakeUiTime time;
   TimedPort port{time.loop};
   LinkState link;
@@ -126,7 +120,7 @@ TEST_P(PaceTest, WritesInOrderWithTheK3sTimeAfterBusyCommands) {
   b.time.Pass(milliseconds(5000));
   EXPECT_EQ(b.port.timed, c.writes);
   EXPECT_TRUE(b.pacer.Idle());
-  EXPECT_FALSE(b.time.loop.TimerRunning(kCatPacerTimerId));
+  EXPECT_EQ(b.time.loop.RunningTimers(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaceTest, ::testing::ValuesIn(kPaceCases),
@@ -161,7 +155,7 @@ TEST(CatPacer, DropForgetsWhatWaitsAndStopsTheTimer) {
   ASSERT_TRUE(b.pacer.Send("SWT13;SWH13;FT1;", [&] { asked = true; }));
   b.pacer.Drop();
   EXPECT_TRUE(b.pacer.Idle());
-  EXPECT_FALSE(b.time.loop.TimerRunning(kCatPacerTimerId));
+  EXPECT_EQ(b.time.loop.RunningTimers(), 0u);
   b.time.Pass(milliseconds(1000));
   EXPECT_EQ(b.port.writes, std::vector<std::string>{"SWT13;"});
   EXPECT_FALSE(asked);

@@ -33,12 +33,6 @@ class RecordingEvents : public LinkEvents {
 
 class LinkKeeperTest : public ::testing::Test {
  protected:
-  LinkKeeperTest() {
-    loop.SetTimerHandler([this](int id) {
-      if (id == kLinkWatchTimerId)
-        keeper.OnTimer();
-    });
-  }
   ~LinkKeeperTest() override { keeper.Stop(); }
 
   std::string Link() const { return status.Latest(kLinkStatusPart); }
@@ -161,9 +155,11 @@ TEST_F(LinkKeeperTest, QuietRadioIsAskedAndSilenceIsShown) {
 TEST_F(LinkKeeperTest, NoQueryWhileCommandsWait) {
   ASSERT_TRUE(keeper.Start(1, 38400));
   link.SpeedPollPending = false;
-  // The switch's gap holds "MD3;" back; this loop never ends the gap (its timer goes
-  // nowhere), so the pacer stays busy.
-  ASSERT_TRUE(pacer.Send("SWT11;MD3;"));
+  // Seventy switch taps, each followed by its gap, keep the pacer busy for 7 s.
+  std::string taps;
+  for (int i = 0; i < 70; ++i)
+    taps += "SWT11;";
+  ASSERT_TRUE(pacer.Send(taps));
   port.writes.clear();
   loop.Advance(6s);
   for (const auto& write : port.writes)

@@ -32,12 +32,6 @@ class RigctlServerTest : public ::testing::Test {
     // On 23 cm already: no set below changes band, so none waits for the K3's band change.
     link_.VfoAHz = 1296050000;
     link_.VfoBHz = 1296048000;
-    loop_.SetTimerHandler([this](int id) {
-      if (id == kRigctlTimerId)
-        server_.OnTimer();
-      if (id == kCatPacerTimerId)
-        pacer_.OnTimer();
-    });
     server_.Apply(4532, "127.0.0.1");
   }
 

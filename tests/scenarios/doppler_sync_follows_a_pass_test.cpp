@@ -105,8 +105,7 @@ TEST(DopplerSyncFollowsAPass, ReceiveVfoTracksTheShiftToTheHertz) {
   FakeEventLoop loop;
   FakeDopplerView view;
   DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port);
-  loop.SetTimerHandler([&](int id) { tracker.OnTimer(id); });
-  loop.SetTimer(kDopplerTimerId, kDopplerTickPeriod);
+  tracker.Start();
 
   const auto tick = [&] {
     clock.AdvanceMs(kDopplerTickPeriod.count());

@@ -53,10 +53,6 @@ struct K3LinkRig {
     if (!sim.Start() || !port.Open(sim.SlavePath(), 38400))
       return false;
     controls.SetSliderRange(main_dialog::kSpeedSlider, 8, 50);
-    ui.SetTimerHandler([this](int id) {
-      if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-    });
     receiver.Start(port, clock, [this](std::unique_ptr<CatChunk> chunk) {
       if (on_receive)
         on_receive(*chunk);

@@ -65,16 +65,12 @@ class PollCountingPort : public WatchedSerialPort {
 class TickCountingLoop : public EventLoop {
  public:
   void Post(std::function<void()> task) override { loop.Post(std::move(task)); }
-  void SetTimerHandler(std::function<void(int)> handler) override {
-    if (!handler)
-      return loop.SetTimerHandler({});
-    loop.SetTimerHandler([this, handler = std::move(handler)](int id) {
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
+    return loop.CreateTimer([this, on_expiry = std::move(on_expiry)] {
       ++ticks;
-      handler(id);
+      on_expiry();
     });
   }
-  void SetTimer(int id, std::chrono::milliseconds period) override { loop.SetTimer(id, period); }
-  void KillTimer(int id) override { loop.KillTimer(id); }
 
   qt::QtEventLoop loop;
   int ticks = 0;

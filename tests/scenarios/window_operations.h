@@ -58,7 +58,7 @@ inline int WholeShift(SettingsStore& store, const Clock& clock) {
   FakeSerialPort port;
   DopplerTracker tracker(doppler, link, app.settings, app.runtime.DopplerSyncOn, clock, loop, view,
                          port);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   return static_cast<int>(std::trunc(doppler.CurrentDoppler));
 }
 

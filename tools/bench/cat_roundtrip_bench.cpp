@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "bench_aids.h"
 #include "console/main_window_view.h"
 #include "fakes/fake_controls.h"
+#include "fakes/fake_event_loop.h"
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
 #include "platform/event_loop.h"
@@ -54,11 +56,13 @@ class UiThreadStandIn : public EventLoop {
     }
     posted_.notify_one();
   }
-  void SetTimerHandler(std::function<void(int)>) override {}
-  void SetTimer(int, std::chrono::milliseconds) override {}
-  void KillTimer(int) override {}
+  // Nothing measured here waits on a timer: they are kept, and never fire.
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
+    return never_due_.CreateTimer(std::move(on_expiry));
+  }
 
  private:
+  testing::FakeEventLoop never_due_;
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -35,12 +35,12 @@ void BM_DopplerTick(benchmark::State& state) {
   NullPort port;
   orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view,
                                   port);
-  tracker.OnTimer(orvalin::kDopplerTimerId);
+  tracker.OnTimer();
   doppler.DopplerOwed = 0;  // steady state: only the drift of each half second
 
   for (auto _ : state) {
     clock.AdvanceMs(500);
-    tracker.OnTimer(orvalin::kDopplerTimerId);
+    tracker.OnTimer();
   }
 }
 BENCHMARK(BM_DopplerTick);

@@ -68,7 +68,7 @@ constexpr double kBitsPerCharacter = 11.0;  // the K3's 8N2 with its start bit
 constexpr double kBaud = 38400.0;
 
 // The user-interface thread's stand-in: posted tasks in order, and timers in real time;
-// notes how late timer 1 (the Doppler tick) fires.
+// notes how late the Doppler tick (the only timer of kDopplerTickPeriod) fires.
 class TimedLoop : public EventLoop {
  public:
   TimedLoop() : thread_([this] { Run(); }) {}
@@ -87,17 +87,11 @@ class TimedLoop : public EventLoop {
     }
     wake_.notify_one();
   }
-  void SetTimerHandler(std::function<void(int)> handler) override {
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
     std::lock_guard lock(mutex_);
-    handler_ = std::move(handler);
-  }
-  void SetTimer(int id, milliseconds period) override {
-    std::lock_guard lock(mutex_);
-    timers_[id] = {period, SteadyClock::now() + period};
-  }
-  void KillTimer(int id) override {
-    std::lock_guard lock(mutex_);
-    timers_.erase(id);
+    const std::uint64_t key = next_key_++;
+    timers_[key].on_expiry = std::move(on_expiry);
+    return std::make_unique<TimedTimer>(*this, key);
   }
   // Runs `task` on the loop's thread and waits for it.
   void RunAndWait(std::function<void()> task) {
@@ -114,16 +108,48 @@ class TimedLoop : public EventLoop {
   }
 
  private:
-  struct Timer {
-    milliseconds period;
+  struct TimerState {
+    std::function<void()> on_expiry;
+    bool running = false;
+    milliseconds period{0};
     SteadyClock::time_point due;
+  };
+  // Started, stopped and destroyed on the loop's thread, as on the real one.
+  class TimedTimer final : public Timer {
+   public:
+    TimedTimer(TimedLoop& loop, std::uint64_t key) : loop_(loop), key_(key) {}
+    ~TimedTimer() override {
+      std::lock_guard lock(loop_.mutex_);
+      loop_.timers_.erase(key_);
+    }
+    TimedTimer(const TimedTimer&) = delete;
+    TimedTimer& operator=(const TimedTimer&) = delete;
+    void Start(milliseconds period) override {
+      std::lock_guard lock(loop_.mutex_);
+      TimerState& state = loop_.timers_.at(key_);
+      state = {std::move(state.on_expiry), true, period, SteadyClock::now() + period};
+    }
+    void Stop() override {
+      std::lock_guard lock(loop_.mutex_);
+      loop_.timers_.at(key_).running = false;
+    }
+    bool Running() const override {
+      std::lock_guard lock(loop_.mutex_);
+      return loop_.timers_.at(key_).running;
+    }
+
+   private:
+    TimedLoop& loop_;
+    std::uint64_t key_;
   };
   void Run() {
     std::unique_lock lock(mutex_);
     while (!quitting_) {
       auto next = SteadyClock::time_point::max();
-      for (const auto& [id, timer] : timers_)
-        next = std::min(next, timer.due);
+      for (const auto& [key, timer] : timers_) {
+        if (timer.running)
+          next = std::min(next, timer.due);
+      }
       wake_.wait_until(lock, next, [&] { return quitting_ || !tasks_.empty(); });
       if (quitting_)
         return;
@@ -136,28 +162,26 @@ class TimedLoop : public EventLoop {
         continue;
       }
       const auto now = SteadyClock::now();
-      for (auto& [id, timer] : timers_) {
-        if (timer.due > now)
+      for (auto& [key, timer] : timers_) {
+        if (!timer.running || timer.due > now)
           continue;
-        if (id == kDopplerTimerId)
+        if (timer.period == kDopplerTickPeriod)
           tick_late_ms_.push_back(
               std::chrono::duration<double, std::milli>(now - timer.due).count());
         timer.due = now + timer.period;
-        const int fired = id;
-        auto handler = handler_;
+        const std::function<void()> on_expiry = timer.on_expiry;
         lock.unlock();
-        if (handler)
-          handler(fired);
+        on_expiry();
         lock.lock();
-        break;  // the handler may have changed the timers
+        break;  // the callback may have changed the timers
       }
     }
   }
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
-  std::map<int, Timer> timers_;
-  std::function<void(int)> handler_;
+  std::map<std::uint64_t, TimerState> timers_;
+  std::uint64_t next_key_ = 0;
   std::vector<double> tick_late_ms_;
   bool quitting_ = false;
   std::thread thread_;
@@ -312,15 +336,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
                  [&](std::unique_ptr<CatChunk> chunk) { (void)responses.TryPush(chunk); });
   std::uint16_t tcp_port = 0;
   loop.RunAndWait([&] {
-    loop.SetTimerHandler([&](int id) {
-      if (id == kDopplerTimerId)
-        tracker.OnTimer(id);
-      else if (id == kCatPacerTimerId)
-        pacer.OnTimer();
-      else if (id == kRigctlTimerId)
-        server.OnTimer();
-    });
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
     sync_on = true;
     for (std::uint16_t candidate = 45320; candidate < 45400 && tcp_port == 0; ++candidate) {
       server.Apply(candidate, "127.0.0.1");
@@ -341,7 +357,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   }
   loop.RunAndWait([&] {
     server.Shutdown();
-    loop.KillTimer(kDopplerTimerId);
+    tracker.Stop();
     pacer.Drop();
   });
   receiver.Stop();

@@ -1,8 +1,33 @@
 #include "platform/qt/qt_event_loop.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 namespace orvalin::qt {
+
+class QtTimer final : public Timer {
+ public:
+  QtTimer(QtEventLoop& loop, std::function<void()> on_expiry)
+      : loop_(loop), on_expiry_(std::move(on_expiry)) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { on_expiry_(); });
+    loop_.timers_.insert(this);
+  }
+  ~QtTimer() override { loop_.timers_.erase(this); }
+  QtTimer(const QtTimer&) = delete;
+  QtTimer& operator=(const QtTimer&) = delete;
+
+  void Start(std::chrono::milliseconds period) override {
+    if (loop_.context_)
+      timer_.start(period);
+  }
+  void Stop() override { timer_.stop(); }
+  bool Running() const override { return timer_.isActive(); }
+
+ private:
+  QtEventLoop& loop_;
+  std::function<void()> on_expiry_;
+  QTimer timer_;
+};
 
 QtEventLoop::QtEventLoop() : context_(std::make_unique<QObject>()) {}
 
@@ -18,31 +43,13 @@ void QtEventLoop::Post(std::function<void()> task) {
       context_.get(), [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
-void QtEventLoop::SetTimerHandler(std::function<void(int id)> handler) {
-  handler_ = std::move(handler);
-}
-
-void QtEventLoop::SetTimer(int id, std::chrono::milliseconds period) {
-  if (!context_)
-    return;
-  auto& timer = timers_[id];
-  if (!timer) {
-    timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, context_.get(), [this, id] {
-      if (handler_)
-        handler_(id);
-    });
-  }
-  timer->start(period);
-}
-
-void QtEventLoop::KillTimer(int id) {
-  if (const auto it = timers_.find(id); it != timers_.end())
-    it->second->stop();
+std::unique_ptr<Timer> QtEventLoop::CreateTimer(std::function<void()> on_expiry) {
+  return std::make_unique<QtTimer>(*this, std::move(on_expiry));
 }
 
 void QtEventLoop::Quit() {
-  timers_.clear();
+  for (QtTimer* timer : timers_)
+    timer->Stop();
   std::unique_ptr<QObject> context;
   {
     std::lock_guard lock(mutex_);

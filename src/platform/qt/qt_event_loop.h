@@ -1,18 +1,20 @@
 // The EventLoop on Qt's: tasks are queued to a context object living on the
-// user-interface thread, timers are QTimers by id. Quit() drops what is still queued.
+// user-interface thread, and each timer handle is a QTimer of its own. Quit() stops every
+// timer and drops what is still queued.
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/event_loop.h"
 
 namespace orvalin::qt {
+
+class QtTimer;
 
 class QtEventLoop final : public EventLoop {
  public:
@@ -23,19 +25,18 @@ class QtEventLoop final : public EventLoop {
   QtEventLoop& operator=(const QtEventLoop&) = delete;
 
   void Post(std::function<void()> task) override;
-  void SetTimerHandler(std::function<void(int id)> handler) override;
-  void SetTimer(int id, std::chrono::milliseconds period) override;
-  void KillTimer(int id) override;
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override;
 
   // User-interface thread. Stops every timer; tasks still queued and tasks posted from
   // now on are destroyed without running.
   void Quit();
 
  private:
+  friend class QtTimer;
+
   std::mutex mutex_;                  // guards context_ against Post from other threads
   std::unique_ptr<QObject> context_;  // null once quit
-  std::map<int, std::unique_ptr<QTimer>> timers_;
-  std::function<void(int)> handler_;
+  std::set<QtTimer*> timers_;         // alive; each leaves the set as it is destroyed
 };
 
 }  // namespace orvalin::qt

@@ -8,6 +8,39 @@ constexpr wchar_t kClassName[] = L"OrvalinEventLoop";
 
 }  // namespace
 
+class TimerWin32 final : public Timer {
+ public:
+  TimerWin32(EventLoopWin32& loop, std::function<void()> on_expiry)
+      : loop_(loop), on_expiry_(std::move(on_expiry)), id_(loop.next_timer_id_++) {
+    loop_.timers_[id_] = this;
+  }
+  ~TimerWin32() override {
+    Stop();
+    loop_.timers_.erase(id_);
+  }
+  TimerWin32(const TimerWin32&) = delete;
+  TimerWin32& operator=(const TimerWin32&) = delete;
+
+  void Start(std::chrono::milliseconds period) override {
+    if (loop_.quit_)
+      return;
+    running_ = ::SetTimer(loop_.window_, id_, static_cast<UINT>(period.count()), nullptr) != 0;
+  }
+  void Stop() override {
+    if (running_)
+      ::KillTimer(loop_.window_, id_);
+    running_ = false;
+  }
+  bool Running() const override { return running_; }
+  void Fire() { on_expiry_(); }
+
+ private:
+  EventLoopWin32& loop_;
+  std::function<void()> on_expiry_;
+  UINT_PTR id_;
+  bool running_ = false;
+};
+
 EventLoopWin32::EventLoopWin32() {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -51,18 +84,8 @@ void EventLoopWin32::RunTasks() {
   }
 }
 
-void EventLoopWin32::SetTimerHandler(std::function<void(int id)> handler) {
-  timer_handler_ = std::move(handler);
-}
-
-void EventLoopWin32::SetTimer(int id, std::chrono::milliseconds period) {
-  if (::SetTimer(window_, static_cast<UINT_PTR>(id), static_cast<UINT>(period.count()), nullptr))
-    timers_.insert(id);
-}
-
-void EventLoopWin32::KillTimer(int id) {
-  ::KillTimer(window_, static_cast<UINT_PTR>(id));
-  timers_.erase(id);
+std::unique_ptr<Timer> EventLoopWin32::CreateTimer(std::function<void()> on_expiry) {
+  return std::make_unique<TimerWin32>(*this, std::move(on_expiry));
 }
 
 void EventLoopWin32::Quit() {
@@ -72,9 +95,8 @@ void EventLoopWin32::Quit() {
     quit_ = true;
     dropped.swap(tasks_);
   }
-  for (int id : timers_)
-    ::KillTimer(window_, static_cast<UINT_PTR>(id));
-  timers_.clear();
+  for (auto& [id, timer] : timers_)
+    timer->Stop();
 }
 
 void EventLoopWin32::ServePending() {
@@ -92,8 +114,9 @@ LRESULT CALLBACK EventLoopWin32::WindowProc(HWND window, UINT message, WPARAM w,
     return 0;
   }
   if (loop != nullptr && message == WM_TIMER) {
-    if (loop->timer_handler_)
-      loop->timer_handler_(static_cast<int>(w));
+    // KillTimer leaves an expiry already queued: a timer since stopped or destroyed skips it.
+    if (const auto it = loop->timers_.find(w); it != loop->timers_.end() && it->second->Running())
+      it->second->Fire();
     return 0;
   }
   return DefWindowProcW(window, message, w, l);

@@ -8,12 +8,15 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 
 #include "platform/event_loop.h"
 
 namespace orvalin::win32 {
+
+class TimerWin32;
 
 class EventLoopWin32 final : public EventLoop {
  public:
@@ -24,22 +27,22 @@ class EventLoopWin32 final : public EventLoop {
   EventLoopWin32& operator=(const EventLoopWin32&) = delete;
 
   void Post(std::function<void()> task) override;
-  void SetTimerHandler(std::function<void(int id)> handler) override;
-  void SetTimer(int id, std::chrono::milliseconds period) override;
-  void KillTimer(int id) override;
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override;
   void Quit();
 
   // Serves the thread's messages until none is waiting (for tests without a dialog).
   static void ServePending();
 
  private:
+  friend class TimerWin32;
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   void RunTasks();
 
   HWND window_ = nullptr;
-  std::function<void(int)> timer_handler_;
-  std::set<int> timers_;  // started and not killed
-  std::mutex mutex_;      // guards what follows
+  std::map<UINT_PTR, TimerWin32*> timers_;  // alive, by window-timer id
+  UINT_PTR next_timer_id_ = 1;
+  std::mutex mutex_;  // guards what follows
   std::deque<std::function<void()>> tasks_;
   bool message_pending_ = false;
   bool quit_ = false;
