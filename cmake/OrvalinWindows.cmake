@@ -18,6 +18,8 @@ set(ORVALIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(ORVALIN_WINE_ENV "WINEPREFIX=${ORVALIN_WINEPREFIX}" "WINEDEBUG=-all"
                      "WINEDLLOVERRIDES=mscoree,mshtml=")
 
+include(OrvalinWindowsErfa)
+
 # Unit tests that drive the program or the files through POSIX calls of their own (fork,
-# pseudo-terminals, file modes), or test the precise ephemeris that the Windows build lacks.
-set(ORVALIN_POSIX_ONLY_TESTS orvalin_moon_tool_test sntp_tool_test moon_model_selector_test)
+# pseudo-terminals, file modes).
+set(ORVALIN_POSIX_ONLY_TESTS orvalin_moon_tool_test sntp_tool_test)

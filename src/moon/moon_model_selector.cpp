@@ -16,8 +16,6 @@ std::string_view PreciseFallbackText(PreciseStatus status) {
       return "Precise ephemeris: file damaged, using the analytic theory";
     case PreciseStatus::kOutsideFile:
       return "Precise ephemeris: date outside the file, using the analytic theory";
-    case PreciseStatus::kUnavailable:
-      return "Precise ephemeris: not available on Windows, using the analytic theory";
   }
   return {};
 }

@@ -24,17 +24,14 @@
 
 namespace orvalin {
 
-// kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes;
-// kUnavailable: this build has no precise ephemeris (the Windows build, which lacks the
-// IAU 2006/2000A models of ERFA).
+// kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes.
 enum class PreciseStatus {
   kReady,
   kNoFile,
   kNotAFile,
   kTooLarge,
   kDamagedFile,
-  kOutsideFile,
-  kUnavailable
+  kOutsideFile
 };
 
 // DE405, 1999 to 2040, as Debian's wsjtx-data package installs it; used when the

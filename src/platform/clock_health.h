@@ -11,8 +11,11 @@ struct ClockHealthReading {
   bool synchronised = false;    // the kernel's "unsynchronised" flag is clear
   long estimated_error_us = 0;  // the kernel's estimate of the clock's error
   long maximum_error_us = 0;    // and its bound
-  // The time service found running: "chrony", "systemd-timesyncd", "ntpd"; empty for none.
+  // The time service found running: "chrony", "systemd-timesyncd", "ntpd", "Windows Time";
+  // empty for none.
   std::string service;
+  // Whether estimated_error_us means anything: Windows gives no estimate of the error.
+  bool error_known = true;
 };
 
 class ClockHealth {

@@ -50,8 +50,10 @@ std::string ClockHealthText(const ClockHealthReading& reading, const OwnTimeSync
     return "Clock NOT synchronised" + (by.empty() ? std::string() : " (" + by + ")") +
            " \u2014 Doppler and WSJT timing may be off" + OwnPart(own, now_utc);
   }
-  return "Clock synchronised" + (by.empty() ? std::string() : " (" + by + ")") + ", error " +
-         ErrorFigure(reading.estimated_error_us) + OwnPart(own, now_utc);
+  return "Clock synchronised" + (by.empty() ? std::string() : " (" + by + ")") +
+         (reading.error_known ? ", error " + ErrorFigure(reading.estimated_error_us)
+                              : std::string()) +
+         OwnPart(own, now_utc);
 }
 
 }  // namespace orvalin

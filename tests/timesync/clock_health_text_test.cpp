@@ -48,6 +48,11 @@ TEST(ClockHealthText, SaysWhoKeepsTheClockAndWarnsWhenNobodyDoes) {
        {true, kNow - 5 * 3600},
        "Clock synchronised (chrony), error \u00b10.3 ms; own SNTP set it 5 h ago",
        false},
+      {"Windows Time, which gives no error estimate",
+       {true, true, 0, 0, "Windows Time", false},
+       {true, kNow - 90},
+       "Clock synchronised (Windows Time); own SNTP set it 1 min ago",
+       false},
       {"kernel did not answer", {}, {}, "Clock: state unknown", true},
   };
   for (const auto& c : kCases) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # installer_test.sh <wine> <makensis> <build folder> <nsis script> <version>
 # The NSIS installer of scripts/package-windows, made from this build's install tree and
-# run silently in the test prefix: the programs, the manual and the Start-menu entries
+# run silently in the test prefix: the programs, the licences, the manual and the Start-menu entries
 # land, the uninstall entry is written, and the uninstaller takes all of it away again.
 # Exits 77 (skipped) without makensis.
 set -eu
@@ -19,7 +19,7 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orva
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvalin'
 "$wine" "$work/setup.exe" /S "/D=$target"
 for file in orvalin.exe orvalin-moon.exe orvalin-sntp.exe orvalin.ico uninstall.exe \
-            manual/orvalin.html; do
+            copyright.txt erfa-licence.txt manual/orvalin.html; do
   [ -f "$folder/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 [ -f "$menu/Orvalin.lnk" ] || { echo "no Start-menu entry"; exit 1; }

@@ -22,7 +22,44 @@ std::string WindowText(HWND window, int limit) {
   return Narrow(text);
 }
 
+// The size of the tool description every version of the common controls takes (the
+// program has no manifest asking for version 6, whose description is longer).
+const UINT kToolInfoSize = TTTOOLINFOW_V2_SIZE;
+// Long tips wrap at this width (pixels) instead of running across the screen.
+constexpr int kTipWidth = 400;
+
 }  // namespace
+
+DialogControlsWin32::~DialogControlsWin32() {
+  if (tips_ != nullptr)
+    DestroyWindow(tips_);
+}
+
+void DialogControlsWin32::SetToolTip(int id, std::string_view text) {
+  HWND item = Item(id);
+  if (item == nullptr)
+    return;
+  if (tips_ == nullptr) {
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, dialog_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (tips_ == nullptr)
+      return;  // no tips: the control's own text stays whole where it can
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = kToolInfoSize;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = dialog_;
+  tool.uId = reinterpret_cast<UINT_PTR>(item);
+  SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (text.empty())
+    return;
+  std::wstring wide = Widen(text);
+  tool.lpszText = wide.data();
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 void DialogControlsWin32::Enable(int id, bool enabled) {
   if (HWND item = Item(id))

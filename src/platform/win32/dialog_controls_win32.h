@@ -32,8 +32,9 @@ class DialogControlsWin32 final : public Controls {
   int GetListSelection(int id) const override;
   std::string GetListEntry(int id, int position) const override;
   int GetListCount(int id) const override;
-  // Not shown on Windows yet: the whole text stays in the control's own text.
-  void SetToolTip(int, std::string_view) override {}
+  // One tool-tip window per dialog, made with the first tip; an empty text takes the
+  // control's tip away.
+  void SetToolTip(int id, std::string_view text) override;
   // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
   void SetScale(int) override {}
   void SetLamp(int id, Lamp lamp) override;
@@ -56,6 +57,7 @@ class DialogControlsWin32 final : public Controls {
   HWND Item(int id) const { return id == -1 ? nullptr : GetDlgItem(dialog_, id); }
 
   HWND dialog_;
+  HWND tips_ = nullptr;
   bool setting_text_ = false;
   std::map<int, Lamp> lamps_;  // the lit ones
   HBRUSH armed_brush_ = nullptr;

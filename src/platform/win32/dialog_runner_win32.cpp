@@ -68,6 +68,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     running->controls = std::make_unique<DialogControlsWin32>(window);
     running->display_fonts = ApplyDisplayFonts(window, running->dialog);
     ShowIconAndPicture(window, *running);
+    for (const ControlSpec& control : running->dialog.controls) {
+      if (!control.tooltip.empty())
+        running->controls->SetToolTip(control.id, control.tooltip);
+    }
     return running->sink.OnInitDialog(*running->controls) ? TRUE : FALSE;
   }
   auto* running = reinterpret_cast<RunningDialog*>(GetWindowLongPtrW(window, DWLP_USER));
