@@ -23,6 +23,9 @@ constexpr CaptionRow kCaptions[] = {
     {DopplerMode::kDx, "DX {dx}'s signal", "DX signal"},
     {DopplerMode::kConstantOnMoon, "receive on the Moon's frequency",
      "receive on the Moon's frequency"},
+    {DopplerMode::kFullToDx, "full Doppler to DX {dx}", "full Doppler to DX"},
+    // None follows nothing: the figure is the own echo's, for the eye only.
+    {DopplerMode::kNone, "own echo, not followed", "own echo, not followed"},
 };
 
 // As operators write a locator: field upper-case, subsquare lower-case ("FN20xr").

@@ -63,7 +63,7 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   status_.emplace(controls, md::kStatusLine);
   cq_.emplace(port_, services_.sound, services_.files, *status_, services_.loop, app_.settings,
               [this] { ShowKeying(); });
-  cq_.OnTooFastDevice(services_.clock, [this](std::string_view text) {
+  cq_->OnTooFastDevice(services_.clock, [this](std::string_view text) {
     status_->SetStatus("sound", text);
     if (!text.empty())
       std::fprintf(stderr, "orvalin: %.*s\n", static_cast<int>(text.size()), text.data());

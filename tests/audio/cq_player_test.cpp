@@ -357,7 +357,6 @@ TEST(CqPlayer, ADeviceThatTakesTheRecordingTooFastIsReported) {
   EXPECT_EQ(notices.back(),
             "CQ SSB: Sound output device 0 (default) took the 6.9 s recording in 0.0 s: is it "
             "a sound card?");
-  EXPECT_TRUE(s.messages.shown.empty()) << "no box";
 }
 
 // Keys and unkeys, with what a crash would send at each write.

@@ -42,6 +42,11 @@ TEST(DopplerCaption, NamesTheModesShiftAndTheBand) {
        "Hz, receive on the Moon's frequency, 3 cm"},
       {"constant on the Moon, off the bands", DopplerMode::kConstantOnMoon, "FN20", 1000e6,
        "Hz, receive on the Moon's frequency, 1000 MHz"},
+      {"full Doppler to DX, 3 cm", DopplerMode::kFullToDx, "FN20", 10368e6,
+       "Hz, full Doppler to DX FN20, 3 cm"},
+      {"full Doppler without a locator", DopplerMode::kFullToDx, "", 1296e6,
+       "Hz, full Doppler to DX, 23 cm"},
+      {"none", DopplerMode::kNone, "FN20", 1296e6, "Hz, own echo, not followed, 23 cm"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DopplerCaption(c.mode, c.dx_grid, c.frequency), c.caption) << c.name;

@@ -451,7 +451,7 @@ TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
     w.loop.Advance(std::chrono::milliseconds(120000));
   }
   EXPECT_NE(w.controls.controls[1100].text.find("CQ.wav was not found."), std::string::npos);
-  EXPECT_FALSE(w.loop.TimerRunning(kRepeatCqTimerId)) << "no further call";
+  EXPECT_EQ(w.controls.GetText(1101), "off") << "no further call armed";
   EXPECT_TRUE(w.messages.shown.empty()) << "no box that would hold the loop";
   EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_ui_time.h"
@@ -87,8 +88,10 @@ TEST(PartTimers, ThePacersGapAndTheTickRunTheirOwnPartsAlone) {
   Settings settings;
   const bool sync_on = false;
   FakeDopplerView view;
+  FakeAstronomyWorker worker;
   CatPacer pacer(port, time.loop, link);
-  DopplerTracker tracker(state, link, settings, sync_on, time.clock, time.loop, view, port);
+  DopplerTracker tracker(state, link, settings, sync_on, time.clock, time.loop, view, port,
+                         worker);
   tracker.Start();
   ASSERT_TRUE(pacer.Send("SWT11;MD3;"));
   EXPECT_EQ(port.Written(), "SWT11;");

@@ -625,11 +625,11 @@ TEST_F(DopplerTickTest, PreciseServesByDefaultWheneverAFileIsFound) {
     FakeFileMapper mapper = PreciseFiles();
     if (c.default_present)
       mapper.files[at_default] = mapper.files["good"];
-    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port);
+    DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     settings.PreciseEphemeris = c.setting;
     t.OpenPrecise(mapper, c.path, 0.0);
     SetClock({2026, 1, 2, 12, 0, 0});
-    t.OnTimer(kDopplerTimerId);
+    t.OnTimer();
     EXPECT_EQ(view.pointing.precise, c.precise);
     EXPECT_EQ(t.PreciseStatusText(), c.status);
   }
@@ -748,18 +748,18 @@ TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
   link.VfoAHz = 10368100000;
   SetClock({2026, 12, 14, 12, 0, 0});
   doppler_sync_on = true;
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_NEAR(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 12.0), 10368.1e6), 1e-6)
       << "computed at VFO A, not at Setup's 23 cm";
   state.StepsHeld = true;  // a resync under way: steps stay owed
   state.DopplerOwed = 5;
   link.VfoAHz = *link.VfoAHz + 5 + 100000;  // stepped, and tuned 100 kHz within the band
   clock.AdvanceMs(500);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_GE(std::llabs(state.DopplerOwed), 4) << "kept: no re-base within the band";
   link.VfoAHz = 1296050000;
   clock.AdvanceMs(500);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_EQ(state.DopplerOwed, 0) << "re-based on the new band";
   EXPECT_EQ(state.AppliedDoppler, state.CurrentDoppler);
 }

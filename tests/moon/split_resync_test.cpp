@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "fakes/fake_serial_port.h"
@@ -403,8 +404,9 @@ TEST_F(SplitResyncTest, SyncTickedAfterSplitTxCountsFromThePress) {
   settings.PreciseEphemeris = kPreciseOff;
   bool sync_on = false;
   testing::FakeDopplerView doppler_view;
+  testing::FakeAstronomyWorker worker;
   DopplerTracker tracker(doppler, link, settings, sync_on, time.clock, time.loop, doppler_view,
-                         port);
+                         port, worker);
   const auto net_steps = [&] {
     long net = 0;
     for (std::size_t at = 0; (at = port.Written().find("0;", at)) != std::string::npos; at += 2) {
@@ -415,7 +417,7 @@ TEST_F(SplitResyncTest, SyncTickedAfterSplitTxCountsFromThePress) {
     }
     return net;
   };
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   split.OnSplitTx();
   const double at_press = doppler.CurrentDoppler;
   K3("MD3");
@@ -427,7 +429,7 @@ TEST_F(SplitResyncTest, SyncTickedAfterSplitTxCountsFromThePress) {
   K3(read_back);
   for (int i = 0; i < 80; ++i) {  // 40 s, the box unticked
     Wait(500);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
   }
   EXPECT_EQ(net_steps(), 0) << "nothing moves while the box is unticked";
   const double drift = doppler.CurrentDoppler - at_press;
@@ -435,20 +437,20 @@ TEST_F(SplitResyncTest, SyncTickedAfterSplitTxCountsFromThePress) {
 
   sync_on = true;
   Wait(500);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_LE(std::fabs(net_steps() - (doppler.CurrentDoppler - at_press)), 1.0)
       << "the drift since the press, in the first run of steps";
 
   sync_on = false;  // the operator tunes by hand meanwhile
   for (int i = 0; i < 20; ++i) {
     Wait(500);
-    tracker.OnTimer(kDopplerTimerId);
+    tracker.OnTimer();
   }
   const long before_retick = net_steps();
   const double at_retick = doppler.CurrentDoppler;
   sync_on = true;
   Wait(500);
-  tracker.OnTimer(kDopplerTimerId);
+  tracker.OnTimer();
   EXPECT_LE(std::fabs(net_steps() - before_retick - (doppler.CurrentDoppler - at_retick)), 1.0)
       << "ticked again: from the tick";
 }

@@ -274,7 +274,8 @@ TEST_F(MainDialogLayout, NoTextIsCutAtAnySize) {
   const int box_at_100 = dialog.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr,
                                                      dialog.Control(main_dialog::kDopplerSync));
   MainWindowView view(dialog);
-  dialog.SetText(main_dialog::kDopplerCaption, DopplerCaption(1296e6));
+  dialog.SetText(main_dialog::kDopplerCaption,
+                 DopplerCaption(DopplerMode::kConstantOnMoon, "", 222e6));  // the longest
   for (const std::int32_t percent : kWindowScales) {
     for (const Pointing& pointing : LongestPointings()) {
       view.ShowPointing(pointing);
