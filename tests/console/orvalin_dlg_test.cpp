@@ -709,9 +709,14 @@ struct SharedMainWindow {
                                      w.sound, w.files, w.messages, w.sockets, w.clock_setter,
                                      w.sleeper, nullptr, nullptr, &listener},
                      w.time_client};
+  // A client keys, and the K3 confirms it transmits.
   void Key() {
     listener.Connect(7, "127.0.0.1:40312");
     listener.Send(7, "T 1");
+    w.loop.RunPending();
+    const long reads = w.port.reads.load();
+    w.fake_port.Feed("TQ1;");
+    EXPECT_TRUE(ReaderPassedOver(w.port, reads + 1));
     w.loop.RunPending();
   }
 };
@@ -778,11 +783,14 @@ struct KeyedWindow : SharedMainWindow {
     Click(1168);
   }
   std::string Lamp() { return w.controls.GetText(1101); }
-  // What went to the K3 but the link watch's "ID;" when the line is quiet.
+  // What went to the K3 but the queries that keep the link: "ID;" when the line is quiet,
+  // "FA;" when VFO A's report is old.
   std::string Sent() {
     std::string sent = w.fake_port.Written();
-    for (auto at = sent.find("ID;"); at != std::string::npos; at = sent.find("ID;"))
-      sent.erase(at, 3);
+    for (const std::string_view query : {"ID;", "FA;"}) {
+      for (auto at = sent.find(query); at != std::string::npos; at = sent.find(query))
+        sent.erase(at, query.size());
+    }
     return sent;
   }
 };
@@ -799,7 +807,7 @@ TEST(MainWindowStop, UsableInEveryKeyedStateAndEndsItAll) {
   };
   const Case cases[] = {
       {"CqSsb", [](KeyedWindow& k) { k.Click(1005); }, "CQ SSB", orvalin::Lamp::kTransmitting,
-       "MN053;DN;DN;MN255;RX;"},
+       "RX;MN053;DN;DN;MN255;"},
       {"RigControlClient", [](KeyedWindow& k) { k.Key(); }, "rig-control client 127.0.0.1:40312",
        orvalin::Lamp::kTransmitting, "RX;SWT37;"},
       {"RepeatCqArmed",
@@ -815,7 +823,7 @@ TEST(MainWindowStop, UsableInEveryKeyedStateAndEndsItAll) {
          k.w.clock.now = UtcNow{kPeriodStart + 120, 0};
          k.w.loop.Advance(110s);
        },
-       "Repeat CQ", orvalin::Lamp::kTransmitting, "MN053;DN;DN;MN255;RX;"},
+       "Repeat CQ", orvalin::Lamp::kTransmitting, "RX;MN053;DN;DN;MN255;"},
   };
   for (const Case& c : cases) {
     KeyedWindow k;
