@@ -30,9 +30,16 @@ constexpr int kTipWidth = 400;
 
 }  // namespace
 
+// The tips' window, the drawn picture and the lamps' brushes are the controls' own.
 DialogControlsWin32::~DialogControlsWin32() {
   if (tips_ != nullptr)
     DestroyWindow(tips_);
+  if (drawn_picture_ != nullptr)
+    DeleteObject(drawn_picture_);
+  if (armed_brush_ != nullptr)
+    DeleteObject(armed_brush_);
+  if (transmitting_brush_ != nullptr)
+    DeleteObject(transmitting_brush_);
 }
 
 void DialogControlsWin32::SetToolTip(int id, std::string_view text) {
@@ -69,11 +76,6 @@ void DialogControlsWin32::Enable(int id, bool enabled) {
 bool DialogControlsWin32::IsEnabled(int id) const {
   HWND item = Item(id);
   return item != nullptr && IsWindowEnabled(item);
-}
-
-DialogControlsWin32::~DialogControlsWin32() {
-  if (drawn_picture_ != nullptr)
-    DeleteObject(drawn_picture_);
 }
 
 void DialogControlsWin32::SetText(int id, std::string_view text) {
@@ -197,13 +199,6 @@ constexpr COLORREF kArmedColour = RGB(0xff, 0xbf, 0x00);
 constexpr COLORREF kTransmittingColour = RGB(0xc0, 0x00, 0x00);
 
 }  // namespace
-
-DialogControlsWin32::~DialogControlsWin32() {
-  if (armed_brush_ != nullptr)
-    DeleteObject(armed_brush_);
-  if (transmitting_brush_ != nullptr)
-    DeleteObject(transmitting_brush_);
-}
 
 void DialogControlsWin32::SetLamp(int id, Lamp lamp) {
   HWND item = Item(id);
