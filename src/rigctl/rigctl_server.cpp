@@ -331,7 +331,7 @@ RigctlServer::Outcome RigctlServer::Write(TcpClientId id, Client& client,
   if (radio_.split_busy())
     return {true, {}};
   const std::uint64_t serial = ++write_serial_;
-  client.pending.emplace();
+  client.pending = PendingWrite{};
   client.pending->serial = serial;
   client.pending->expected = std::move(expected);
   // Confirmed from the moment its read-back goes out. The client may be gone by then, or
@@ -520,7 +520,7 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
       radio_.keying_changed();
   }
   Forget(kTransmitting);
-  client.pending.emplace();
+  client.pending = PendingWrite{};
   client.pending->serial = ++write_serial_;
   client.pending->expected = {{kTransmitting, value == 0 ? 0 : 1}};
   client.pending->sent = clock_.NowUtc();
