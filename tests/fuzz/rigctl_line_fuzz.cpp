@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loop.Advance(std::chrono::milliseconds(10));
     start = end + 1;
   }
-  // Every wait ends within its limit.
-  for (std::size_t i = 0; i < lines && listener.answers[1].size() < lines; ++i) {
+  // Every wait ends within its limit: a second a line, and a few more for the last write's
+  // read-back and a transmit's tries.
+  for (std::size_t i = 0; i < lines + 3 && listener.answers[1].size() < lines; ++i) {
     clock.AdvanceMs(1000);
     loop.Advance(std::chrono::milliseconds(1000));
   }
