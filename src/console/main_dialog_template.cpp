@@ -66,13 +66,13 @@ constexpr std::array kControls = {
     ControlSpec{kDopplerCaption, K::kStaticText, "Hz", 114, 127, 136, 18},
     // Across the window under the controls, one line: lit red while anyone keys the
     // transmitter, amber while Repeat CQ waits for its period. Read as "TX" and its text.
-    ControlSpec{-1, K::kStaticText, "TX", 13, 181, 24, 8},
-    ControlSpec{kTransmitLamp, K::kSunkenStatic, "off", 40, 179, 352, 12},
+    ControlSpec{-1, K::kStaticText, "TX", 13, 184, 24, 8},
+    ControlSpec{kTransmitLamp, K::kSunkenStatic, "off", 40, 182, 352, 12},
     // Across the foot of the window, under the lamp, five lines high: the link's
     // state may take four (a long by-id device name wraps badly), the clock and notices the last.
     // Read as "Status" and its text.
-    ControlSpec{-1, K::kStaticText, "Status", 13, 195, 24, 8},
-    ControlSpec{kStatusLine, K::kStaticText, "", 40, 195, 352, 50},
+    ControlSpec{-1, K::kStaticText, "Status", 13, 198, 24, 8},
+    ControlSpec{kStatusLine, K::kStaticText, "", 40, 198, 352, 47},
 };
 
 constexpr DialogTemplate kTemplate{102, "Orvalin", 398, 252, kControls};
