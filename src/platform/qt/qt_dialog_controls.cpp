@@ -57,8 +57,8 @@ void QtDialog::SetText(int id, std::string_view text) {
   Entry& control = it->second;
   if (control.kind == ControlKind::kPicture) {
     // Written on the picture's display; read out as the picture's description.
-    const auto spec = std::ranges::find(template_.controls, id, &ControlSpec::id);
-    const QPixmap drawn = PictureWithText(PictureResourceOf(*spec), FromView(text));
+    const auto row = std::ranges::find(template_.controls, id, &ControlSpec::id);
+    const QPixmap drawn = PictureWithText(PictureResourceOf(*row), FromView(text));
     if (auto* label = qobject_cast<QLabel*>(control.widget); label && !drawn.isNull()) {
       label->setPixmap(drawn);
       label->setAccessibleDescription(FromView(text));
