@@ -411,8 +411,10 @@ RigctlServer::Outcome RigctlServer::Confirm(Client& client) {
 
 void RigctlServer::SendPttAgain(PendingWrite& pending) {
   --pending.tries_left;
-  SendCat(radio_.port, pending.again);
+  // Stamped before the write: the receive thread may stamp the answer before this thread
+  // reads the clock again.
   pending.sent = clock_.NowUtc();
+  SendCat(radio_.port, pending.again);
   pending.sent_ms = elapsed_ms_;
   pending.doubt_ms.reset();
 }
@@ -491,9 +493,13 @@ RigctlServer::Outcome RigctlServer::SetMode(TcpClientId id, Client& client, Rigc
 
 RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int value) {
   std::string commands;
+  // Read before the write: the receive thread may stamp the K3's answer before this
+  // thread reads the clock again, and the answer must count as after the query.
+  UtcNow sent{};
   if (value == 0) {
     // Receive always goes out, whoever keyed.
     commands = std::string(k3::kReceive) + std::string(k3::kTransmitQuery);
+    sent = clock_.NowUtc();
     SendCat(radio_.port, commands);
     const bool was_held = ptt_holder_.has_value();
     if (ptt_holder_) {
@@ -512,6 +518,7 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
       return {true, {}};
     radio_.port.SetDyingGasp(k3::kReceive);
     commands = std::string(k3::kKeyTransmitter) + std::string(k3::kTransmitQuery);
+    sent = clock_.NowUtc();
     SendCat(radio_.port, commands);
     const bool taken = !ptt_holder_;
     ptt_holder_ = id;
@@ -523,7 +530,7 @@ RigctlServer::Outcome RigctlServer::SetPtt(TcpClientId id, Client& client, int v
   client.pending = PendingWrite{};
   client.pending->serial = ++write_serial_;
   client.pending->expected = {{kTransmitting, value == 0 ? 0 : 1}};
-  client.pending->sent = clock_.NowUtc();
+  client.pending->sent = sent;
   client.pending->sent_ms = elapsed_ms_;
   client.pending->again = commands;
   client.pending->tries_left = kRigctlPttTries - 1;
