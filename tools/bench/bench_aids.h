@@ -1,11 +1,15 @@
-// What the CAT benchmarks share: a report handler that ignores everything, and percentiles.
+// What the benchmarks share: a report handler that ignores everything, a port that keeps
+// nothing, and percentiles.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "fakes/fake_serial_port.h"
 #include "radio/cat_dispatcher.h"
 
 namespace orvalin::bench {
@@ -16,6 +20,15 @@ class NoReports : public FrequencyReportHandler {
   void OnFrequencyB(std::string_view, UtcNow) override {}
   void OnMode(std::string_view, UtcNow) override {}
   void OnRefusal(UtcNow) override {}
+};
+
+// Keeps nothing, so a figure is the caller's own cost and memory stays flat.
+class NullPort : public testing::FakeSerialPort {
+ public:
+  bool Write(std::string_view bytes, std::chrono::milliseconds) override {
+    benchmark::DoNotOptimize(bytes.data());
+    return true;
+  }
 };
 
 // The value at `fraction` (0..1) of the sorted values; 0 for none.

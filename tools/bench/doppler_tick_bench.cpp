@@ -2,6 +2,7 @@
 // the display text and a Doppler Sync run of a few steps.
 #include <benchmark/benchmark.h>
 
+#include "bench_aids.h"
 #include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_doppler_view.h"
@@ -11,15 +12,6 @@
 #include "moon/utc_calendar.h"
 
 namespace {
-
-// Keeps nothing, so the figure is the tick's own cost and memory stays flat.
-class NullPort : public orvalin::testing::FakeSerialPort {
- public:
-  bool Write(std::string_view bytes, std::chrono::milliseconds) override {
-    benchmark::DoNotOptimize(bytes.data());
-    return true;
-  }
-};
 
 void BM_DopplerTick(benchmark::State& state) {
   orvalin::DopplerState doppler;
@@ -33,7 +25,7 @@ void BM_DopplerTick(benchmark::State& state) {
   clock.now = {orvalin::SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
   orvalin::testing::FakeEventLoop loop;
   orvalin::testing::FakeDopplerView view;
-  NullPort port;
+  orvalin::bench::NullPort port;
   orvalin::testing::FakeAstronomyWorker worker;
   orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port,
                                   worker);

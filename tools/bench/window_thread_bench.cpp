@@ -24,14 +24,6 @@
 
 namespace {
 
-class NullPort : public orvalin::testing::FakeSerialPort {
- public:
-  bool Write(std::string_view bytes, std::chrono::milliseconds) override {
-    benchmark::DoNotOptimize(bytes.data());
-    return true;
-  }
-};
-
 void BM_WorstTickOnTheWindowThread(benchmark::State& state) {
   orvalin::PosixFileMapper mapper;
   orvalin::DopplerState doppler;
@@ -45,7 +37,7 @@ void BM_WorstTickOnTheWindowThread(benchmark::State& state) {
   clock.now = {orvalin::SecondsFromUtc({2026, 12, 14, 12, 0, 0}), 0};
   orvalin::testing::FakeEventLoop loop;
   orvalin::testing::FakeDopplerView view;
-  NullPort port;
+  orvalin::bench::NullPort port;
   orvalin::AstronomyThread worker;
   orvalin::DopplerTracker tracker(doppler, link, settings, doppler_sync_on, clock, loop, view, port,
                                   worker);
