@@ -448,6 +448,19 @@ TEST_F(SettingsFileStoreTest, EveryEncodingIsReadAndRewrittenWhole) {
   }
 }
 
+// In a file of mixed line ends a new value ends as the line before it: the file's first
+// end, a lone CR, put before the blank line's LF would join with it, and the blank line
+// and the next write's place would be lost.
+TEST_F(SettingsFileStoreTest, NewValueInMixedLineEndsEndsAsTheLineBefore) {
+  const std::string head = "REGEDIT4\r\r" + std::string(kSection) + "\n\"Com\"=dword:00000003\n";
+  PutFile(head + "\n");
+  SettingsFileStore store;
+  ASSERT_TRUE(store.WriteText("Locator", "JN45"));
+  ASSERT_TRUE(store.WriteText("FileName", "cq.wav"));
+  EXPECT_EQ(FileText(), head + "\"Locator\"=\"JN45\"\n\"FileName\"=\"cq.wav\"\n\n");
+  EXPECT_EQ(store.Read("Locator")->text, "JN45");
+}
+
 // A UTF-16 file with an unpaired surrogate cannot be read whole: it is left as it is, and
 // the operator is told why.
 TEST_F(SettingsFileStoreTest, Utf16ThatIsNoTextIsLeftUntouched) {

@@ -352,7 +352,7 @@ SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> v
   // A new value goes after the last non-blank line of the key's last section.
   bool has_key = false;
   std::size_t insert_at = 0;
-  bool insert_after_unended = false;
+  std::string_view insert_end;  // the end of the line new values follow
   bool in_last_key = false;
   RegLineReader reader(text);
   for (RegLine line; reader.Next(line);) {
@@ -362,7 +362,7 @@ SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> v
       has_key = true;
     if (in_last_key && !IsBlankLine(line)) {
       insert_at = OffsetIn(text, line.end) + line.end.size();
-      insert_after_unended = line.end.empty();
+      insert_end = line.end;
     }
     if (line.kind != RegLine::Kind::kValue || !line.in_key)
       continue;
@@ -382,6 +382,9 @@ SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> v
     std::size_t removed;
     std::string put;
   };
+  // New lines end as the line they follow does: in a file of mixed line ends, the file's
+  // first end may be a lone CR, which would join with an LF after it into one line end.
+  const std::string_view new_end = insert_end.empty() ? LineEndOf(text) : insert_end;
   std::vector<Splice> splices;
   std::string added;
   for (const NameGroup& group : groups) {
@@ -392,12 +395,12 @@ SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> v
           Splice{OffsetIn(text, *group.line), group.line->size(), std::move(rendered)});
     } else {
       added += rendered;
-      added += LineEndOf(text);
+      added += new_end;
     }
   }
   if (!added.empty()) {
-    if (insert_after_unended)
-      added.insert(0, LineEndOf(text));
+    if (insert_end.empty())
+      added.insert(0, new_end);
     splices.push_back(Splice{insert_at, 0, std::move(added)});
   }
   std::sort(splices.begin(), splices.end(),

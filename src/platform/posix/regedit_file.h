@@ -77,8 +77,9 @@ struct SettingsChange {
 };
 // The text with `values` set, exactly as if they were set one after another: each
 // replaces the last value of its name in the key or goes after the last line of the
-// key's last section. A value is dropped without the key, for the kOther type, or for a
-// name or text that a line cannot hold (CR, LF, NUL); the others are set all the same.
+// key's last section, ending as that line does. A value is dropped without the key, for the kOther
+// type, or for a name or text that a line cannot hold (CR, LF, NUL); the others are set all the
+// same.
 SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> values);
 
 }  // namespace orvalin
