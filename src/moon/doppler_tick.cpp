@@ -143,7 +143,7 @@ void DopplerTracker::Stop() {
 
 void DopplerTracker::OnTimer() {
   tick_->Stop();
-  if (link_.SpeedPollPending)
+  if (link_.SpeedPolling.Pending())
     SendCat(port_, k3::kSpeedQuery);
 
   const ShiftInputs inputs = ComputeMoon();

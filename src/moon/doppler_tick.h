@@ -122,7 +122,7 @@ class DopplerTracker {
 
   // What the tick computes for now: VFO A as the K3 reported it, or Setup's frequency
   // (radio/working_frequency.h).
-  WorkingFrequency Working() const { return WorkingFrequencyOf(link_.VfoAHz, settings_.Frequency); }
+  WorkingFrequency Working() const { return WorkingFrequencyOf(link_.Readings.vfo_a_hz.value, settings_.Frequency); }
 
   // Doppler Sync starts afresh from the latest tick's shifts (DopplerState's re-base).
   void Rebase();
