@@ -19,9 +19,6 @@
 #include "console/status_line.h"
 #include "console/transmit_lamp.h"
 #include "moon/astronomy_thread.h"
-#include "moon/doppler_state.h"
-#include "moon/doppler_tick.h"
-#include "moon/split_resync.h"
 #include "platform/dialog.h"
 #include "platform/orvalin_platform.h"
 #include "radio/cat_chunk.h"
@@ -39,6 +36,9 @@
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
+#include "tracking/doppler_state.h"
+#include "tracking/doppler_tick.h"
+#include "tracking/split_resync.h"
 
 namespace orvalin {
 
