@@ -153,7 +153,7 @@ class DopplerTracker {
   AstronomyWorker& worker_;
   CMoonEphemeris ephemeris_;
   AnalyticMoonModel analytic_{ephemeris_};
-  CPreciseMoonEphemeris precise_;
+  PreciseMoonModel precise_;
   MoonModelSelector selector_{analytic_, precise_};
   double precise_height_ = 0.0;  // as given to OpenPrecise
   // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.
