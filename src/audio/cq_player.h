@@ -36,8 +36,8 @@
 #include "platform/file_system.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
-#include "views/status_view.h"
 #include "settings/settings.h"
+#include "views/status_view.h"
 
 namespace orvalin {
 

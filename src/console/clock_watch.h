@@ -12,8 +12,8 @@
 #include "platform/clock.h"
 #include "platform/clock_health.h"
 #include "platform/event_loop.h"
-#include "views/status_view.h"
 #include "settings/time_sync_status.h"
+#include "views/status_view.h"
 
 namespace orvalin {
 

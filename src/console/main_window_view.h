@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "views/doppler_view.h"
 #include "platform/controls.h"
+#include "views/doppler_view.h"
 #include "views/link_view.h"
 
 namespace orvalin {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "console/event_routes.h"
-#include "tracking/doppler_tick.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "settings/settings.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin {
 

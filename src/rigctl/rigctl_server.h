@@ -55,7 +55,6 @@
 #include <string>
 #include <vector>
 
-#include "tracking/doppler_state.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/serial_port.h"
@@ -66,6 +65,7 @@
 #include "rigctl/rigctl_request.h"
 #include "rigctl/rigctl_status.h"
 #include "rigctl/rigctl_values.h"
+#include "tracking/doppler_state.h"
 
 namespace orvalin {
 

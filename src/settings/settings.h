@@ -27,12 +27,12 @@ struct Settings {
   // kPreciseAutomatic (0, and 1 as older versions stored "on"): the Moon from the ephemeris
   // file whenever one serves; kPreciseOff: the analytic theory always.
   std::int32_t PreciseEphemeris = 0;
-  std::string EphemerisFile;          // empty: the default file
-  double StationHeight = 0.0;         // metres above the WGS84 ellipsoid
-  std::int32_t RigctlPort = 0;        // the rig-control port's TCP port; 0: off
-  std::string RigctlAddress;          // where it listens: a numeric IPv4 or IPv6 address
-  std::int32_t WindowScale = 0;       // per cent of the main window's template size
-  std::string DxGrid;                 // the DX station's Maidenhead locator; empty: none
+  std::string EphemerisFile;     // empty: the default file
+  double StationHeight = 0.0;    // metres above the WGS84 ellipsoid
+  std::int32_t RigctlPort = 0;   // the rig-control port's TCP port; 0: off
+  std::string RigctlAddress;     // where it listens: a numeric IPv4 or IPv6 address
+  std::int32_t WindowScale = 0;  // per cent of the main window's template size
+  std::string DxGrid;            // the DX station's Maidenhead locator; empty: none
   std::int32_t DopplerMode = 0;  // 0 own echo, 1 DX, 2 constant on the Moon, 3 full to DX, 4 none
   std::int32_t CqPeriodSeconds = 60;  // Repeat CQ's transmit period: 60, 120 or 150
   std::int32_t CqSecondPeriod = 0;    // 1: send in the second (odd) periods

@@ -39,7 +39,6 @@
 #include <string>
 #include <string_view>
 
-#include "tracking/doppler_state.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "radio/awaited_answer.h"
@@ -47,6 +46,7 @@
 #include "radio/cat_pacer.h"
 #include "radio/cat_trace.h"
 #include "radio/link_state.h"
+#include "tracking/doppler_state.h"
 
 namespace orvalin {
 

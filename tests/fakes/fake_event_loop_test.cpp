@@ -11,9 +11,9 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_ui_time.h"
-#include "tracking/doppler_tick.h"
 #include "radio/cat_pacer.h"
 #include "radio/k3_commands.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin::testing {
 namespace {
@@ -90,8 +90,7 @@ TEST(PartTimers, ThePacersGapAndTheTickRunTheirOwnPartsAlone) {
   FakeDopplerView view;
   FakeAstronomyWorker worker;
   CatPacer pacer(port, time.loop, link);
-  DopplerTracker tracker(state, link, settings, sync_on, time.clock, time.loop, view, port,
-                         worker);
+  DopplerTracker tracker(state, link, settings, sync_on, time.clock, time.loop, view, port, worker);
   tracker.Start();
   ASSERT_TRUE(pacer.Send("SWT11;MD3;"));
   EXPECT_EQ(port.Written(), "SWT11;");

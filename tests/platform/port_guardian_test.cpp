@@ -195,8 +195,9 @@ TEST(PortGuardian, HoldsOnlyThePortAndThePipeAndWritesNothingWhileTheProgramLive
 TEST(PortGuardian, WithoutAnExecutableThePortSaysWhatThatMeans) {
   Line line;
   PortGuardian none("");
-  EXPECT_EQ(none.Start(line.slave),
-            "no port guardian installed: a kill -9 of the program would leave the transmitter keyed");
+  EXPECT_EQ(
+      none.Start(line.slave),
+      "no port guardian installed: a kill -9 of the program would leave the transmitter keyed");
   PortGuardian missing("/nonexistent/orvalin-port-guardian");
   EXPECT_EQ(missing.Start(line.slave).find("no port guardian (/nonexistent/"), 0u);
   EXPECT_FALSE(missing.Running());

@@ -13,9 +13,9 @@
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_tcp_listener.h"
 #include "k3sim/k3_model.h"
-#include "tracking/doppler_tick.h"
 #include "radio/k3_commands.h"
 #include "rigctl/rigctl_eviction.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin {
 namespace {

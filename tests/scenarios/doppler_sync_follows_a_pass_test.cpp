@@ -19,13 +19,13 @@
 #include "fakes/fake_event_loop.h"
 #include "fakes/watched_serial_port.h"
 #include "k3sim/k3_simulator.h"
-#include "tracking/doppler_state.h"
-#include "tracking/doppler_tick.h"
 #include "moon/moon_ephemeris.h"
 #include "moon/utc_calendar.h"
 #include "platform/posix/serial_port_posix.h"
 #include "radio/cat_dispatcher.h"
 #include "settings/settings.h"
+#include "tracking/doppler_state.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
-#include "tracking/doppler_tick.h"
 #include "moon/utc_calendar.h"
+#include "tracking/doppler_tick.h"
 
 namespace {
 
