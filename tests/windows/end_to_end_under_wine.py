@@ -16,7 +16,8 @@ ends in USB with split on and VFO B off VFO A by the shift. Debian's rigctl (a L
 the frequency, mode and PTT and sets VFO A, which the simulated radio takes. CQ SSB then
 plays a one-second CQ.wav through winmm into Wine's ALSA driver, whose default device is
 a file here (ALSA_CONFIG_PATH): the radio is keyed before the sound starts and unkeyed only
-after most of it has gone out, and the file holds the whole tone. The window's close box
+after most of it has gone out, and the file holds the whole tone. The Pass Chart button
+opens the chart window, whose chart is painted (GDI) within 30 s. The window's close box
 ends the program within 15 s with the transmitter unkeyed. Exits 77 (skipped)
 without Xvfb, rigctl or the Linux simulator.
 
@@ -38,6 +39,7 @@ import time
 import wave
 
 SSB, SPLIT_TX, CQ_SSB = 1024, 1010, 1005  # src/console/main_dialog_template.h
+PASS_CHART, CHART = 1167, 1180  # the main window's button, the chart window's drawing
 CQ_RATE, CQ_SECONDS = 8000, 1.0
 CQ_BYTES = int(CQ_RATE * CQ_SECONDS) * 2  # 16-bit mono
 MODE_USB = 2
@@ -229,6 +231,10 @@ def main(argv):
         time.sleep(1.5)  # the split's read-back and step-out
         rig_failures = check_rig_control_port(rigctl, rig_port, state)
         rig_failures += check_cq_playback(wine, driver, env, state, sink)
+        chart = subprocess.run([wine, driver, "chart", str(PASS_CHART), str(CHART)], env=env,
+                               timeout=90)
+        if chart.returncode != 0:
+            rig_failures.append("the pass chart was not drawn")
         closing = subprocess.run([wine, driver, "close"], env=env, timeout=60)
         try:
             status = orvalin.wait(timeout=15)
