@@ -1,5 +1,7 @@
 // SaveDrawingPng (drawing_painter_win32.h): GDI paints into a DIB section, GDI+ encodes it.
 #include <windows.h>
+// WIN32_LEAN_AND_MEAN leaves out the COM types GDI+ names.
+#include <objidl.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,9 +14,7 @@ namespace Gdiplus {
 using std::max;
 using std::min;
 }  // namespace Gdiplus
-// WIN32_LEAN_AND_MEAN leaves out the COM types GDI+ names.
 #include <gdiplus.h>
-#include <objidl.h>
 
 namespace orvalin::win32 {
 namespace {
