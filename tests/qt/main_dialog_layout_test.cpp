@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 
-#include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
 #include "console/main_window_view.h"
 #include "console/window_scale.h"
