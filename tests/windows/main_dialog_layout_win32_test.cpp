@@ -5,6 +5,10 @@
 // display-less Wine session) this skips, and the end-to-end test runs it on Xvfb.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include <string>
 
 #include "console/main_dialog_template.h"
@@ -200,8 +204,8 @@ TEST_F(MainDialogLayoutWin32, NoTextIsCutAtAnySize) {
 
 // The window and its fonts grow with the scale and come back: at 200 % twice the size (to
 // the rounding of a pixel), the dialog font twice as tall, the Doppler figure's digits
-// larger; back at 100 % all as it was. What the window would measure at a scale is what it
-// measures there.
+// larger, the slider's thumb twice as long; back at 100 % all as it was. What the window would
+// measure at a scale is what it measures there.
 TEST_F(MainDialogLayoutWin32, ScalesAsAWholeAndBack) {
   controls_->SetScale(100);
   RECT normal{};
@@ -211,6 +215,11 @@ TEST_F(MainDialogLayoutWin32, ScalesAsAWholeAndBack) {
   };
   const int button = font_height(main_dialog::kDopplerSync);
   const int figure = font_height(1009);
+  const auto thumb = [&] {
+    return SendMessageW(GetDlgItem(dialog_, main_dialog::kSpeedSlider), TBM_GETTHUMBLENGTH, 0, 0);
+  };
+  const LRESULT thumb_at_100 = thumb();
+  ASSERT_GT(thumb_at_100, 0);
   for (const std::int32_t percent : kWindowScales) {
     controls_->SetScale(percent);
     RECT client{};
@@ -226,6 +235,7 @@ TEST_F(MainDialogLayoutWin32, ScalesAsAWholeAndBack) {
   controls_->SetScale(200);
   EXPECT_NEAR(font_height(main_dialog::kDopplerSync), 2 * button, 2);
   EXPECT_GT(font_height(1009), figure);
+  EXPECT_NEAR(thumb(), 2 * thumb_at_100, 1) << "the slider's thumb";
   controls_->SetScale(1000);
   RECT largest{};
   GetClientRect(dialog_, &largest);
@@ -237,6 +247,7 @@ TEST_F(MainDialogLayoutWin32, ScalesAsAWholeAndBack) {
   EXPECT_EQ(back.bottom, normal.bottom);
   EXPECT_EQ(font_height(main_dialog::kDopplerSync), button);
   EXPECT_EQ(font_height(1009), figure);
+  EXPECT_EQ(thumb(), thumb_at_100);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/win32/dialog_scale_win32.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "platform/win32/dialog_template_win32.h"
@@ -54,6 +56,11 @@ DialogScaleWin32::DialogScaleWin32(HWND dialog, const DialogTemplate& dialog_tem
   for (const ControlSpec& control : dialog_template.controls) {
     if (control.kind == ControlKind::kDrawing)
       drawing_bottom_ = std::max(drawing_bottom_, control.y + control.height);
+  }
+  for (std::size_t index = 0; index < children_.size(); ++index) {
+    const bool slider = dialog_template.controls[index].kind == ControlKind::kSlider;
+    thumb_lengths_.push_back(
+        slider ? static_cast<int>(SendMessageW(children_[index], TBM_GETTHUMBLENGTH, 0, 0)) : 0);
   }
 }
 
@@ -201,6 +208,9 @@ void DialogScaleWin32::Place() {
         y += extra_y;
     }
     SetWindowPos(children_[index], nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (thumb_lengths_[index] > 0)
+      SendMessageW(children_[index], TBM_SETTHUMBLENGTH,
+                   static_cast<WPARAM>(ScaleRounded(thumb_lengths_[index], percent_, 100)), 0);
   }
 }
 

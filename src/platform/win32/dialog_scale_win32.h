@@ -2,7 +2,8 @@
 // dialog font, the window, every control and the big displays grow together. Positions
 // are the template's dialog units in the units of the unscaled font at the monitor's DPI
 // (the process is aware of each monitor's DPI: the manifest says so), scaled, so the window
-// follows the percentage exactly whatever the font's hinting. A resizable dialog gives
+// follows the percentage exactly whatever the font's hinting. Sliders' thumbs grow with
+// it; check boxes and radio buttons keep the system's glyph. A resizable dialog gives
 // its extra room to its drawings, and moves the controls below them down and those in
 // the template's right half right (DialogTemplate::resizable).
 #pragma once
@@ -56,7 +57,8 @@ class DialogScaleWin32 {
   bool applied_ = false;
   HFONT font_ = nullptr;  // the scaled dialog font, ours to delete
   std::vector<HFONT> display_fonts_;
-  int drawing_bottom_ = 0;  // dialog units; 0 without drawings
+  int drawing_bottom_ = 0;          // dialog units; 0 without drawings
+  std::vector<int> thumb_lengths_;  // each control's slider thumb at 100 %; 0 for others
 };
 
 }  // namespace orvalin::win32

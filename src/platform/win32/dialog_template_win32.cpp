@@ -83,7 +83,8 @@ std::uint32_t ControlStyle(const ControlSpec& control) {
       // The picture is set at start from the program's resources (PictureResources).
       return style | SS_BITMAP | SS_REALSIZECONTROL;
     case ControlKind::kSlider:
-      return style | TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;
+      // A thumb of the length it is given, so that it grows with the window's scale.
+      return style | TBS_HORZ | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP;
     case ControlKind::kAutoCheckBox:
       return style | BS_AUTOCHECKBOX | WS_TABSTOP;
     case ControlKind::kAutoRadioButton:
