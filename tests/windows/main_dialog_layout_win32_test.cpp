@@ -1,7 +1,8 @@
 // The main window made by the Win32 layer from its template, at every size Setup offers,
 // measured with GDI's own text metrics (Wine's under test): no text is cut, every control
 // stays inside its frame and the window, the window is the size the scale says, and the
-// big displays show their widest text whole. Windows need a display: without one (the
+// big displays show their widest text whole. Setup and the pass chart window at their own
+// size too. Windows need a display: without one (the
 // display-less Wine session) this skips, and the end-to-end test runs it on Xvfb.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "console/main_dialog_template.h"
 #include "console/main_window_view.h"
+#include "console/pass_chart_dlg.h"
+#include "console/setup_dialog_template.h"
 #include "console/window_scale.h"
 #include "fakes/longest_window_texts.h"
 #include "platform/win32/dialog_controls_win32.h"
@@ -83,33 +86,57 @@ class Measure {
 
 class MainDialogLayoutWin32 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    words_ = BuildDialogTemplate(tmpl_);
+  // The dialog made from `made_from`, its controls ready; false without a display.
+  bool Make(const DialogTemplate& made_from) {
+    Destroy();
+    tmpl_ = &made_from;
+    words_ = BuildDialogTemplate(made_from);
     dialog_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                          reinterpret_cast<const DLGTEMPLATE*>(words_.data()),
                                          nullptr, PlainDialog, 0);
     if (dialog_ == nullptr)
-      GTEST_SKIP() << "no display to make windows on";
+      return false;
     for (HWND child = GetWindow(dialog_, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
       children_.push_back(child);
-    ASSERT_EQ(children_.size(), tmpl_.controls.size());
-    controls_ = std::make_unique<DialogControlsWin32>(dialog_, &tmpl_);
+    EXPECT_EQ(children_.size(), made_from.controls.size());
+    controls_ = std::make_unique<DialogControlsWin32>(dialog_, &made_from);
+    return true;
   }
-  void TearDown() override {
+  // Every control's text whole, inside the window and its frame; `where` names the case.
+  void ExpectEveryTextWhole(const std::string& where) const {
+    RECT window{};
+    GetClientRect(dialog_, &window);
+    for (std::size_t i = 0; i < tmpl_->controls.size(); ++i) {
+      const ControlSpec& entry = tmpl_->controls[i];
+      const std::string name =
+          where + ", control " + std::to_string(i) + " " + std::string(entry.caption);
+      const RECT rect = ChildRect(dialog_, children_[i]);
+      EXPECT_TRUE(Contains(window, rect)) << name << ": outside the window";
+      if (entry.kind != ControlKind::kGroupBox && entry.kind != ControlKind::kComboBox) {
+        EXPECT_TRUE(Contains(EnclosingBox(i), rect)) << name << ": outside its frame";
+      }
+      EXPECT_EQ(Cut(i), "") << name;
+    }
+  }
+
+  void Destroy() {
     controls_.reset();
     if (dialog_ != nullptr)
       DestroyWindow(dialog_);
+    dialog_ = nullptr;
+    children_.clear();
   }
+  void TearDown() override { Destroy(); }
 
   // The innermost frame around control `index`, else the dialog's inside.
   RECT EnclosingBox(std::size_t index) const {
-    const ControlSpec& inside = tmpl_.controls[index];
+    const ControlSpec& inside = tmpl_->controls[index];
     RECT box{};
     GetClientRect(dialog_, &box);
-    int smallest = tmpl_.width * tmpl_.height;
-    for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
-      const ControlSpec& c = tmpl_.controls[i];
+    int smallest = tmpl_->width * tmpl_->height;
+    for (std::size_t i = 0; i < tmpl_->controls.size(); ++i) {
+      const ControlSpec& c = tmpl_->controls[i];
       const bool encloses = c.kind == ControlKind::kGroupBox && c.x <= inside.x &&
                             c.y <= inside.y && c.x + c.width >= inside.x + inside.width &&
                             c.y + c.height >= inside.y + inside.height;
@@ -123,7 +150,7 @@ class MainDialogLayoutWin32 : public ::testing::Test {
 
   // Why control `index`'s text does not show whole, or empty when it does.
   std::string Cut(std::size_t index) const {
-    const ControlSpec& entry = tmpl_.controls[index];
+    const ControlSpec& entry = tmpl_->controls[index];
     HWND control = children_[index];
     RECT inside{};
     GetClientRect(control, &inside);
@@ -170,7 +197,7 @@ class MainDialogLayoutWin32 : public ::testing::Test {
     }
   }
 
-  const DialogTemplate& tmpl_ = main_dialog::Template();
+  const DialogTemplate* tmpl_ = nullptr;
   std::vector<std::uint16_t> words_;
   HWND dialog_ = nullptr;
   std::vector<HWND> children_;
@@ -179,26 +206,26 @@ class MainDialogLayoutWin32 : public ::testing::Test {
 
 // At every size Setup may offer, with the longest texts the window shows.
 TEST_F(MainDialogLayoutWin32, NoTextIsCutAtAnySize) {
+  if (!Make(main_dialog::Template()))
+    GTEST_SKIP() << "no display to make windows on";
   MainWindowView view(*controls_);
   controls_->SetText(main_dialog::kDopplerCaption, testing::LongestDopplerCaption());
   for (const std::int32_t percent : kWindowScales) {
     for (const Pointing& pointing : testing::LongestPointings()) {
       view.ShowPointing(pointing);
       controls_->SetScale(percent);
-      RECT window{};
-      GetClientRect(dialog_, &window);
-      for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
-        const ControlSpec& entry = tmpl_.controls[i];
-        const std::string name = std::to_string(percent) + " %, control " + std::to_string(i) +
-                                 " " + std::string(entry.caption);
-        const RECT rect = ChildRect(dialog_, children_[i]);
-        EXPECT_TRUE(Contains(window, rect)) << name << ": outside the window";
-        if (entry.kind != ControlKind::kGroupBox && entry.kind != ControlKind::kComboBox) {
-          EXPECT_TRUE(Contains(EnclosingBox(i), rect)) << name << ": outside its frame";
-        }
-        EXPECT_EQ(Cut(i), "") << name << " \"" << std::string(entry.caption) << "\"";
-      }
+      ExpectEveryTextWhole(std::to_string(percent) + " %");
     }
+  }
+}
+
+// Setup and the pass chart window, drawn at their template size, show their captions whole.
+TEST_F(MainDialogLayoutWin32, TheOtherDialogsCaptionsAreWhole) {
+  for (const DialogTemplate* other : {&kSetupDialogTemplate, &kPassChartTemplate}) {
+    if (!Make(*other))
+      GTEST_SKIP() << "no display to make windows on";
+    controls_->SetScale(100);
+    ExpectEveryTextWhole(std::string(other->caption));
   }
 }
 
@@ -207,6 +234,8 @@ TEST_F(MainDialogLayoutWin32, NoTextIsCutAtAnySize) {
 // larger, the slider's thumb twice as long; back at 100 % all as it was. What the window would
 // measure at a scale is what it measures there.
 TEST_F(MainDialogLayoutWin32, ScalesAsAWholeAndBack) {
+  if (!Make(main_dialog::Template()))
+    GTEST_SKIP() << "no display to make windows on";
   controls_->SetScale(100);
   RECT normal{};
   GetClientRect(dialog_, &normal);
