@@ -24,7 +24,7 @@ std::string WindowText(HWND window, int limit) {
 }
 
 // The size of the tool description every version of the common controls takes (the
-// program has no manifest asking for version 6, whose description is longer).
+// program's manifest does not ask for version 6, whose description is longer).
 const UINT kToolInfoSize = TTTOOLINFOW_V2_SIZE;
 // Long tips wrap at this width (pixels) instead of running across the screen.
 constexpr int kTipWidth = 400;
