@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/doppler_caption.h"
-#include "moon/doppler_view.h"
+#include "views/doppler_view.h"
 
 namespace orvalin::testing {
 
