@@ -20,6 +20,8 @@ constexpr int kBacklog = 16;
 // newcomer held for its owner included (tcp_listener.h).
 constexpr std::size_t kMostClients = WSA_MAXIMUM_WAIT_EVENTS - 3;
 constexpr long kClientEvents = FD_READ | FD_WRITE | FD_CLOSE;
+// How long a connection may wait in the backlog when its signal went missing.
+constexpr DWORD kBacklogCheckMs = 250;
 
 // The socket address of a numeric IPv4 or IPv6 address; false when `address` is neither.
 bool NumericAddress(const std::string& address, std::uint16_t port, sockaddr_storage& out,
@@ -213,9 +215,12 @@ void TcpListenerWin32::Run() {
         ids.push_back(id);
       }
     }
-    // A client asked to close is checked against its grace at least this often.
+    // A client asked to close is checked against its grace at least this often. The wait is
+    // bounded even so: under Wine the listening socket's signal can go missing while
+    // connections come and go at once (seen as connects left in the backlog), and each round
+    // takes the whole backlog whatever was signalled.
     const DWORD waited = WSAWaitForMultipleEvents(static_cast<DWORD>(waits.size()), waits.data(),
-                                                  FALSE, closing ? 100 : WSA_INFINITE, FALSE);
+                                                  FALSE, closing ? 100 : kBacklogCheckMs, FALSE);
     if (waited == WSA_WAIT_FAILED)
       break;
     if (stopping_)
