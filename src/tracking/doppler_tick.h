@@ -55,8 +55,6 @@
 
 #include "moon/analytic_moon_model.h"
 #include "moon/astronomy_worker.h"
-#include "tracking/doppler_state.h"
-#include "views/doppler_view.h"
 #include "moon/eme_doppler.h"
 #include "moon/maidenhead.h"
 #include "moon/moon_ephemeris.h"
@@ -71,6 +69,8 @@
 #include "radio/cat_dispatcher.h"
 #include "radio/working_frequency.h"
 #include "settings/settings.h"
+#include "tracking/doppler_state.h"
+#include "views/doppler_view.h"
 
 namespace orvalin {
 
@@ -180,7 +180,7 @@ class DopplerTracker {
   AstronomyWorker& worker_;
   CMoonEphemeris ephemeris_;
   AnalyticMoonModel analytic_{ephemeris_};
-  CPreciseMoonEphemeris precise_;
+  PreciseMoonModel precise_;
   MoonModelSelector selector_{analytic_, precise_};
   double precise_height_ = 0.0;  // as given to OpenPrecise
   // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.

@@ -40,7 +40,7 @@ struct Copy {
   FakeSettingsStore store;
   COrvalinApp app{store};
   FakeEventLoop loop;
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   posix::SerialPortPosix port;
   posix::PortLocatorPosix ports;
   posix::FlockTraceFile trace;

@@ -779,7 +779,7 @@ class PreciseTickTest : public DopplerTickTest {
     clock.now = UtcNow{SecondsFromUtc({year, month, day, 0, 0, 0}) + ms / 1000,
                        static_cast<int>(ms % 1000)};
   }
-  PosixFileMapper mapper;
+  posix::FileMapperPosix mapper;
 };
 
 TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
@@ -817,7 +817,7 @@ TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
 TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   constexpr double kHeight = 300.0;
   ASSERT_EQ(tracker.OpenPrecise(mapper, "", kHeight), PreciseStatus::kReady);
-  CPreciseMoonEphemeris apart;
+  PreciseMoonModel apart;
   ASSERT_EQ(apart.Open(mapper, kDefaultEphemerisFile), PreciseStatus::kReady);
   apart.SetStationHeight(kHeight);
   const auto true_doppler = [&] {
@@ -945,7 +945,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     SilentLoop loop;
     SilentView view;
     StepCountingPort port;
-    PosixFileMapper mapper;
+    posix::FileMapperPosix mapper;
     FakeAstronomyWorker worker;
     DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     if (c.file != nullptr)
