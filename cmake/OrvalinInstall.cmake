@@ -17,20 +17,25 @@ foreach(size 32 48 128)
           DESTINATION ${orvalin_theme_dir}/${size}x${size}/apps RENAME orvalin.png)
 endforeach()
 
-# Man pages: scdoc source in docs/man, the version filled in, roff gzipped as Debian wants.
+# Man pages: scdoc source in docs/man, the version filled in, the Linux parts kept
+# (cmake/manual_for_platform.py), roff gzipped as Debian wants.
 find_program(SCDOC scdoc REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB man_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.scd)
 set(man_pages)
 foreach(source ${man_sources})
   get_filename_component(page ${source} NAME_WE)
   set(configured ${CMAKE_BINARY_DIR}/man/${page}.scd)
+  set(linux ${CMAKE_BINARY_DIR}/man/${page}.linux.scd)
   set(roff ${CMAKE_BINARY_DIR}/man/${page}.1)
   configure_file(${source} ${configured} @ONLY)
   add_custom_command(
     OUTPUT ${roff}.gz
-    COMMAND ${SCDOC} < ${configured} > ${roff}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/manual_for_platform.py linux
+            ${configured} ${linux}
+    COMMAND ${SCDOC} < ${linux} > ${roff}
     COMMAND gzip -9nf ${roff}
-    DEPENDS ${configured}
+    DEPENDS ${configured} ${PROJECT_SOURCE_DIR}/cmake/manual_for_platform.py
     COMMENT "Man page ${page}(1)"
     VERBATIM)
   list(APPEND man_pages ${roff}.gz)

@@ -5,11 +5,13 @@ Usage: windows_resources.py <resources folder> <output folder>
 
 Writes orvalin.ico (the 32, 48 and 128 pixel icons, each stored as PNG, which Windows
 reads since Vista), transceiver.bmp (the dialogs' picture, its transparency laid over the
-dialog colour, since a static control shows a plain bitmap) and orvalin.rc naming them by
-the resource numbers the program uses (128 the icon, 131 the picture).
+dialog colour, since a static control shows a plain bitmap), a copy of orvalin.manifest
+(the application manifest) and orvalin.rc naming them by the resource numbers the program
+uses (128 the icon, 131 the picture, 1 the manifest).
 """
 
 import os
+import shutil
 import struct
 import sys
 import zlib
@@ -108,8 +110,10 @@ def main(argv):
         picture = bitmap(*decode_rgba(f.read()))
     with open(os.path.join(out, "transceiver.bmp"), "wb") as f:
         f.write(picture)
+    shutil.copyfile(os.path.join(source, "orvalin.manifest"), os.path.join(out, "orvalin.manifest"))
     with open(os.path.join(out, "orvalin.rc"), "w", encoding="ascii") as f:
-        f.write('128 ICON "orvalin.ico"\n131 BITMAP "transceiver.bmp"\n')
+        # 24: RT_MANIFEST; 1: the manifest Windows reads when it starts the program.
+        f.write('128 ICON "orvalin.ico"\n131 BITMAP "transceiver.bmp"\n1 24 "orvalin.manifest"\n')
     return 0
 
 

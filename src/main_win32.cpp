@@ -39,8 +39,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   // First: no port may be keyed before a crash would unkey it.
   win32::SendDyingGaspOnCrash();
-  // Crisp dialogs on high-resolution screens; dialog units follow the system's scaling.
-  SetProcessDPIAware();
   (void)win32::SettleWorkingFolder();  // where it could not move, it stays: still usable
 
   win32::EventLoopWin32 loop;

@@ -43,22 +43,24 @@ constexpr std::array kControls = {
     ControlSpec{kResyncRx, K::kPushButton, "Resync RX", 114, 164, 44, 14},
     ControlSpec{kCqSsb, K::kPushButton, "CQ SSB", 18, 63, 50, 14},
     ControlSpec{kDopplerSync, K::kAutoCheckBox, "Doppler Sync", 162, 166, 86, 10},
-    // The EME column: the Doppler strategy and where the Moon is for both stations.
+    // The EME column: the Doppler strategy and where the Moon is for both stations. The
+    // values run to the frame's inner edge: "Az 359.9°  El -89.9°  (analytic)" in Windows'
+    // whole-pixel 8-point font needs 99 units.
     ControlSpec{-1, K::kGroupBox, "EME", 262, 8, 130, 168},
     ControlSpec{-1, K::kStaticText, "Doppler:", 268, 21, 30, 8},
     ControlSpec{kDopplerMode, K::kComboBox, "", 300, 18, 86, 14},
     ControlSpec{kDopplerModeText, K::kStaticText, "", 268, 36, 120, 8},
     ControlSpec{-1, K::kStaticText, "Here:", 268, 54, 22, 8},
-    ControlSpec{kPointingHere, K::kStaticText, "", 292, 54, 96, 8},
+    ControlSpec{kPointingHere, K::kStaticText, "", 291, 54, 99, 8},
     ControlSpec{-1, K::kStaticText, "DX:", 268, 66, 22, 8},
-    ControlSpec{kPointingDx, K::kStaticText, "", 292, 66, 96, 8},
+    ControlSpec{kPointingDx, K::kStaticText, "", 291, 66, 99, 8},
     // Two lines: "MUTUAL WINDOW: both see the Moon" is wider than the column.
     ControlSpec{-1, K::kStaticText, "Both:", 268, 80, 22, 8},
-    ControlSpec{kMutualWindow, K::kStaticText, "", 292, 80, 96, 17},
+    ControlSpec{kMutualWindow, K::kStaticText, "", 291, 80, 99, 17},
     ControlSpec{-1, K::kStaticText, "Next:", 268, 98, 22, 8},
-    ControlSpec{kMutualChange, K::kStaticText, "", 292, 98, 96, 8},
+    ControlSpec{kMutualChange, K::kStaticText, "", 291, 98, 99, 8},
     ControlSpec{-1, K::kStaticText, "Path:", 268, 112, 22, 8},
-    ControlSpec{kPathLoss, K::kStaticText, "", 292, 112, 96, 8},
+    ControlSpec{kPathLoss, K::kStaticText, "", 291, 112, 99, 8},
     ControlSpec{kPassChart, K::kPushButton, "Pass Chart", 268, 126, 62, 16},
     ControlSpec{kRepeatCq, K::kAutoCheckBox, "Repeat CQ each period", 268, 150, 110, 10},
     // Under the figure, two lines: the longest caption ("Hz, receive on the Moon's

@@ -11,10 +11,11 @@ constexpr std::string_view kRigctlTooltip =
     "port has no password: anything that reaches it can key the transmitter.";
 
 constexpr ControlSpec kControls[] = {
-    // id, kind, caption, x, y, width, height, group_start, sorted
+    // id, kind, caption, x, y, width, height, group_start, sorted. Labels are as wide as
+    // Windows' whole-pixel 8-point font needs (a little wider than Qt's), with a unit spare.
     {setup::kSave, kDefPushButton, "Save", 213, 144, 94, 30},
     {setup::kComEdit, kEdit, "", 80, 19, 40, 14},
-    {-1, kStaticText, "Com Port NR:", 25, 23, 44, 8},
+    {-1, kStaticText, "Com Port NR:", 25, 23, 47, 8},
     {setup::kLongitudeEdit, kEdit, "", 80, 39, 40, 14},
     {-1, kStaticText, "Longitude:", 26, 43, 34, 8},
     {setup::kLatitudeEdit, kEdit, "", 80, 59, 40, 14},
@@ -30,22 +31,22 @@ constexpr ControlSpec kControls[] = {
     {setup::kFileList, kListBox, "", 40, 188, 104, 40, false, true},
     {-1, kGroupBox, "Audio Files", 30, 177, 128, 58},
     {-1, kGroupBox, "Orvalin", 14, 5, 163, 234},
-    {-1, kStaticText, "Update Interval (min)", 194, 29, 66, 8},
+    {-1, kStaticText, "Update Interval (min)", 194, 29, 69, 8},
     {setup::kIntervalEdit, kEdit, "", 273, 25, 61, 14},
     {-1, kStaticText, "Last Update", 194, 44, 40, 8},
     {setup::kLastUpdateText, kStaticText, "", 273, 44, 66, 8},
-    {-1, kStaticText, "Last Time Adjust", 194, 60, 53, 8},
+    {-1, kStaticText, "Last Time Adjust", 194, 60, 55, 8},
     {setup::kAdjustText, kStaticText, "", 273, 60, 40, 8},
     {-1, kStaticText, "NR. Success", 194, 75, 43, 8},
     {setup::kSuccessText, kStaticText, "", 273, 75, 53, 8},
-    {-1, kStaticText, "NR. Failures", 194, 90, 40, 8},
+    {-1, kStaticText, "NR. Failures", 194, 90, 42, 8},
     {setup::kFailuresText, kStaticText, "", 273, 90, 53, 8},
     {setup::kNtpSyncCheck, kAutoCheckBox, "NTP Sync Enable", 208, 120, 83, 10},
     {-1, kGroupBox, "Time Sync Handling", 185, 11, 155, 126},
-    {-1, kStaticText, "Current Server", 194, 105, 46, 8},
+    {-1, kStaticText, "Current Server", 194, 105, 50, 8},
     {setup::kServerText, kStaticText, "", 273, 105, 53, 8},
     {setup::kAuxMhzEdit, kEdit, "", 80, 80, 40, 14},
-    {-1, kStaticText, "Aux MHz", 26, 83, 28, 8},
+    {-1, kStaticText, "Aux MHz", 26, 83, 31, 8},
     {-1, kGroupBox, "ComSpeed", 127, 15, 44, 60},
     {setup::kSpeed4800, kAutoRadioButton, "4800", 130, 26, 31, 10, true},
     {setup::kSpeed38400, kAutoRadioButton, "38400", 130, 58, 35, 16},

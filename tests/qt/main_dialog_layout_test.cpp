@@ -13,10 +13,10 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 
-#include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
 #include "console/main_window_view.h"
 #include "console/window_scale.h"
+#include "fakes/longest_window_texts.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_font.h"
 #include "platform/qt/qt_dialog.h"
@@ -252,21 +252,6 @@ int WidthNeeded(QWidget* widget) {
   return 0;
 }
 
-// The pointing panel's longest lines: without a DX station in the DX mode ("Figure: none,
-// no DX locator in Setup"), and with one, both seeing the Moon, by the analytic theory.
-std::vector<Pointing> LongestPointings() {
-  Pointing without_dx;
-  without_dx.mode = DopplerMode::kDx;
-  without_dx.me = StationSight{359.9, -89.9, 0, 0};
-  Pointing with_dx = without_dx;
-  with_dx.mode = DopplerMode::kConstantOnMoon;
-  with_dx.dx = StationSight{359.9, -89.9, 0, 0};
-  with_dx.mutual = true;
-  with_dx.next_change = 2 * 86400 - 60;
-  with_dx.path_loss_db = -12.5;
-  return {without_dx, with_dx};
-}
-
 // At every size Setup may offer, no text of the window is cut: each shows whole in its
 // control, each control stays inside its frame, and the check boxes' boxes and the
 // slider's handle grow with the rest.
@@ -274,10 +259,9 @@ TEST_F(MainDialogLayout, NoTextIsCutAtAnySize) {
   const int box_at_100 = dialog.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr,
                                                      dialog.Control(main_dialog::kDopplerSync));
   MainWindowView view(dialog);
-  dialog.SetText(main_dialog::kDopplerCaption,
-                 DopplerCaption(DopplerMode::kConstantOnMoon, "", 222e6));  // the longest
+  dialog.SetText(main_dialog::kDopplerCaption, testing::LongestDopplerCaption());
   for (const std::int32_t percent : kWindowScales) {
-    for (const Pointing& pointing : LongestPointings()) {
+    for (const Pointing& pointing : testing::LongestPointings()) {
       view.ShowPointing(pointing);
       dialog.SetScale(percent);
       for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {

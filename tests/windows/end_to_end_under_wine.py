@@ -13,10 +13,13 @@ com9) and the program's Com setting is 9. The link comes up (the driver waits fo
 be enabled), the driver clicks SSB and then Split TX by control number, the simulated radio
 ends in USB with split on and VFO B off VFO A by the shift. Debian's rigctl (a Linux client,
 `-m 2`) then shares the radio through the program's rig-control port on 127.0.0.1: it reads
-the frequency, mode and PTT and sets VFO A, which the simulated radio takes. CQ SSB then
+the frequency, mode and PTT and sets VFO A, which the simulated radio takes; with eight
+idle clients holding every place, rigctl as a ninth is served and the client silent
+longest is closed, the others kept. CQ SSB then
 plays a one-second CQ.wav through winmm into Wine's ALSA driver, whose default device is
 a file here (ALSA_CONFIG_PATH): the radio is keyed before the sound starts and unkeyed only
-after most of it has gone out, and the file holds the whole tone. The window's close box
+after most of it has gone out, and the file holds the whole tone. The Pass Chart button
+opens the chart window, whose chart is painted (GDI) within 30 s. The window's close box
 ends the program within 15 s with the transmitter unkeyed. Exits 77 (skipped)
 without Xvfb, rigctl or the Linux simulator.
 
@@ -38,6 +41,8 @@ import time
 import wave
 
 SSB, SPLIT_TX, CQ_SSB = 1024, 1010, 1005  # src/console/main_dialog_template.h
+PASS_CHART, CHART = 1167, 1180  # the main window's button, the chart window's drawing
+PLACES = 8  # clients the rig-control port serves at once (TcpLimits)
 CQ_RATE, CQ_SECONDS = 8000, 1.0
 CQ_BYTES = int(CQ_RATE * CQ_SECONDS) * 2  # 16-bit mono
 MODE_USB = 2
@@ -163,6 +168,41 @@ def check_rig_control_port(rigctl, port, state):
     return failures
 
 
+def check_eviction(rigctl, port):
+    """With every place of the port taken by idle clients, rigctl as a ninth is served in the
+    place of the one silent longest, as on Linux; the others stay."""
+    idle = []
+    try:
+        for _ in range(PLACES):
+            client = socket.create_connection(("127.0.0.1", port), timeout=10)
+            client.sendall(b"f\n")
+            if not client.recv(64).strip().isdigit():
+                return ["an idle client was not answered"]
+            idle.append(client)
+            time.sleep(0.05)  # each heard from later than the one before
+        if rig(rigctl, port, "f") is None:
+            return ["rigctl as a ninth client was not served"]
+        failures = []
+        idle[0].settimeout(5)
+        try:
+            if idle[0].recv(64) != b"":
+                failures.append("the client silent longest was answered, not closed")
+        except (socket.timeout, ConnectionResetError):
+            pass  # reset: closed too; a time-out leaves the failure below
+        else:
+            print("rigctl took the place of the client silent longest")
+        for client in idle[1:]:
+            client.sendall(b"f\n")
+            if not client.recv(64).strip().isdigit():
+                failures.append("a client that was not silent longest lost its place")
+        return failures
+    except OSError as error:
+        return [f"the idle clients: {error}"]
+    finally:
+        for client in idle:
+            client.close()
+
+
 def main(argv):
     if len(argv) < 7:
         print(__doc__, file=sys.stderr)
@@ -228,7 +268,12 @@ def main(argv):
             return 1
         time.sleep(1.5)  # the split's read-back and step-out
         rig_failures = check_rig_control_port(rigctl, rig_port, state)
+        rig_failures += check_eviction(rigctl, rig_port)
         rig_failures += check_cq_playback(wine, driver, env, state, sink)
+        chart = subprocess.run([wine, driver, "chart", str(PASS_CHART), str(CHART)], env=env,
+                               timeout=90)
+        if chart.returncode != 0:
+            rig_failures.append("the pass chart was not drawn")
         closing = subprocess.run([wine, driver, "close"], env=env, timeout=60)
         try:
             status = orvalin.wait(timeout=15)

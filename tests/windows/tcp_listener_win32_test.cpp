@@ -262,9 +262,10 @@ TEST(TcpListenerWin32, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
     refused += ClosedByPeer(s, milliseconds(300)) ? 1 : 0;
     closesocket(s);
   }
-  // Eight clients at most, the good one included (a client of the hundred the listener
-  // has not yet seen go may still count).
-  EXPECT_GE(refused, 12 - 7);
+  // Eight clients and one newcomer for the owner to make room for (this rig makes none),
+  // the good one included (a client of the hundred the listener has not yet seen go may
+  // still count).
+  EXPECT_GE(refused, 12 - 8);
   ExpectAnswered(good, "after the crowd");
 
   // Forty times the tick's period: under Wine every socket call goes through its server,
@@ -304,6 +305,57 @@ TEST(TcpListenerWin32, AClientAskedToCloseGetsItsLastAnswerFirst) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, TcpEventKind::kClosed);
   closesocket(s);
+  listener.Stop();
+}
+
+// All places taken: the ninth client is handed over (with its address, as the POSIX layer
+// gives it), and the owner's Close of another makes the room; a tenth, before that, is
+// closed as it connects.
+TEST(TcpListenerWin32, ANewcomerBeyondThePlacesIsHandedOverForTheOwnerToMakeRoom) {
+  TcpListenerWin32 listener;
+  std::atomic<bool> waiting{false};
+  std::uint16_t port = 0;
+  const TcpLimits limits{2, 1024, 4, 64 * 1024};
+  for (std::uint16_t p = 41400; p < 41500 && port == 0; ++p) {
+    if (listener.Start("127.0.0.1", p, limits, [&] { waiting = true; }).empty())
+      port = p;
+  }
+  ASSERT_NE(port, 0);
+  std::vector<TcpEvent> connections;
+  // The connections until `count` more clients have connected, within 2 s.
+  auto connected = [&](std::size_t count) {
+    const std::size_t before = connections.size();
+    const auto give_up = Clock::now() + milliseconds(2000);
+    std::vector<TcpEvent> events;
+    while (connections.size() < before + count && Clock::now() < give_up) {
+      std::this_thread::sleep_for(milliseconds(10));
+      events.clear();
+      listener.TakeEvents(events);
+      for (const TcpEvent& event : events) {
+        if (event.kind == TcpEventKind::kConnected)
+          connections.push_back(event);
+      }
+    }
+    return connections.size() - before;
+  };
+  const SOCKET first = ConnectTo(port);
+  const SOCKET second = ConnectTo(port);
+  ASSERT_EQ(connected(2), 2U);
+  const SOCKET third = ConnectTo(port);
+  ASSERT_EQ(connected(1), 1U) << "the newcomer is handed over, not closed";
+  sockaddr_in own{};
+  int own_length = sizeof own;
+  getsockname(third, reinterpret_cast<sockaddr*>(&own), &own_length);
+  EXPECT_EQ(connections.back().text, "127.0.0.1:" + std::to_string(ntohs(own.sin_port)));
+  const SOCKET fourth = ConnectTo(port);
+  EXPECT_TRUE(ClosedByPeer(fourth, milliseconds(1000))) << "none beyond the newcomer";
+  listener.Close(connections.front().client);  // the owner's choice: the first
+  EXPECT_TRUE(ClosedByPeer(first, milliseconds(1000)));
+  ASSERT_TRUE(SendAll(third, "f\n"));
+  EXPECT_FALSE(ClosedByPeer(second, milliseconds(200)));
+  EXPECT_FALSE(ClosedByPeer(third, milliseconds(200)));
+  for (const SOCKET s : {first, second, third, fourth})
+    closesocket(s);
   listener.Stop();
 }
 

@@ -16,8 +16,8 @@ std::unique_ptr<FileMapper> MakeFileMapper();
 std::unique_ptr<Clock> MakeClock();
 // The program's settings store (the settings file on Linux, the registry on Windows).
 std::unique_ptr<SettingsStore> MakeSettingsStore();
-// Paints `drawing` into a PNG file; false when it cannot be written or this build paints
-// no PNG (Windows: write the chart as SVG instead).
+// Paints `drawing` into a PNG file (Qt on Linux, GDI and GDI+ on Windows); false when it
+// cannot be written.
 bool SavePng(const Drawing& drawing, const std::string& path, int width, int height);
 
 }  // namespace orvalin::moon_tool

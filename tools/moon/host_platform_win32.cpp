@@ -1,5 +1,6 @@
 #include "host_platform.h"
 
+#include "platform/win32/drawing_painter_win32.h"
 #include "platform/win32/mapped_file_win32.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/system_clock_win32.h"
@@ -18,9 +19,8 @@ std::unique_ptr<SettingsStore> MakeSettingsStore() {
   return std::make_unique<win32::RegistrySettingsStore>();
 }
 
-// No Qt on Windows: the chart is written as SVG only.
-bool SavePng(const Drawing&, const std::string&, int, int) {
-  return false;
+bool SavePng(const Drawing& drawing, const std::string& path, int width, int height) {
+  return win32::SaveDrawingPng(drawing, path, width, height);
 }
 
 }  // namespace orvalin::moon_tool

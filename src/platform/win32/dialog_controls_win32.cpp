@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/drawing_painter_win32.h"
 #include "platform/win32/picture_text_win32.h"
 #include "platform/win32/wide_text.h"
 
@@ -23,12 +24,17 @@ std::string WindowText(HWND window, int limit) {
 }
 
 // The size of the tool description every version of the common controls takes (the
-// program has no manifest asking for version 6, whose description is longer).
+// program's manifest does not ask for version 6, whose description is longer).
 const UINT kToolInfoSize = TTTOOLINFOW_V2_SIZE;
 // Long tips wrap at this width (pixels) instead of running across the screen.
 constexpr int kTipWidth = 400;
 
 }  // namespace
+
+DialogControlsWin32::DialogControlsWin32(HWND dialog, const DialogTemplate* made_from)
+    : dialog_(dialog),
+      scale_(made_from != nullptr ? std::make_unique<DialogScaleWin32>(dialog, *made_from)
+                                  : nullptr) {}
 
 // The tips' window, the drawn picture and the lamps' brushes are the controls' own.
 DialogControlsWin32::~DialogControlsWin32() {
@@ -244,7 +250,41 @@ PixelSize DialogControlsWin32::ScreenRoom() const {
   return {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
 }
 
-PixelSize DialogControlsWin32::WindowSizeAt(int) const {
+void DialogControlsWin32::SetScale(int percent) {
+  if (scale_ != nullptr)
+    scale_->Apply(percent);
+}
+
+void DialogControlsWin32::SetDrawing(int id, const Drawing& drawing) {
+  HWND item = Item(id);
+  if (item == nullptr || (GetWindowLongW(item, GWL_STYLE) & SS_TYPEMASK) != SS_OWNERDRAW)
+    return;
+  drawings_[id] = drawing;
+  InvalidateRect(item, nullptr, FALSE);
+}
+
+// Painted off the screen first, then copied whole: no flicker while the chart is drawn.
+bool DialogControlsWin32::DrawItem(const DRAWITEMSTRUCT& item) {
+  const auto it = drawings_.find(static_cast<int>(item.CtlID));
+  if (item.CtlType != ODT_STATIC || it == drawings_.end())
+    return false;
+  const RECT& area = item.rcItem;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HDC memory = CreateCompatibleDC(item.hDC);
+  HBITMAP canvas = CreateCompatibleBitmap(item.hDC, std::max(width, 1), std::max(height, 1));
+  const HGDIOBJ old = SelectObject(memory, canvas);
+  PaintDrawing(memory, RECT{0, 0, width, height}, it->second);
+  BitBlt(item.hDC, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(canvas);
+  DeleteDC(memory);
+  return true;
+}
+
+PixelSize DialogControlsWin32::WindowSizeAt(int percent) const {
+  if (scale_ != nullptr)
+    return scale_->WindowSizeAt(percent);
   RECT rect{};
   if (!GetWindowRect(dialog_, &rect))
     return {};

@@ -5,14 +5,19 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 
 #include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/win32/dialog_scale_win32.h"
 
 namespace orvalin::win32 {
 
 class DialogControlsWin32 final : public Controls {
  public:
-  explicit DialogControlsWin32(HWND dialog) : dialog_(dialog) {}
+  // With the template the dialog was made from, SetScale draws it larger
+  // (dialog_scale_win32.h); without, it keeps the size the dialog manager gave it.
+  explicit DialogControlsWin32(HWND dialog, const DialogTemplate* made_from = nullptr);
   ~DialogControlsWin32() override;
   DialogControlsWin32(const DialogControlsWin32&) = delete;
   DialogControlsWin32& operator=(const DialogControlsWin32&) = delete;
@@ -35,13 +40,14 @@ class DialogControlsWin32 final : public Controls {
   // One tool-tip window per dialog, made with the first tip; an empty text takes the
   // control's tip away.
   void SetToolTip(int id, std::string_view text) override;
-  // The Win32 dialog keeps its template size; Windows' own display scaling enlarges it.
-  void SetScale(int) override {}
+  void SetScale(int percent) override;
   void SetLamp(int id, Lamp lamp) override;
   // The work area of the window's monitor.
   PixelSize ScreenRoom() const override;
-  // The window as it is: SetScale leaves it so.
+  // Without the template: the window as it is.
   PixelSize WindowSizeAt(int percent) const override;
+  // Kept and painted on the control's WM_DRAWITEM (an owner-drawn static).
+  void SetDrawing(int id, const Drawing& drawing) override;
   void SetTitle(std::string_view title) override;
   std::string GetTitle() const override;
   void EndDialog(int result) override;
@@ -52,6 +58,10 @@ class DialogControlsWin32 final : public Controls {
   // The answer to WM_CTLCOLORSTATIC for `child`: a lit lamp's colours set on `dc` and its
   // brush; null for every other static (the dialog's own colours).
   HBRUSH LampBrush(HWND child, HDC dc);
+  // The answer to WM_DRAWITEM: true when it was a drawing control's, now painted.
+  bool DrawItem(const DRAWITEMSTRUCT& item);
+  // The dialog's scale, when the controls were given the template; else null.
+  DialogScaleWin32* Scale() { return scale_.get(); }
 
  private:
   HWND Item(int id) const { return id == -1 ? nullptr : GetDlgItem(dialog_, id); }
@@ -63,6 +73,8 @@ class DialogControlsWin32 final : public Controls {
   HBRUSH armed_brush_ = nullptr;
   HBRUSH transmitting_brush_ = nullptr;
   HBITMAP drawn_picture_ = nullptr;  // the picture with its text, ours to delete
+  std::map<int, Drawing> drawings_;
+  std::unique_ptr<DialogScaleWin32> scale_;
 };
 
 }  // namespace orvalin::win32

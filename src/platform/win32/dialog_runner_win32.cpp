@@ -65,7 +65,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* running = reinterpret_cast<RunningDialog*>(l);
     SetWindowLongPtrW(window, DWLP_USER, l);
     running->Started(window);
-    running->controls = std::make_unique<DialogControlsWin32>(window);
+    running->controls = std::make_unique<DialogControlsWin32>(window, &running->dialog);
     running->display_fonts = ApplyDisplayFonts(window, running->dialog);
     ShowIconAndPicture(window, *running);
     for (const ControlSpec& control : running->dialog.controls) {
@@ -101,6 +101,30 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
       if (l != 0) {
         running->sink.OnControlEvent(GetDlgCtrlID(reinterpret_cast<HWND>(l)),
                                      ControlEvent::kHScroll);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DRAWITEM:
+      if (running->controls && l != 0 &&
+          running->controls->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) {
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DPICHANGED:
+      if (running->controls && running->controls->Scale() != nullptr && l != 0) {
+        running->controls->Scale()->DpiChanged(*reinterpret_cast<const RECT*>(l));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_SIZE:
+      if (running->controls && running->controls->Scale() != nullptr)
+        running->controls->Scale()->Resized();
+      return FALSE;
+    case WM_GETMINMAXINFO:
+      if (running->controls && running->controls->Scale() != nullptr && l != 0) {
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize =
+            running->controls->Scale()->MinimumTrackSize();
         return TRUE;
       }
       return FALSE;

@@ -83,7 +83,8 @@ std::uint32_t ControlStyle(const ControlSpec& control) {
       // The picture is set at start from the program's resources (PictureResources).
       return style | SS_BITMAP | SS_REALSIZECONTROL;
     case ControlKind::kSlider:
-      return style | TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;
+      // A thumb of the length it is given, so that it grows with the window's scale.
+      return style | TBS_HORZ | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP;
     case ControlKind::kAutoCheckBox:
       return style | BS_AUTOCHECKBOX | WS_TABSTOP;
     case ControlKind::kAutoRadioButton:
@@ -96,13 +97,15 @@ std::uint32_t ControlStyle(const ControlSpec& control) {
     case ControlKind::kComboBox:
       return style | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     case ControlKind::kDrawing:
-      // Not painted on Windows yet: an empty frame where the Qt layer draws.
-      return style | SS_SUNKEN;
+      // Painted by the dialog on WM_DRAWITEM (drawing_painter_win32.h).
+      return style | SS_OWNERDRAW;
   }
   return style;
 }
 
 std::uint32_t ControlExStyle(const ControlSpec& control) {
+  if (control.kind == ControlKind::kDrawing)
+    return WS_EX_STATICEDGE;
   return control.kind == ControlKind::kEdit || control.kind == ControlKind::kListBox
              ? WS_EX_CLIENTEDGE
              : 0;
@@ -114,8 +117,9 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog) {
   out.Word(0xFFFF);  // signature: DLGTEMPLATEEX
   out.Dword(0);      // helpID
   out.Dword(0);      // exStyle
+  // A resizable dialog has a sizing frame and a maximise box (DialogTemplate::resizable).
   out.Dword(DS_SETFONT | DS_SHELLFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION |
-            WS_SYSMENU | WS_MINIMIZEBOX);
+            WS_SYSMENU | WS_MINIMIZEBOX | (dialog.resizable ? WS_THICKFRAME | WS_MAXIMIZEBOX : 0));
   out.Word(static_cast<std::uint16_t>(dialog.controls.size()));
   out.Word(0);  // x, y: centred (DS_CENTER)
   out.Word(0);
@@ -124,7 +128,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog) {
   out.Word(0);  // no menu
   out.Word(0);  // the dialog class
   out.Text(dialog.caption);
-  out.Word(8);          // point size
+  out.Word(kDialogFontPoints);
   out.Word(FW_NORMAL);  // weight
   out.Word(0);          // italic, character set
   out.Text("MS Shell Dlg");
@@ -136,9 +140,8 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog) {
     out.Word(static_cast<std::uint16_t>(control.x));
     out.Word(static_cast<std::uint16_t>(control.y));
     out.Word(static_cast<std::uint16_t>(control.width));
-    // A drop-down list's height includes its opened list.
-    out.Word(static_cast<std::uint16_t>(control.height +
-                                        (control.kind == ControlKind::kComboBox ? 60 : 0)));
+    out.Word(static_cast<std::uint16_t>(
+        control.height + (control.kind == ControlKind::kComboBox ? kDropDownUnits : 0)));
     out.Dword(static_cast<std::uint32_t>(control.id));  // -1: 0xFFFFFFFF, IDC_STATIC
     if (control.kind == ControlKind::kSlider) {
       out.Text("msctls_trackbar32");

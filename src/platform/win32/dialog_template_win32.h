@@ -11,6 +11,11 @@
 
 namespace orvalin::win32 {
 
+// The dialog font's size, in points; its face is the dialog's own (WM_GETFONT).
+inline constexpr int kDialogFontPoints = 8;
+// A drop-down list's template height includes its opened list, in dialog units.
+inline constexpr int kDropDownUnits = 60;
+
 // The template's bytes, as 16-bit words (the alignment Windows requires of it).
 std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog);
 

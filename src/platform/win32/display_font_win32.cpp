@@ -1,5 +1,6 @@
 #include "platform/win32/display_font_win32.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win32/wide_text.h"
@@ -30,7 +31,8 @@ bool Fits(HDC dc, HFONT font, const Display& display) {
 
 }  // namespace
 
-std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog) {
+std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog,
+                                     int largest_pixels) {
   std::vector<HFONT> fonts;
   HDC dc = GetDC(window);
   for (const ControlSpec& control : dialog.controls) {
@@ -42,7 +44,8 @@ std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog) 
     const Display display{item,
                           Widen(control.fit_text.empty() ? control.caption : control.fit_text)};
     HFONT font = nullptr;
-    for (int pixels = kLargestDisplayPixels; pixels >= kSmallestDisplayPixels; --pixels) {
+    for (int pixels = std::max(largest_pixels, kSmallestDisplayPixels);
+         pixels >= kSmallestDisplayPixels; --pixels) {
       font = MakeFont(pixels);
       if (pixels == kSmallestDisplayPixels || Fits(dc, font, display))
         break;

@@ -15,7 +15,9 @@ inline constexpr int kLargestDisplayPixels = 50;
 inline constexpr int kSmallestDisplayPixels = 6;
 
 // Makes a font for every big_font control of `dialog`, sets it on the control and returns
-// them all (the caller deletes them after the dialog).
-std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog);
+// them all (the caller deletes them once the controls have others or are gone). A window
+// drawn larger than its template passes the limit scaled with it.
+std::vector<HFONT> ApplyDisplayFonts(HWND window, const DialogTemplate& dialog,
+                                     int largest_pixels = kLargestDisplayPixels);
 
 }  // namespace orvalin::win32

@@ -16,9 +16,12 @@ namespace {
 constexpr std::chrono::seconds kCloseGrace{1};
 constexpr std::size_t kReadChunk = 4096;
 constexpr int kBacklog = 16;
-// One wait's events: the wake event and the listening socket's, then one per client.
-constexpr std::size_t kMostClients = WSA_MAXIMUM_WAIT_EVENTS - 2;
+// One wait's events: the wake event and the listening socket's, then one per client, the
+// newcomer held for its owner included (tcp_listener.h).
+constexpr std::size_t kMostClients = WSA_MAXIMUM_WAIT_EVENTS - 3;
 constexpr long kClientEvents = FD_READ | FD_WRITE | FD_CLOSE;
+// How long a connection may wait in the backlog when its signal went missing.
+constexpr DWORD kBacklogCheckMs = 250;
 
 // The socket address of a numeric IPv4 or IPv6 address; false when `address` is neither.
 bool NumericAddress(const std::string& address, std::uint16_t port, sockaddr_storage& out,
@@ -39,6 +42,19 @@ bool NumericAddress(const std::string& address, std::uint16_t port, sockaddr_sto
     return true;
   }
   return false;
+}
+
+// "127.0.0.1:40312", "[::1]:40312", as the POSIX layer writes a client's address.
+std::string PeerText(const sockaddr_storage& peer) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (peer.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+    inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+    return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
+  }
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&peer);
+  inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+  return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
 }
 
 bool WouldBlock(int error) {
@@ -199,9 +215,12 @@ void TcpListenerWin32::Run() {
         ids.push_back(id);
       }
     }
-    // A client asked to close is checked against its grace at least this often.
+    // A client asked to close is checked against its grace at least this often. The wait is
+    // bounded even so: under Wine the listening socket's signal can go missing while
+    // connections come and go at once (seen as connects left in the backlog), and each round
+    // takes the whole backlog whatever was signalled.
     const DWORD waited = WSAWaitForMultipleEvents(static_cast<DWORD>(waits.size()), waits.data(),
-                                                  FALSE, closing ? 100 : WSA_INFINITE, FALSE);
+                                                  FALSE, closing ? 100 : kBacklogCheckMs, FALSE);
     if (waited == WSA_WAIT_FAILED)
       break;
     if (stopping_)
@@ -242,16 +261,17 @@ void TcpListenerWin32::Run() {
 
 void TcpListenerWin32::Accept() {
   for (;;) {
-    const SOCKET socket = accept(listen_socket_, nullptr, nullptr);
+    sockaddr_storage peer{};
+    int peer_length = sizeof peer;
+    const SOCKET socket = accept(listen_socket_, reinterpret_cast<sockaddr*>(&peer), &peer_length);
     if (socket == INVALID_SOCKET) {
       // A connection that went before it was taken leaves the others waiting behind it.
       if (WSAGetLastError() == WSAECONNRESET)
         continue;
       return;  // none left (WSAEWOULDBLOCK), or no room for another socket
     }
-    // Every slot taken: the newcomer goes, as in the POSIX layer. Whatever chooses another
-    // client to make room belongs here, the one place that admits clients.
-    if (clients_.size() >= limits_.max_clients) {
+    // One over the limit is the newcomer the owner makes room for (tcp_listener.h).
+    if (clients_.size() > limits_.max_clients) {
       closesocket(socket);
       continue;
     }
@@ -267,7 +287,7 @@ void TcpListenerWin32::Accept() {
     Client& client = clients_[id];
     client.socket = socket;
     client.event = event;
-    Push({TcpEventKind::kConnected, id, {}});
+    Push({TcpEventKind::kConnected, id, PeerText(peer)});
   }
 }
 

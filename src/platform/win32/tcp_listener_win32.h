@@ -1,9 +1,9 @@
 // TcpListener on Winsock: one thread waits on the listening socket's event, every client's
 // and a wake event (WSAEventSelect, WSAWaitForMultipleEvents); all sockets are non-blocking,
 // and each client's buffers are bounded by TcpLimits (platform/tcp_listener.h), as in the
-// POSIX layer. One wait watches at most 64 events, so at most 62 clients are served
-// whatever the limits say; beyond that a client is closed as it connects, as beyond
-// max_clients.
+// POSIX layer: when every place is taken one more client is handed over for the owner to
+// make room. One wait watches at most 64 events, so at most 61 clients are served (and a
+// newcomer held) whatever the limits say.
 #pragma once
 
 #include <atomic>
