@@ -150,6 +150,7 @@ class RigctlServer {
     kXit,
     kRitOffset,
     kKeyer,
+    kSMeter,
     kItemCount,
   };
 

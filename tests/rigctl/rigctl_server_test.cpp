@@ -434,6 +434,7 @@ TEST_F(RigctlServerTest, LevelsFunctionsRitXitAndMorseDriveTheK3) {
       {"Z 250", "RPRT 0\n", "RO+0250;RO;"},
       {"z", "250\n", ""},
       {"b CQ CQ DE K1ABC K1ABC K1ABC EME", "RPRT 0\n", "KY CQ CQ DE K1ABC K1ABC K1A;KY BC EME;KY;"},
+      {"l STRENGTH", "-3\n", "SMH;"},  // the simulator hears S9: SMH040
   };
   Connect(kWsjt);
   for (const LevelCase& c : cases) {
@@ -482,7 +483,6 @@ TEST_F(RigctlServerTest, BadArgumentsAndUnknownCommandsGetTheirCodes) {
       {"J 10000", "RPRT -1\n"},
       {"L RFPOWER 1.5", "RPRT -1\n"},
       {"L AGC 6", "RPRT -1\n"},
-      {"l STRENGTH", "RPRT -11\n"},
       {"U NB 1", "RPRT -11\n"},
       {"b", "RPRT -1\n"},
       {"\\set_powerstat 0", "RPRT -4\n"},
