@@ -222,7 +222,7 @@ TEST_F(RigctlServerTest, AStaleReadWaitsForThePollsAnswer) {
   Connect(kWsjt);
   ReportAll();
   radio_on_ = false;  // the K3's answer comes when the test says
-  Advance(300);       // older than kRigctlFreshness
+  Advance(static_cast<int>(kRigctlFreshness.count()) + 50);
   Written();
   Send(kWsjt, "f");
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "") << "not answered from a stale report";
@@ -248,7 +248,7 @@ TEST_F(RigctlServerTest, TheK3IsAskedOnlyForWhatClientsReadAsOftenAsTheyReadIt) 
   Send(kWsjt, "f");
   Send(kLogger, "f");
   EXPECT_EQ(Written(), "") << "fresh reports answer";
-  Advance(300);
+  Advance(static_cast<int>(kRigctlRefreshAge.count()) + 50);
   EXPECT_EQ(Written(), "") << "nothing asked while no client reads";
   Send(kWsjt, "f");
   Send(kLogger, "f");
