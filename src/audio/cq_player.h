@@ -36,7 +36,7 @@
 #include "platform/file_system.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
-#include "radio/status_view.h"
+#include "views/status_view.h"
 #include "settings/settings.h"
 
 namespace orvalin {

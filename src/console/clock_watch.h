@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/clock_health.h"
 #include "platform/event_loop.h"
-#include "radio/status_view.h"
+#include "views/status_view.h"
 #include "settings/time_sync_status.h"
 
 namespace orvalin {

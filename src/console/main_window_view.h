@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "moon/doppler_view.h"
+#include "views/doppler_view.h"
 #include "platform/controls.h"
-#include "radio/link_view.h"
+#include "views/link_view.h"
 
 namespace orvalin {
 

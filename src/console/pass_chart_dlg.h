@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/event_routes.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "settings/settings.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/controls.h"
-#include "radio/status_view.h"
+#include "views/status_view.h"
 
 namespace orvalin {
 

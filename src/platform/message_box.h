@@ -2,7 +2,7 @@
 // Only for windows that are opened while nothing can key the transmitter (Setup): a modal
 // box holds the window, and Stop, out of reach, and a box opened from a timer holds that
 // timer until it is dismissed. What a path that may key has to say goes on the status
-// line (radio/status_view.h).
+// line (views/status_view.h).
 #pragma once
 
 #include <string_view>

@@ -15,7 +15,7 @@
 #include "radio/cat_chunk.h"
 #include "radio/cat_pacer.h"
 #include "radio/link_state.h"
-#include "radio/link_view.h"
+#include "views/link_view.h"
 
 namespace orvalin {
 

@@ -35,7 +35,7 @@
 #include "radio/link_state.h"
 #include "radio/link_status.h"
 #include "radio/receive_loop.h"
-#include "radio/status_view.h"
+#include "views/status_view.h"
 
 namespace orvalin {
 

@@ -55,7 +55,7 @@
 #include <string>
 #include <vector>
 
-#include "moon/doppler_state.h"
+#include "tracking/doppler_state.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/serial_port.h"

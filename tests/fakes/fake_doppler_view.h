@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "moon/doppler_view.h"
+#include "views/doppler_view.h"
 
 namespace orvalin::testing {
 

@@ -11,7 +11,7 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_ui_time.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "radio/cat_pacer.h"
 #include "radio/k3_commands.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "radio/link_view.h"
+#include "views/link_view.h"
 
 namespace orvalin::testing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/status_view.h"
+#include "views/status_view.h"
 
 namespace orvalin::testing {
 

@@ -16,7 +16,8 @@ import re
 import sys
 from collections import defaultdict
 
-LOGIC_FOLDERS = ("app", "settings", "radio", "moon", "rigctl", "audio", "timesync", "console")
+LOGIC_FOLDERS = ("app", "settings", "radio", "moon", "tracking", "views", "rigctl", "audio", "timesync",
+                 "console")
 
 # Headers the logic must not include: (pattern at the start of the name, what they belong to).
 FORBIDDEN_HEADERS = (

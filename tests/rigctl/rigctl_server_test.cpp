@@ -13,7 +13,7 @@
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_tcp_listener.h"
 #include "k3sim/k3_model.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "radio/k3_commands.h"
 #include "rigctl/rigctl_eviction.h"
 

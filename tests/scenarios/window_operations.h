@@ -21,8 +21,8 @@
 #include "fakes/fake_serial_port.h"
 #include "k3sim/k3_simulator.h"
 #include "main_window_rig.h"
-#include "moon/doppler_state.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_state.h"
+#include "tracking/doppler_tick.h"
 #include "settings/orvalin_app.h"
 
 namespace orvalin::testing {

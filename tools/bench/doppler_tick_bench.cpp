@@ -8,7 +8,7 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "moon/utc_calendar.h"
 
 namespace {

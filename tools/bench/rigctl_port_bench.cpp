@@ -44,7 +44,7 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "k3sim/k3_simulator.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "platform/event_loop.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/system_clock.h"

@@ -17,7 +17,7 @@
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "moon/astronomy_thread.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 #include "moon/pass_chart.h"
 #include "moon/utc_calendar.h"
 #include "platform/posix/mapped_file_posix.h"

@@ -13,11 +13,11 @@
 #include <mutex>
 #include <thread>
 
-#include "alsa_test_config.h"
+#include "audio/alsa_test_config.h"
 #include "platform/posix/process_signals.h"
-#include "silent_reader.h"
-#include "temp_dir.h"
-#include "wav_builder.h"
+#include "audio/silent_reader.h"
+#include "audio/temp_dir.h"
+#include "audio/wav_builder.h"
 
 namespace orvalin {
 namespace {

@@ -39,7 +39,7 @@
 #include <string>
 #include <string_view>
 
-#include "moon/doppler_state.h"
+#include "tracking/doppler_state.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "radio/awaited_answer.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# rigctl_port_shares_the_radio.sh BIN_DIR
+# rigctl_port_shares_the_radio_test.sh BIN_DIR
 # A client nobody here wrote: Debian's rigctl, as Hamlib's network rig (model 2), opens the
 # real program's rig-control port (Qt offscreen) while the program holds the simulated K3,
 # and sets and reads back frequency, mode, split, PTT and keyer speed; the simulator's

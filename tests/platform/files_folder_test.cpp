@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_dir.h"
+#include "audio/temp_dir.h"
 
 namespace orvalin::posix {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# rigctl_wsjtx_split_stays_on_band.sh BIN_DIR
+# rigctl_wsjtx_split_stays_on_band_test.sh BIN_DIR
 # WSJT-X 2.6's rig sequence with split "Rig", replayed by a client nobody here wrote
 # (Debian's rigctl as Hamlib's network rig) through the real program's rig-control port,
 # the program holding the simulated K3 on 2 m: a band change to 70 cm, split on, the split

@@ -1,7 +1,7 @@
 // Split TX, Split RX and Resync RX against a fake port, a fake clock and a fake event
 // loop, with the K3's responses handed on by the real dispatcher: which responses act,
 // which commands go out, and how each operation ends.
-#include "moon/split_resync.h"
+#include "tracking/split_resync.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_trace_file.h"
 #include "fakes/fake_ui_time.h"
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin {
 namespace {

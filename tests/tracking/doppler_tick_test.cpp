@@ -1,4 +1,4 @@
-#include "moon/doppler_tick.h"
+#include "tracking/doppler_tick.h"
 
 #include <gtest/gtest.h>
 

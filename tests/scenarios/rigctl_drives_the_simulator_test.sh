@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# rigctl_drives_the_simulator.sh ORVALIN_K3SIM
+# rigctl_drives_the_simulator_test.sh ORVALIN_K3SIM
 # A client nobody here wrote: Debian's rigctl (Hamlib, model 2029 "K3") opens
 # orvalin-k3sim on its pseudo-terminal and sets and reads back VFO A and B, mode, split,
 # PTT and keyer speed; the simulator's log and state file must agree, with no command

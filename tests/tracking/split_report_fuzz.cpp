@@ -10,7 +10,7 @@
 
 #include "fakes/fake_serial_port.h"
 #include "fakes/fake_ui_time.h"
-#include "moon/split_resync.h"
+#include "tracking/split_resync.h"
 
 namespace {
 

@@ -55,8 +55,8 @@
 
 #include "moon/analytic_moon_model.h"
 #include "moon/astronomy_worker.h"
-#include "moon/doppler_state.h"
-#include "moon/doppler_view.h"
+#include "tracking/doppler_state.h"
+#include "views/doppler_view.h"
 #include "moon/eme_doppler.h"
 #include "moon/maidenhead.h"
 #include "moon/moon_ephemeris.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "temp_dir.h"
+#include "audio/temp_dir.h"
 
 namespace orvalin {
 namespace {

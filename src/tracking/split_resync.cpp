@@ -1,4 +1,4 @@
-#include "moon/split_resync.h"
+#include "tracking/split_resync.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# rigctl_meets_no_refusal.sh ORVALIN_K3SIM
+# rigctl_meets_no_refusal_test.sh ORVALIN_K3SIM
 # Debian's rigctl (Hamlib, model 2029 "K3") drives orvalin-k3sim through every command of
 # the simulator's scope: its own levels and functions (which send PC, SMH, SM, AG, RG, SQ,
 # PA, RA, GT, MG, CP, ML, NB, LK, AP, RO, KY), then each query of a K3's readings as a raw
