@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "fakes/fake_astronomy_worker.h"
@@ -21,9 +23,9 @@
 #include "fakes/fake_serial_port.h"
 #include "k3sim/k3_simulator.h"
 #include "main_window_rig.h"
+#include "settings/orvalin_app.h"
 #include "tracking/doppler_state.h"
 #include "tracking/doppler_tick.h"
-#include "settings/orvalin_app.h"
 
 namespace orvalin::testing {
 
@@ -49,6 +51,11 @@ inline void Click(qt::QtDialog& window, int id) {
 
 // The shift cut to whole hertz, as the window's tick computes it from the same settings
 // at the same time.
+// The status line whole (GetText reads at most 255 characters).
+inline std::string StatusOf(qt::QtDialog& window) {
+  return qobject_cast<QLabel*>(window.Control(1100))->text().toStdString();
+}
+
 inline int WholeShift(SettingsStore& store, const Clock& clock) {
   COrvalinApp app(store);
   app.LoadSettings();
