@@ -370,7 +370,7 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
       {"CW M4", 1003, ControlEvent::kClicked, "SWT39;", ""},
       {"Split TX", 1010, ControlEvent::kClicked, "MD;FA;", ""},
       {"Split RX", 1011, ControlEvent::kClicked, "MD;FA;", ""},
-      {"Reset", 1012, ControlEvent::kClicked, "RT0;XT0;FT0;", ""},
+      {"Reset", 1012, ControlEvent::kClicked, "RT0;XT0;FT0;FT;", ""},
       {"Resync RX", 1014, ControlEvent::kClicked, "FB;", ""},
       {"CW", 1023, ControlEvent::kClicked, "RT0;XT0;MD3;SWT11;MD3;SWT11;GT002;VX;",
        "Q7ZRV - Orvalin   23 cm CW"},

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SplitAcrossBandsRefused", "FT1;FT;", "?;FT0;", On(432'065'000, 144'100'000)},
         QueryCase{"SplitTakenOnceVfoBFollows", "FT1;FB00432060000;FT1;FT;", "?;FT1;",
                   On(432'065'000, 144'100'000)},
-        QueryCase{"SplitOffAlwaysTaken", "FT0;FT;", "FT0;", On(432'065'000, 144'100'000)}));
+        QueryCase{"SplitOffAlwaysTaken", "FT0;FT;", "FT0;", On(432'065'000, 144'100'000)},
+        QueryCase{"AToBBringsVfoBToVfoAsBandForTheSplit", "SWT13;SWH13;FT1;FT;FB;",
+                  "FT1;FB00432065000;", On(432'065'000, 144'100'000)}));
 
 }  // namespace
 }  // namespace orvalin::k3sim

@@ -1,8 +1,8 @@
-// A K3 refuses a split while VFO B is on another band. The operator's K3 has just come to
-// 70 cm on VFO A, with VFO B left on 2 m; the simulator does not model the A>B tap of the
-// split command, so its "FT1;" is refused. Split TX, clicked through the real window (Qt
-// offscreen), sets VFO B, reads the split back and says on the status line that the split
-// was not taken, never that it was set. Reset then reads the split back off.
+// A radio that does not take the split: the simulator refuses "FT1;" (as a K3 refuses it
+// with VFO B on another band, and as radios that ignore it leave split off). Split TX,
+// clicked through the real window (Qt offscreen), sets VFO B, reads the split back and
+// says on the status line that the split was not taken, never that it was set. Reset then
+// reads the split back off.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@ TEST(SplitNotTakenIsSaidSo, SplitTxWithVfoBOnAnotherBand) {
   k3sim::Options options;
   options.initial.vfo_a_hz = 432'065'000;
   options.initial.vfo_b_hz = 144'100'000;
+  options.initial.split_refused = true;
   MainWindowRig rig(options);
   ASSERT_TRUE(rig.sim.Start());
   rig.moon_clock = &moon_time;

@@ -126,7 +126,7 @@ Reply ReceiveVfo(K3State& s, std::string_view argument, Effects& effects) {
 // A K3 transmits on VFO B only on VFO A's band: "FT1;" with VFO B on another band is
 // refused.
 Reply Split(K3State& s, std::string_view argument, Effects& effects) {
-  if (argument == "1" && BandOf(s.vfo_b_hz) != BandOf(s.vfo_a_hz))
+  if (argument == "1" && (s.split_refused || BandOf(s.vfo_b_hz) != BandOf(s.vfo_a_hz)))
     return kRefused;
   effects.info_changed = !argument.empty();
   return FlagSetting("FT", s.split, argument);
@@ -300,7 +300,7 @@ Reply Down(K3State& s, std::string_view argument, Effects& effects) {
 }
 
 // "SWTnn;" / "SWHnn;": a switch tapped or held, kept in the switch log. Only FINE and the
-// VOX hold change the state. "SW;" alone reads the SWR.
+// VOX hold and A>B change the state. "SW;" alone reads the SWR.
 Reply Switch(K3State& s, std::string_view argument, Effects& effects) {
   if (argument.empty())
     return SwrReading(s);
@@ -313,6 +313,11 @@ Reply Switch(K3State& s, std::string_view argument, Effects& effects) {
     s.fine = !s.fine;
   if (command == kVoxSwitch)
     s.vox = !s.vox;
+  if (command == kAToBSwitch) {
+    s.vfo_b_hz = s.vfo_a_hz;
+    s.mode_b = s.mode_a;
+    effects.info_changed = true;
+  }
   s.switches.push_back(command);
   if (s.switches.size() > kSwitchLogLength)
     s.switches.pop_front();

@@ -120,6 +120,10 @@ inline constexpr std::int64_t kNormalStepHz = 10;
 // "SWT49;" taps the switch whose function is FINE: 1-Hz tuning, and the only state in
 // which FA/FB keep their hertz digit.
 inline constexpr std::string_view kFineSwitch = "SWT49";
+// "SWT13;" taps the switch whose function is A>B: VFO A's frequency and mode copied to
+// VFO B, so that a split set up next starts on VFO A's band (our reading of the K3's
+// switch table; the program's split command begins with it).
+inline constexpr std::string_view kAToBSwitch = "SWT13";
 // "SWH09;" holds the switch whose function turns VOX over.
 inline constexpr std::string_view kVoxSwitch = "SWH09";
 

@@ -101,6 +101,7 @@ std::string ToJson(const K3State& state) {
   Field(out, "tx_eq_db", eq + "]");
   Field(out, "vfo_b_display", std::to_string(state.vfo_b_display));
   Field(out, "rev_held", Bool(state.rev_held));
+  Field(out, "split_refused", Bool(state.split_refused));
   Field(out, "commands", std::to_string(state.commands));
   Field(out, "unknown", std::to_string(state.unknown));
   Field(out, "refused", std::to_string(state.refused));

@@ -60,9 +60,12 @@ struct K3State {
   std::array<int, kTxEqBands> tx_eq_db{};  // TE: -16..+16 dB per band
   int vfo_b_display = 0;                   // DBnn: VFO B's alternate display, 00 normal
   bool rev_held = false;                   // front panel: REV pressed and not yet released
-  std::int64_t commands = 0;               // commands handled, "?;" ones included
-  std::int64_t unknown = 0;                // commands answered "?;" as unknown or malformed
-  std::int64_t refused = 0;                // commands answered "?;" while REV was held
+  // "FT1;" refused whatever the bands: a radio that does not take a split (for tests of
+  // a split not taken; set in Options::initial).
+  bool split_refused = false;
+  std::int64_t commands = 0;    // commands handled, "?;" ones included
+  std::int64_t unknown = 0;     // commands answered "?;" as unknown or malformed
+  std::int64_t refused = 0;     // commands answered "?;" while REV was held
   std::int64_t queued = 0;      // commands that waited in the input buffer (timing model)
   std::int64_t lost_bytes = 0;  // bytes dropped from a full input buffer (timing model)
   std::string last_command;     // without its ";"
