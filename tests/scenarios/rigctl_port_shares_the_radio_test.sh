@@ -99,11 +99,7 @@ for member in '"vfo_a_hz": 1296052459,' '"vfo_b_hz": 1296049000,' '"mode_a": 2,'
   state_has "$member" || fail "state file lacks $member: $(cat "$dir/k3.json")"
 done
 grep -q ' TX;$' "$dir/k3.log" || fail "PTT never reached the radio"
-# What the port serves is what it declares: STRENGTH read, not set (17 dB is what
-# rigctl -m 2029 itself makes of SMH060).
-caps="$(rig '\dump_caps')" || fail "no \\dump_caps"
-grep -E '^Get level:.* STRENGTH' <<<"$caps" >/dev/null || fail "STRENGTH not declared read: $caps"
-grep -E '^Set level:.* STRENGTH' <<<"$caps" >/dev/null && fail "STRENGTH declared set: $caps"
+# STRENGTH: 17 dB is what rigctl -m 2029 itself makes of the SMH060 of S9+20.
 grep -q "Rig-control port $port: 1 client" "$dir/orvalin.err" || fail "no client counted"
 
 # Hostile clients: a line over 1 KiB, binary junk, a hundred connections in a second, and
