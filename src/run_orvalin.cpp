@@ -37,25 +37,25 @@ int RunOrvalin(int& argc, char** argv, const ProbeHook& probe) {
   const qt::SignalShutdown shutdown_on_signals;
   const std::shared_ptr<void> attached = probe ? probe(runner) : nullptr;
 
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   // Before anything opens a file by a relative name: the trace file and the recordings.
   if (const std::string problem = posix::KeepFilesInSettingsFolderIfStartedFromDesktop(
           store.Folder(), posix::StandardInputIsTerminal());
       !problem.empty())
     std::fprintf(stderr, "orvalin: %s; CQ recordings and the trace stay in the working folder\n",
                  problem.c_str());
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   posix::SerialPortPosix port(posix::GuardianOfProgram());
   posix::PortLocatorPosix ports(store.Folder().string());
   posix::FlockTraceFile trace;
-  AlsaSoundOutput sound;
-  PosixFileSystem files;
-  PosixUdpSocketFactory sockets;
-  LinuxClockSetter clock_setter;
-  PosixSleeper sleeper;
-  PosixFileMapper file_mapper;
-  LinuxClockHealth clock_health;
-  posix::PosixTcpListener rigctl_listener;
+  alsa::SoundOutputAlsa sound;
+  posix::FileSystemPosix files;
+  posix::UdpSocketFactoryPosix sockets;
+  posix::ClockSetterLinux clock_setter;
+  posix::SleeperPosix sleeper;
+  posix::FileMapperPosix file_mapper;
+  posix::ClockHealthLinux clock_health;
+  posix::TcpListenerPosix rigctl_listener;
 
   InitInstance(OrvalinPlatform{store, loop, runner, clock, port, ports, trace, sound, files,
                                messages, sockets, clock_setter, sleeper, &file_mapper,

@@ -1,11 +1,11 @@
 #include "console/mode_commands.h"
 
 #include <cstdio>
-#include <iterator>
 #include <span>
 #include <string_view>
 
 #include "console/main_dialog_template.h"
+#include "console/operating_controls.h"
 #include "radio/k3_commands.h"
 
 namespace orvalin {
@@ -16,32 +16,6 @@ namespace md = main_dialog;
 // CW speed in words per minute: shown right-aligned in three places, sent as three digits.
 constexpr const char* kSpeedDisplayFormat = "%3.0d";
 constexpr const char* kSpeedCommandFormat = "KS%3.3d;";
-
-// Which controls each mode leaves usable, in the order they are set. Columns: CW, SSB,
-// WSJT. Setup is never touched.
-struct EnablingRow {
-  int control;
-  bool on[3];
-};
-constexpr EnablingRow kEnabling[] = {
-    {md::kCwMessage1, {true, false, false}},
-    {md::kCwMessage2, {true, false, false}},
-    {md::kCwMessage3, {true, false, false}},
-    {md::kCwMessage4, {true, false, false}},
-    {md::kStop, {true, true, false}},
-    {md::kSpeedSlider, {true, false, false}},
-    {md::kSplitTx, {true, true, true}},
-    {md::kSplitRx, {true, true, true}},
-    {md::kReset, {true, true, true}},
-    {md::kCw, {false, true, true}},  // a mode button disables only itself
-    {md::kSsb, {true, false, true}},
-    {md::kWsjt, {true, true, false}},
-    {md::kResyncRx, {true, true, true}},
-    {md::kCqSsb, {false, true, false}},
-    {md::kDopplerSync, {true, true, true}},
-};
-// Kept last so that CW and WSJT can set it after the title.
-static_assert(std::end(kEnabling)[-1].control == md::kDopplerSync);
 
 constexpr std::string_view kCwSequence[] = {k3::kRitXitOff, k3::kModeCw, k3::kAgcFast};
 constexpr std::string_view kSsbSequence[] = {k3::kRitXitOff, k3::kModeUsb, k3::kAgcSlow,
@@ -84,14 +58,13 @@ void ModeCommands::SetUp(Mode mode) {
     pacer_.Send(command);
   AskForVox(link_, pacer_, clock_, set_up.wanted_vox);
 
-  const std::span<const EnablingRow> rows(kEnabling);
+  const std::span<const OperatingControl> rows(kOperatingControls);
   const auto before_title = set_up.sync_box_after_title ? rows.first(rows.size() - 1) : rows;
-  for (const EnablingRow& row : before_title)
-    controls_.Enable(row.control, row.on[mode]);
+  for (const OperatingControl& row : before_title)
+    controls_.Enable(row.id, row.usable[mode]);
   controls_.SetTitle(title_text_ + std::string(set_up.title_suffix));
-  for (const EnablingRow& row : rows.subspan(before_title.size())) {
-    controls_.Enable(row.control, row.on[mode]);
-  }
+  for (const OperatingControl& row : rows.subspan(before_title.size()))
+    controls_.Enable(row.id, row.usable[mode]);
 }
 
 void ModeCommands::OnCwMessage1() {

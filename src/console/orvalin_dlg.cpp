@@ -5,6 +5,7 @@
 #include "console/check_switch.h"
 #include "console/doppler_caption.h"
 #include "console/main_dialog_template.h"
+#include "console/operating_controls.h"
 #include "console/pass_chart_dlg.h"
 #include "console/setup_dialog_template.h"
 #include "console/setup_dlg.h"
@@ -24,13 +25,6 @@ namespace md = main_dialog;
 constexpr std::string_view kKeyedStatusPart = "keyed";
 constexpr std::string_view kStopFirstStatusPart = "stop-first";
 constexpr std::string_view kRepeatCqStatusPart = "repeat-cq";
-
-// Every control of the window but Setup, in the order the start disables them.
-constexpr int kOperatingControls[] = {
-    md::kCwMessage1,  md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kStop,
-    md::kSpeedSlider, md::kSplitTx,    md::kSplitRx,    md::kReset,      md::kCw,
-    md::kSsb,         md::kWsjt,       md::kResyncRx,   md::kCqSsb,      md::kDopplerSync,
-};
 
 }  // namespace
 
@@ -78,7 +72,6 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
                   });
   modes_.emplace(link_, controls, pacer_, services_.clock, TitleText);
   // The window icon and the display font come with the template.
-  link_.SpeedPollPending = false;
   controls.SetSliderRange(md::kSpeedSlider, 8, 50);  // the K3's CW speeds, WPM
   controls.SetText(md::kSpeedSlider, "CWSetSpeed");
   for (int mode = 0; mode < kDopplerModeCount; ++mode)
@@ -115,18 +108,12 @@ void COrvalinDlg::StartUp() {
   app_.LoadSettings();
   controls_->SelectListEntry(md::kDopplerMode, app_.settings.DopplerMode);
   ShowDopplerModeHelp();
-  // Before the port opens: the first poll shows.
-  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
-  OpenPreciseEphemeris();
-  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
-  TitleText = MainTitle(shown_working_.hz);
-  controls_->SetTitle(TitleText);
-  ShowWindowSettings();
+  // Before the port opens: the trace shows the link's first words.
+  ApplySettings(MainTitle);
   if (const std::optional<std::string> notice = DefaultStationNotice(app_.settings))
     std::fprintf(stderr, "orvalin: %s\n", notice->c_str());
   // The port and speed of the start serve every later reopening too, as the Setup says.
   (void)keeper_->Start(app_.settings.Com, app_.settings.ComSpeed);
-  ApplyRigctlPort();
   if (app_.runtime.NTPSyncOn) {
     time_sync_.emplace(app_.time_sync_status,
                        NtpPool{app_.runtime.NTPServerBase, app_.runtime.NTPServerCount},
@@ -138,6 +125,20 @@ void COrvalinDlg::StartUp() {
                          services_.loop, *status_);
     clock_watch_->Start(time_sync_.has_value());
   }
+}
+
+// What the stored settings set, at start and after Setup (which reloaded them): the CAT
+// trace, the precise ephemeris (its file or the height may be new), the title with the
+// band set, named by `title`, the window and the rig-control port. The mode buttons' base
+// title follows the band too: they keep the start title's call.
+void COrvalinDlg::ApplySettings(std::string (*title)(double hz)) {
+  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
+  OpenPreciseEphemeris();
+  shown_working_ = WorkingFrequencyOf(link_.Readings.vfo_a_hz.value, app_.settings.Frequency);
+  TitleText = MainTitle(shown_working_.hz);
+  controls_->SetTitle(title(shown_working_.hz));
+  ShowWindowSettings();
+  ApplyRigctlPort();
 }
 
 // The window's size, what the Doppler figure is and whether the station is still the
@@ -153,7 +154,8 @@ void COrvalinDlg::ShowWindowSettings() {
 // The band in use wherever the window shows it, when the K3's report or Setup changed it:
 // after every tick, at start, after Setup and after a new Doppler mode.
 void COrvalinDlg::ShowWorkingFrequency() {
-  const WorkingFrequency working = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
+  const WorkingFrequency working =
+      WorkingFrequencyOf(link_.Readings.vfo_a_hz.value, app_.settings.Frequency);
   if (BandSuffix(working.hz) != BandSuffix(shown_working_.hz)) {
     controls_->SetTitle(Retitled(controls_->GetTitle(), shown_working_.hz, working.hz));
     TitleText = MainTitle(working.hz);
@@ -192,8 +194,8 @@ void COrvalinDlg::ApplyRigctlPort() {
 }
 
 void COrvalinDlg::DisableOperatingControls() {
-  for (int id : kOperatingControls)
-    controls_->Enable(id, false);
+  for (const OperatingControl& control : kOperatingControls)
+    controls_->Enable(control.id, false);
 }
 
 // The control events of the main window and their handlers.
@@ -302,9 +304,9 @@ void COrvalinDlg::OnWindowTimer() {
 // link's return and the owed "RX;" go on whatever the operator does.
 void COrvalinDlg::OnLinkLost() {
   pacer_.Drop();
-  for (int id : kOperatingControls) {
-    if (id != md::kDopplerSync)
-      controls_->Enable(id, false);
+  for (const OperatingControl& control : kOperatingControls) {
+    if (control.id != md::kDopplerSync)
+      controls_->Enable(control.id, false);
   }
   stop_by_mode_ = false;
   if (repeat_cq_on_ || repeat_.Active()) {
@@ -340,15 +342,7 @@ void COrvalinDlg::OnSetup() {
   setup.OfferWindowScales(OfferedWindowScales(*controls_));
   // Saved or not, the title shows the band now set.
   (void)services_.runner.RunModal(kSetupDialogTemplate, setup);
-  cat_trace_.SetEnabled(app_.settings.TraceCat != 0);
-  // The dialog reloaded the settings: the ephemeris file or the height may be new.
-  OpenPreciseEphemeris();
-  ApplyRigctlPort();
-  // The mode buttons' base title follows the band too: they keep the start title's call.
-  shown_working_ = WorkingFrequencyOf(link_.VfoAHz, app_.settings.Frequency);
-  TitleText = MainTitle(shown_working_.hz);
-  controls_->SetTitle(SetupTitle(shown_working_.hz));
-  ShowWindowSettings();
+  ApplySettings(SetupTitle);
 }
 
 // A CQ that cannot start (no recording, no device) has told the operator why; repeating it
@@ -392,8 +386,9 @@ void COrvalinDlg::OnRepeatCq() {
 void COrvalinDlg::OnPassChart() {
   if (!tracker_)
     return;
-  PassChartDlg chart(*tracker_, app_.settings, services_.clock, [this] { OnStop(); },
-                     FittingWindowScale(app_.settings.WindowScale, *controls_));
+  PassChartDlg chart(
+      *tracker_, app_.settings, services_.clock, [this] { OnStop(); },
+      FittingWindowScale(app_.settings.WindowScale, *controls_));
   chart.ShowStop(StopHasWork(CurrentKeying()));
   chart_ = &chart;
   (void)services_.runner.RunModal(kPassChartTemplate, chart);

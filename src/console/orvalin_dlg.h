@@ -17,11 +17,8 @@
 #include "console/pass_chart_dlg.h"
 #include "console/repeat_cq.h"
 #include "console/status_line.h"
-#include "moon/astronomy_thread.h"
 #include "console/transmit_lamp.h"
-#include "tracking/doppler_state.h"
-#include "tracking/doppler_tick.h"
-#include "tracking/split_resync.h"
+#include "moon/astronomy_thread.h"
 #include "platform/dialog.h"
 #include "platform/orvalin_platform.h"
 #include "radio/cat_chunk.h"
@@ -39,6 +36,9 @@
 #include "settings/orvalin_app.h"
 #include "timesync/time_client.h"
 #include "timesync/time_sync_worker.h"
+#include "tracking/doppler_state.h"
+#include "tracking/doppler_tick.h"
+#include "tracking/split_resync.h"
 
 namespace orvalin {
 
@@ -77,6 +77,8 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
 
  private:
   void StartUp();
+  // `title` makes the window's title for the band set (MainTitle, SetupTitle).
+  void ApplySettings(std::string (*title)(double hz));
   void DisableOperatingControls();
   void OpenPreciseEphemeris();
   void ApplyRigctlPort();
@@ -143,7 +145,7 @@ class COrvalinDlg final : public DialogSink, public LinkEvents {
   LampLook lamp_shown_{"off", Lamp::kOff};  // the template's own
   // OnWindowTimer's, every half second.
   std::unique_ptr<Timer> window_timer_;
-  PassChartDlg* chart_ = nullptr;           // while the pass chart is open
+  PassChartDlg* chart_ = nullptr;  // while the pass chart is open
   std::optional<ModeCommands> modes_;
   // The mutual-window search and the pass chart, off this thread; joined after the tracker.
   std::optional<AstronomyThread> astronomy_;

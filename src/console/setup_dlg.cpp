@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/cq_period.h"
 #include "console/check_switch.h"
 #include "console/port_text.h"
 #include "console/setup_dialog_template.h"
+#include "console/setup_fields.h"
 #include "console/window_scale.h"
 #include "moon/maidenhead.h"
 #include "settings/settings_numbers.h"
-#include "settings/settings_table.h"
 
 namespace orvalin {
 namespace {
@@ -36,50 +35,6 @@ constexpr SpeedButton kSpeedButtons[] = {
     {setup::kSpeed38400, 38400},
 };
 
-// What Save writes, in this order, as one change of the store. MaxDopplerError has no
-// control here; its stored value is left as it is.
-constexpr std::string_view kSavedNames[] = {
-    "Com",
-    "Longitudine",
-    "Latitudine",
-    "Frequency",
-    "AudioDevice",
-    "AuxMhz",
-    "ComSpeed",
-    "FileName",
-    "NTPInterval",
-    "NTPEnabled",
-    "TraceCat",
-    "PreciseEphemeris",
-    "RigctlPort",
-    "WindowScale",
-    "DxGrid",
-    "CqPeriodSeconds",
-    "CqSecondPeriod",
-};
-
-// Repeat CQ's period lengths, in the list's order.
-constexpr struct {
-  const char* name;
-  std::int32_t seconds;
-} kCqPeriods[] = {{"1 min", 60}, {"2 min", 120}, {"2.5 min", 150}};
-static_assert(std::ranges::all_of(kSavedNames, IsStoredName));
-
-// The rig-control port Hamlib's clients look for.
-constexpr std::int32_t kUsualRigctlPort = 4532;
-
-// The rig-control port Save stores for the typed text: no TCP port number is the usual.
-std::int32_t RigctlPortFromText(std::string_view text) {
-  const std::int32_t port = ParseStoredInt(text);
-  return port >= 1 && port <= 65535 ? port : kUsualRigctlPort;
-}
-
-// The port Save stores for the typed text: no number, or 0, is port 1.
-std::int32_t PortFromText(std::string_view text) {
-  const std::int32_t com = ParseStoredInt(text);
-  return com == 0 ? 1 : com;
-}
-
 constexpr std::string_view kNotALocator =
     "Not a locator: 4 or 6 characters, as JN45 or JN45fl. Position unchanged.";
 
@@ -100,19 +55,6 @@ std::string DeviceEntry(std::size_t number, const SoundDevice& device) {
 
 bool OnTheEarth(double latitude, double longitude) {
   return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
-}
-
-// The locator as stored: empty, or the typed one as operators write it ("JN45fl", "FN20");
-// nothing when the text is no locator.
-std::optional<std::string> DxGridFromText(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos)
-    return std::string();
-  const std::optional<GeoPosition> centre = LocatorCentre(text);
-  if (!centre)
-    return std::nullopt;
-  const std::size_t length = text.find_last_not_of(' ') - first + 1;
-  return LocatorOf(*centre).substr(0, length);
 }
 
 }  // namespace
@@ -146,12 +88,8 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
     controls.SetCheck(button.id, app_.settings.ComSpeed == button.baud ? kChecked : kUnchecked);
   }
   controls.SetCheck(setup::kNtpSyncCheck, app_.runtime.NTPSyncOn ? kChecked : kUnchecked);
-  controls.SetCheck(setup::kTraceCatCheck, app_.settings.TraceCat != 0 ? kChecked : kUnchecked);
-
-  controls.SetText(setup::kLatitudeEdit, FormatStoredReal(app_.settings.Latitudine));
-  controls.SetText(setup::kLongitudeEdit, FormatStoredReal(app_.settings.Longitudine));
-  controls.SetText(setup::kComEdit, std::to_string(app_.settings.Com));
-  controls.SetText(setup::kAuxMhzEdit, std::to_string(app_.settings.AuxMhz));
+  for (const SetupField& field : kSetupFields)
+    ShowField(field, app_.settings, controls);
   ShowPortDevice();
   ShowStationLocator();
   FillWindowSizeList();
@@ -160,7 +98,6 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   SelectedFile = app_.settings.FileName;
   FillFileList();
 
-  controls.SetText(setup::kIntervalEdit, std::to_string(app_.settings.NTPInterval));
   // Shown as read now; not refreshed while the dialog stays open.
   controls.SetText(setup::kLastUpdateText, app_.settings.LastNTPUpdate);
   const TimeSyncStatus::Snapshot time_sync = app_.time_sync_status.Get();
@@ -169,24 +106,11 @@ bool CSetUpDlg::OnInitDialog(Controls& controls) {
   controls.SetText(setup::kFailuresText, std::to_string(time_sync.NTPFailures));
   controls.SetText(setup::kServerText, time_sync.NTPServer);
 
-  controls.SetCheck(setup::kPreciseCheck, PreciseWanted(app_.settings) ? kChecked : kUnchecked);
   if (precise_status_ != nullptr)
     controls.SetText(setup::kPreciseStatusText, *precise_status_);
 
-  const std::int32_t rigctl_port = app_.settings.RigctlPort;
-  controls.SetCheck(setup::kRigctlCheck, rigctl_port != 0 ? kChecked : kUnchecked);
-  controls.SetText(setup::kRigctlPortEdit,
-                   std::to_string(rigctl_port != 0 ? rigctl_port : kUsualRigctlPort));
   if (rigctl_status_ != nullptr)
     controls.SetText(setup::kRigctlStatusText, *rigctl_status_);
-  controls.SetText(setup::kDxGridEdit, app_.settings.DxGrid);
-  const CqPeriod period = CqPeriodOf(app_.settings);
-  for (std::size_t i = 0; i < std::size(kCqPeriods); ++i) {
-    controls.AddListEntry(setup::kCqPeriodList, kCqPeriods[i].name);
-    if (kCqPeriods[i].seconds == period.seconds)
-      controls.SelectListEntry(setup::kCqPeriodList, static_cast<int>(i));
-  }
-  controls.SetCheck(setup::kCqSecondCheck, period.second ? kChecked : kUnchecked);
   return true;
 }
 
@@ -267,7 +191,8 @@ void CSetUpDlg::OnLocatorTyped() {
 }
 
 void CSetUpDlg::ShowPortDevice() {
-  const std::string described = ports_.Describe(PortFromText(controls_->GetText(setup::kComEdit)));
+  const std::string described =
+      ports_.Describe(ComPortFromText(controls_->GetText(setup::kComEdit)));
   controls_->SetText(setup::kPortDeviceText, ShortPortText(described));
   controls_->SetToolTip(setup::kPortDeviceText, described);
 }
@@ -365,42 +290,20 @@ void CSetUpDlg::OnChangeComPort() {
 void CSetUpDlg::OnOK() {
   if (controls_ == nullptr)
     return;
-  Controls& controls = *controls_;
-  Settings& settings = app_.settings;
-  const std::string dx_text = controls.GetText(setup::kDxGridEdit);
-  const std::optional<std::string> dx_grid = DxGridFromText(dx_text);
-  if (!dx_grid) {
-    if (messages_ != nullptr) {
-      messages_->ShowError("The DX locator \"" + dx_text +
-                           "\" is not a Maidenhead locator of 4 or 6 characters, such as JN45 "
-                           "or JN45fl. Nothing was saved.");
+  for (const SetupField& field : kSetupFields) {
+    if (const std::optional<std::string> refusal = RefusalOf(field, *controls_)) {
+      if (messages_ != nullptr)
+        messages_->ShowError(*refusal);
+      return;
     }
-    return;
   }
-  // Ranges are not checked: what is parsed is stored. Latitude and longitude are often
-  // typed with a decimal comma, which the parse takes for the point.
-  settings.Com = PortFromText(controls.GetText(setup::kComEdit));
-  settings.Longitudine = ParseStoredReal(controls.GetText(setup::kLongitudeEdit));
-  settings.Latitudine = ParseStoredReal(controls.GetText(setup::kLatitudeEdit));
-  // Frequency stays what the band buttons last set, even if the Aux box was edited since.
-  settings.AuxMhz = ParseStoredInt(controls.GetText(setup::kAuxMhzEdit));
-  settings.AudioDevice = SelectedDevice;
-  settings.FileName = SelectedFile;
-  settings.NTPInterval = ParseStoredInt(controls.GetText(setup::kIntervalEdit));
-  settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
-  // Taken from the box at Save only, so that Esc leaves the Moon model as it was.
-  settings.PreciseEphemeris =
-      controls.GetCheck(setup::kPreciseCheck) == kChecked ? kPreciseOn : kPreciseOff;
-  settings.RigctlPort = controls.GetCheck(setup::kRigctlCheck) == kChecked
-                            ? RigctlPortFromText(controls.GetText(setup::kRigctlPortEdit))
-                            : 0;
-  settings.DxGrid = *dx_grid;
-  const int period = controls.GetListSelection(setup::kCqPeriodList);
-  if (period >= 0 && period < static_cast<int>(std::size(kCqPeriods)))
-    settings.CqPeriodSeconds = kCqPeriods[period].seconds;
-  settings.CqSecondPeriod = controls.GetCheck(setup::kCqSecondCheck) == kChecked ? 1 : 0;
+  // Frequency stays what the band buttons last set, even if the Aux box was edited since;
+  // the NTP box takes effect at the next start, when the worker is started or not.
+  app_.settings.NTPEnabled = app_.runtime.NTPSyncOn ? "YES" : "NO";
+  for (const SetupField& field : kSetupFields)
+    ReadField(field, *controls_, app_.settings);
   app_.SaveSettings(kSavedNames);
-  controls.EndDialog(kIdOk);
+  controls_->EndDialog(kIdOk);
 }
 
 void CSetUpDlg::OnCancel() {

@@ -33,7 +33,7 @@ class AstronomyModels {
  private:
   CMoonEphemeris ephemeris_;
   AnalyticMoonModel analytic_{ephemeris_};
-  CPreciseMoonEphemeris precise_;
+  PreciseMoonModel precise_;
   double height_ = 0.0;
 };
 

@@ -17,7 +17,7 @@ std::string_view PreciseFallbackText(PreciseStatus status);
 class MoonModelSelector {
  public:
   // Both must outlive the selector.
-  MoonModelSelector(MoonModel& analytic, CPreciseMoonEphemeris& precise)
+  MoonModelSelector(MoonModel& analytic, PreciseMoonModel& precise)
       : analytic_(analytic), precise_(precise) {}
 
   // The model to Compute this UTC instant with. `notice` is set to the text to show when a
@@ -27,7 +27,7 @@ class MoonModelSelector {
 
  private:
   MoonModel& analytic_;
-  CPreciseMoonEphemeris& precise_;
+  PreciseMoonModel& precise_;
   PreciseStatus reported_ = PreciseStatus::kReady;
 };
 

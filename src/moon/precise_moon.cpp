@@ -42,7 +42,7 @@ double BelowPeriod(double value, double period) {
 
 }  // namespace
 
-PreciseStatus CPreciseMoonEphemeris::Open(FileMapper& mapper, const std::string& path) {
+PreciseStatus PreciseMoonModel::Open(FileMapper& mapper, const std::string& path) {
   ephemeris_ = JplEphemeris();
   file_.reset();
   file_error_ = JplError::kNone;
@@ -64,13 +64,13 @@ PreciseStatus CPreciseMoonEphemeris::Open(FileMapper& mapper, const std::string&
   return file_status_;
 }
 
-PreciseStatus CPreciseMoonEphemeris::Check(int year, int month, int day, double ut_hours) const {
+PreciseStatus PreciseMoonModel::Check(int year, int month, int day, double ut_hours) const {
   EphemerisTime time;
   return Prepare(year, month, day, ut_hours, time);
 }
 
-PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, double ut_hours,
-                                             EphemerisTime& time) const {
+PreciseStatus PreciseMoonModel::Prepare(int year, int month, int day, double ut_hours,
+                                        EphemerisTime& time) const {
   if (file_status_ != PreciseStatus::kReady)
     return file_status_;
   if (!ToEphemerisTime(year, month, day, ut_hours, time) || !ephemeris_.Covers(time.tt) ||
@@ -80,7 +80,7 @@ PreciseStatus CPreciseMoonEphemeris::Prepare(int year, int month, int day, doubl
   return PreciseStatus::kReady;
 }
 
-bool CPreciseMoonEphemeris::BeginPath(int year, int month, int day, double ut_hours) {
+bool PreciseMoonModel::BeginPath(int year, int month, int day, double ut_hours) {
   path_ready_ = Prepare(year, month, day, ut_hours, path_time_) == PreciseStatus::kReady &&
                 ephemeris_.Covers(Earlier(path_time_.tt, kPathMarginDays)) &&
                 ephemeris_.Covers(Earlier(path_time_.tt, -kPathMarginDays));
@@ -89,7 +89,7 @@ bool CPreciseMoonEphemeris::BeginPath(int year, int month, int day, double ut_ho
   return path_ready_;
 }
 
-Motion CPreciseMoonEphemeris::MoonAt(double seconds) {
+Motion PreciseMoonModel::MoonAt(double seconds) {
   if (!path_ready_ || !(std::fabs(seconds) <= kPathMarginDays * kSecondsPerDay))
     return NoMotion();
   MoonState moon;
@@ -97,8 +97,8 @@ Motion CPreciseMoonEphemeris::MoonAt(double seconds) {
   return {orientation_.ToTrueOfDate(moon.position), orientation_.ToTrueOfDate(moon.velocity)};
 }
 
-Motion CPreciseMoonEphemeris::StationAt(double longitude, double latitude, double height,
-                                        double seconds) {
+Motion PreciseMoonModel::StationAt(double longitude, double latitude, double height,
+                                   double seconds) {
   if (!path_ready_ || !(std::fabs(seconds) <= kPathMarginDays * kSecondsPerDay))
     return NoMotion();
   const Vector3 at = StationOfDate(
@@ -107,8 +107,8 @@ Motion CPreciseMoonEphemeris::StationAt(double longitude, double latitude, doubl
   return {at, {-kEarthRotationRate * at.y, kEarthRotationRate * at.x, 0.0}};
 }
 
-MoonSighting CPreciseMoonEphemeris::Compute(int year, int month, int day, double ut_hours,
-                                            double longitude, double latitude) {
+MoonSighting PreciseMoonModel::Compute(int year, int month, int day, double ut_hours,
+                                       double longitude, double latitude) {
   MoonSighting sighting;
   EphemerisTime now;
   if (Prepare(year, month, day, ut_hours, now) != PreciseStatus::kReady) {

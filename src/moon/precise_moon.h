@@ -25,20 +25,13 @@
 namespace orvalin {
 
 // kNotAFile: a FIFO, device or directory under the name; kTooLarge: over kMaxMappedBytes.
-enum class PreciseStatus {
-  kReady,
-  kNoFile,
-  kNotAFile,
-  kTooLarge,
-  kDamagedFile,
-  kOutsideFile
-};
+enum class PreciseStatus { kReady, kNoFile, kNotAFile, kTooLarge, kDamagedFile, kOutsideFile };
 
 // DE405, 1999 to 2040, as Debian's wsjtx-data package installs it; used when the
 // EphemerisFile setting is empty.
 inline constexpr const char* kDefaultEphemerisFile = "/usr/share/wsjtx/JPLEPH";
 
-class CPreciseMoonEphemeris : public MoonModel {
+class PreciseMoonModel : public MoonModel {
  public:
   // Reads the file into memory and checks it. On failure the previous file is closed too:
   // kNoFile when it cannot be read (missing, unreadable, empty), kNotAFile or kTooLarge,

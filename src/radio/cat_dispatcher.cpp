@@ -76,19 +76,15 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& 
     text.erase(0, 2);
     state.CwSpeed = LeadingNumber(text);
     view.ShowCwSpeed(text, state.CwSpeed);
-    state.SpeedPollPending = false;
+    state.SpeedPolling.OnSpeedReport();
     view.EnableModeButtons();
   }
   if (BeginsWith(text, "FA")) {
-    if (const auto hz = VfoFrequency(text))
-      state.VfoAHz = *hz;
     reports.OnFrequencyA(text, received);
     view.EnableModeButtons();
     return;
   }
   if (BeginsWith(text, "FB")) {
-    if (const auto hz = VfoFrequency(text))
-      state.VfoBHz = *hz;
     reports.OnFrequencyB(text, received);
     view.EnableModeButtons();
   }

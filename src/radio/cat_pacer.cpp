@@ -102,7 +102,7 @@ std::chrono::milliseconds CatPacer::GapAfter(std::string_view command) const {
 }
 
 bool CatPacer::MayChangeBand(std::int64_t hz) const {
-  for (const auto& known : {link_.VfoAHz, link_.VfoBHz}) {
+  for (const auto& known : {link_.Readings.vfo_a_hz.value, link_.Readings.vfo_b_hz.value}) {
     if (known && std::llabs(*known - hz) <= k3::kSameBandHz)
       return false;
   }

@@ -46,7 +46,7 @@ bool LinkKeeper::TryOpen() {
   }
   status_.error = {};
   link_.LinkDown = false;
-  link_.SpeedPollPending = true;
+  link_.SpeedPolling.OnPortOpened();
   since_answer_ = since_query_ = std::chrono::seconds{0};
   receive_.Start(port_, clock_, deliver_);
   Enter(LinkCondition::kWaiting);
@@ -73,7 +73,7 @@ void LinkKeeper::Watch() {
   since_answer_ += kLinkWatchPeriod;
   since_query_ += kLinkWatchPeriod;
   if (since_answer_ >= kQuietBeforeQuery && since_query_ >= kQuietBeforeQuery && pacer_.Idle() &&
-      !link_.SpeedPollPending) {
+      !link_.SpeedPolling.Pending()) {
     since_query_ = std::chrono::seconds{0};
     SendCat(port_, k3::kIdentityQuery);
   }
@@ -94,7 +94,7 @@ void LinkKeeper::Lose() {
   receive_.Stop();
   port_.Close();
   link_.LinkDown = true;
-  link_.SpeedPollPending = false;
+  link_.SpeedPolling.OnLinkLost();
   since_try_ = std::chrono::seconds{0};
   status_.error = {};
   Enter(LinkCondition::kLost);

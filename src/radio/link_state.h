@@ -2,8 +2,6 @@
 // window's own commands leave it. Plain data, on the user-interface thread only.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "radio/awaited_answer.h"
@@ -11,9 +9,23 @@
 
 namespace orvalin {
 
+// The speed poll ("KS;", every tick) that confirms the K3 answers: pending from each
+// opening of the port (LinkKeeper) until the K3 reports its speed (the dispatcher), or the
+// link goes. The others only ask Pending().
+class SpeedPoll {
+ public:
+  bool Pending() const { return pending_; }
+  void OnPortOpened() { pending_ = true; }
+  void OnSpeedReport() { pending_ = false; }
+  void OnLinkLost() { pending_ = false; }
+
+ private:
+  bool pending_ = false;
+};
+
 struct LinkState {
   int CwSpeed = 0;
-  bool SpeedPollPending = false;
+  SpeedPoll SpeedPolling;
   // No port is open: the open failed, or the device went away (LinkKeeper). Doppler Sync
   // sends no steps meanwhile.
   bool LinkDown = false;
@@ -23,11 +35,8 @@ struct LinkState {
   // report is the K3's state, not an order.
   AwaitedAnswer VoxAnswer;
   std::string LastModeCommand;  // e.g. "MD$3;" after the response "MD3"
-  // The VFOs as the K3 last reported them, asked or not (auto-information, the operator
-  // tuning); none before the first well-formed report.
-  std::optional<std::int64_t> VfoAHz;
-  std::optional<std::int64_t> VfoBHz;
-  // Every report the K3 sent, with its time (for the rig-control port's answers).
+  // Every report the K3 sent, asked or not (auto-information, the operator tuning), with
+  // its time: the one record of the VFOs, modes and the rest.
   RadioReadings Readings;
 };
 

@@ -20,7 +20,7 @@ VfoAPoll::VfoAPoll(SerialPort& port, const LinkState& link, const CatPacer& pace
     : port_(port), link_(link), pacer_(pacer), clock_(clock) {}
 
 void VfoAPoll::OnTick(bool answer_awaited) {
-  if (link_.LinkDown || link_.SpeedPollPending || !pacer_.Idle() || answer_awaited)
+  if (link_.LinkDown || link_.SpeedPolling.Pending() || !pacer_.Idle() || answer_awaited)
     return;
   const UtcNow now = clock_.NowUtc();
   const Reading<std::int64_t>& vfo_a = link_.Readings.vfo_a_hz;

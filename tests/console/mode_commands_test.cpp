@@ -14,6 +14,8 @@
 namespace orvalin {
 namespace {
 
+namespace md = main_dialog;
+
 using main_dialog::kSpeedDisplay;
 using main_dialog::kSpeedSlider;
 
@@ -61,11 +63,14 @@ struct Enabling {
   bool on[3];  // CW, SSB, WSJT
 };
 const Enabling kExpectedEnabling[] = {
-    {1000, {true, false, false}}, {1001, {true, false, false}}, {1002, {true, false, false}},
-    {1003, {true, false, false}}, {1004, {true, true, false}},  {1017, {true, false, false}},
-    {1010, {true, true, true}},   {1011, {true, true, true}},   {1012, {true, true, true}},
-    {1023, {false, true, true}},  {1024, {true, false, true}},  {1025, {true, true, false}},
-    {1014, {true, true, true}},   {1005, {false, true, false}}, {1037, {true, true, true}},
+    {md::kCwMessage1, {true, false, false}}, {md::kCwMessage2, {true, false, false}},
+    {md::kCwMessage3, {true, false, false}}, {md::kCwMessage4, {true, false, false}},
+    {md::kStop, {true, true, false}},        {md::kSpeedSlider, {true, false, false}},
+    {md::kSplitTx, {true, true, true}},      {md::kSplitRx, {true, true, true}},
+    {md::kReset, {true, true, true}},        {md::kCw, {false, true, true}},
+    {md::kSsb, {true, false, true}},         {md::kWsjt, {true, true, false}},
+    {md::kResyncRx, {true, true, true}},     {md::kCqSsb, {false, true, false}},
+    {md::kDopplerSync, {true, true, true}},
 };
 
 Lines ExpectedControlLog(Column column, const std::string& title, bool sync_box_after_title) {
@@ -74,7 +79,7 @@ Lines ExpectedControlLog(Column column, const std::string& title, bool sync_box_
     return (row.on[column] ? "enable " : "disable ") + std::to_string(row.control);
   };
   for (const Enabling& row : kExpectedEnabling) {
-    if (row.control == 1037 && sync_box_after_title)
+    if (row.control == md::kDopplerSync && sync_box_after_title)
       continue;
     log.push_back(line(row));
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_clock_health.h"
 #include "fakes/fake_clock_setter.h"
@@ -33,13 +34,17 @@
 #include "fakes/fake_udp_sockets.h"
 #include "fakes/watched_serial_port.h"
 
+namespace md = orvalin::main_dialog;
+
 namespace orvalin::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kOperating[] = {1000, 1001, 1002, 1003, 1004, 1017, 1010, 1011,
-                              1012, 1023, 1024, 1025, 1014, 1005, 1037};
+constexpr int kOperating[] = {md::kCwMessage1, md::kCwMessage2,  md::kCwMessage3, md::kCwMessage4,
+                              md::kStop,       md::kSpeedSlider, md::kSplitTx,    md::kSplitRx,
+                              md::kReset,      md::kCw,          md::kSsb,        md::kWsjt,
+                              md::kResyncRx,   md::kCqSsb,       md::kDopplerSync};
 
 struct MainWindow {
   explicit MainWindow(const char* frequency = nullptr) {
@@ -78,8 +83,9 @@ struct MainWindow {
 TEST(MainWindowStatus, SaysTheStationIsStillTheBuiltInOne) {
   MainWindow w;
   w.Start();
-  EXPECT_NE(w.controls.GetText(1100).find("the station position is the built-in default"),
-            std::string::npos);
+  EXPECT_NE(
+      w.controls.GetText(md::kStatusLine).find("the station position is the built-in default"),
+      std::string::npos);
   w.dialog.OnDestroy();
 }
 
@@ -95,18 +101,18 @@ TEST(MainWindowStatus, SaysWhyThePortDidNotOpenAndHowTheClockIs) {
   w.store.values["Latitudine"] = StoredValue{ValueType::kSz, "51.5", 0};
   w.store.values["Longitudine"] = StoredValue{ValueType::kSz, "-0.12", 0};
   w.Start();
-  EXPECT_EQ(w.controls.GetText(1100),
+  EXPECT_EQ(w.controls.GetText(md::kStatusLine),
             "Cannot open /dev/fake1: permission denied \u2014 add your user to the dialout group "
             "and log in again\n"
             "Clock NOT synchronised \u2014 Doppler and WSJT timing may be off");
   w.fake_port.open_succeeds = true;
   w.clock_health.reading = ClockHealthReading{true, true, 400, 16'000, "chrony"};
   w.loop.Advance(2s);
-  EXPECT_TRUE(w.controls.GetText(1100).starts_with(
-      "Waiting for the K3 on /dev/fake1 (Com1), 38400 baud\nClock NOT"));
-  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  EXPECT_TRUE(w.controls.GetText(md::kStatusLine)
+                  .starts_with("Waiting for the K3 on /dev/fake1 (Com1), 38400 baud\nClock NOT"));
+  EXPECT_TRUE(w.dialog.Link().SpeedPolling.Pending());
   w.loop.Advance(28s);  // the fake K3 never answers
-  EXPECT_EQ(w.controls.GetText(1100),
+  EXPECT_EQ(w.controls.GetText(md::kStatusLine),
             "No K3 answer on /dev/fake1 (Com1) for 28 s \u2014 is the K3 on, its RS232 at "
             "38400 baud?\n"
             "Clock synchronised (chrony), error \u00b10.4 ms");
@@ -130,22 +136,22 @@ TEST(MainWindowStart, WithNoPortOnlySetupIsUsableAndNothingIsWritten) {
   EXPECT_EQ(disabled, expected) << "every operating control, in this order";
   for (int id : kOperating)
     EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
-  EXPECT_TRUE(w.controls.IsEnabled(1013)) << "Setup";
+  EXPECT_TRUE(w.controls.IsEnabled(md::kSetup)) << "Setup";
 
   w.loop.Advance(3s);
   EXPECT_EQ(w.port.reads.load(), 0) << "no receive thread";
   EXPECT_EQ(w.fake_port.last_deadline, 0ms) << "no write was even tried";
-  EXPECT_FALSE(w.dialog.Link().SpeedPollPending);
-  EXPECT_NE(w.controls.GetText(1009), "") << "the Doppler display still runs";
+  EXPECT_FALSE(w.dialog.Link().SpeedPolling.Pending());
+  EXPECT_NE(w.controls.GetText(md::kDopplerDisplay), "") << "the Doppler display still runs";
   EXPECT_EQ(w.trace.opened_name, "TraceFile.txt");
 }
 
 TEST(MainWindowStart, SliderRangeAndText) {
   MainWindow w;
   w.Start();
-  EXPECT_EQ(w.controls.controls[1017].slider_min, 8);
-  EXPECT_EQ(w.controls.controls[1017].slider_max, 50);
-  EXPECT_EQ(w.controls.GetText(1017), "CWSetSpeed");
+  EXPECT_EQ(w.controls.controls[md::kSpeedSlider].slider_min, 8);
+  EXPECT_EQ(w.controls.controls[md::kSpeedSlider].slider_max, 50);
+  EXPECT_EQ(w.controls.GetText(md::kSpeedSlider), "CWSetSpeed");
 }
 
 TEST(MainWindowStart, TitleCarriesTheBandOfTheFrequency) {
@@ -170,7 +176,7 @@ TEST(MainWindowStart, OpenPortPollsTheSpeedEveryTickUntilAnswered) {
   w.Start();
   EXPECT_EQ(w.fake_port.opened_device, "/dev/fake1");
   EXPECT_EQ(w.fake_port.opened_baud, 38400);
-  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  EXPECT_TRUE(w.dialog.Link().SpeedPolling.Pending());
   w.loop.Advance(499ms);
   EXPECT_TRUE(w.fake_port.writes.empty());
   w.loop.Advance(1001ms);
@@ -196,7 +202,7 @@ TEST(MainWindowStart, TimeSyncWorkerRunsOnlyWhenEnabled) {
 TEST(MainWindowSetup, RunsTheSetupDialogModally) {
   MainWindow w;
   w.Start();
-  w.dialog.OnControlEvent(1013, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kSetup, ControlEvent::kClicked);
   EXPECT_EQ(w.runner.runs, std::vector<int>{129});
 }
 
@@ -210,10 +216,10 @@ struct TitleStep {
 constexpr double k23cm = 1296000000.0;
 constexpr double k70cm = 432000000.0;
 constexpr double kAux = 2304000000.0;
-constexpr int kSetupButton = 1013;
-constexpr int kCwButton = 1023;
-constexpr int kSsbButton = 1024;
-constexpr int kWsjtButton = 1025;
+constexpr int kSetupButton = md::kSetup;
+constexpr int kCwButton = md::kCw;
+constexpr int kSsbButton = md::kSsb;
+constexpr int kWsjtButton = md::kWsjt;
 
 // Whatever the order of Setup and the mode buttons, the title names the band in use (the
 // one the Doppler is computed for). Setup's title has no call; the mode buttons' titles
@@ -269,16 +275,16 @@ TEST(MainWindowSize, FollowsWindowScaleAtStartAndAfterSetup) {
   w.store.values["WindowScale"] = StoredValue{ValueType::kDword, {}, 200};
   w.Start();
   EXPECT_EQ(w.controls.scale, 200);
-  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 23 cm");
+  EXPECT_EQ(w.controls.GetText(md::kDopplerCaption), "Hz, own echo, 23 cm");
 
   w.app.settings.WindowScale = 150;
   w.app.settings.Frequency = kAux;
   w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
   EXPECT_EQ(w.controls.scale, 150);
-  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 13 cm");
+  EXPECT_EQ(w.controls.GetText(md::kDopplerCaption), "Hz, own echo, 13 cm");
   w.app.settings.Frequency = k70cm;
   w.dialog.OnControlEvent(kSetupButton, ControlEvent::kClicked);
-  EXPECT_EQ(w.controls.GetText(1120), "Hz, own echo, 70 cm");
+  EXPECT_EQ(w.controls.GetText(md::kDopplerCaption), "Hz, own echo, 70 cm");
 }
 
 // A size stored on a larger monitor: drawn as large as this screen has room for, and the
@@ -350,8 +356,8 @@ TEST(MainWindowDopplerSync, FollowsTheBoxOnlyWhenClearedOrTicked) {
     MainWindow w;
     w.Start();
     w.app.runtime.DopplerSyncOn = c.before;
-    w.controls.SetCheck(1037, c.state);
-    w.dialog.OnControlEvent(1037, ControlEvent::kClicked);
+    w.controls.SetCheck(md::kDopplerSync, c.state);
+    w.dialog.OnControlEvent(md::kDopplerSync, ControlEvent::kClicked);
     EXPECT_EQ(w.app.runtime.DopplerSyncOn, c.after) << c.before << " " << c.state;
   }
 }
@@ -364,35 +370,35 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
     std::string written;
     std::string title;
   } cases[] = {
-      {"CW M1", 1000, ControlEvent::kClicked, "SWT21;", ""},
-      {"CW M2", 1001, ControlEvent::kClicked, "SWT31;", ""},
-      {"CW M3", 1002, ControlEvent::kClicked, "SWT35;", ""},
-      {"CW M4", 1003, ControlEvent::kClicked, "SWT39;", ""},
-      {"Split TX", 1010, ControlEvent::kClicked, "MD;FA;", ""},
-      {"Split RX", 1011, ControlEvent::kClicked, "MD;FA;", ""},
-      {"Reset", 1012, ControlEvent::kClicked, "RT0;XT0;FT0;FT;", ""},
-      {"Resync RX", 1014, ControlEvent::kClicked, "FB;", ""},
-      {"CW", 1023, ControlEvent::kClicked, "RT0;XT0;MD3;SWT11;MD3;SWT11;GT002;VX;",
+      {"CW M1", md::kCwMessage1, ControlEvent::kClicked, "SWT21;", ""},
+      {"CW M2", md::kCwMessage2, ControlEvent::kClicked, "SWT31;", ""},
+      {"CW M3", md::kCwMessage3, ControlEvent::kClicked, "SWT35;", ""},
+      {"CW M4", md::kCwMessage4, ControlEvent::kClicked, "SWT39;", ""},
+      {"Split TX", md::kSplitTx, ControlEvent::kClicked, "MD;FA;", ""},
+      {"Split RX", md::kSplitRx, ControlEvent::kClicked, "MD;FA;", ""},
+      {"Reset", md::kReset, ControlEvent::kClicked, "RT0;XT0;FT0;FT;", ""},
+      {"Resync RX", md::kResyncRx, ControlEvent::kClicked, "FB;", ""},
+      {"CW", md::kCw, ControlEvent::kClicked, "RT0;XT0;MD3;SWT11;MD3;SWT11;GT002;VX;",
        "Q7ZRV - Orvalin   23 cm CW"},
-      {"SSB", 1024, ControlEvent::kClicked,
+      {"SSB", md::kSsb, ControlEvent::kClicked,
        "RT0;XT0;MD2;SWT11;MD2;SWT11;GT004;MN053;DN;DN;MN255;VX;", "Q7ZRV - Orvalin   23 cm SSB"},
-      {"WSJT", 1025, ControlEvent::kClicked,
+      {"WSJT", md::kWsjt, ControlEvent::kClicked,
        "RT0;XT0;MD2;SWT11;MD2;SWT11;MN053;UP;UP;MN255;GT002;VX;", "Q7ZRV - Orvalin   23 cm WSJT"},
-      {"speed slider", 1017, ControlEvent::kHScroll, "KS020;", ""},
-      {"Stop with no CQ playing", 1004, ControlEvent::kClicked, "SWT37;", ""},
-      {"CQ SSB with no recording", 1005, ControlEvent::kClicked, "", ""},
-      {"Setup", 1013, ControlEvent::kClicked, "", "Orvalin   23 cm"},
+      {"speed slider", md::kSpeedSlider, ControlEvent::kHScroll, "KS020;", ""},
+      {"Stop with no CQ playing", md::kStop, ControlEvent::kClicked, "SWT37;", ""},
+      {"CQ SSB with no recording", md::kCqSsb, ControlEvent::kClicked, "", ""},
+      {"Setup", md::kSetup, ControlEvent::kClicked, "", "Orvalin   23 cm"},
       // Events no handler takes.
-      {"CW M1 scrolled", 1000, ControlEvent::kHScroll, "", ""},
-      {"slider clicked", 1017, ControlEvent::kClicked, "", ""},
-      {"Doppler Sync selected", 1037, ControlEvent::kSelChange, "", ""},
-      {"speed display", 1006, ControlEvent::kClicked, "", ""},
+      {"CW M1 scrolled", md::kCwMessage1, ControlEvent::kHScroll, "", ""},
+      {"slider clicked", md::kSpeedSlider, ControlEvent::kClicked, "", ""},
+      {"Doppler Sync selected", md::kDopplerSync, ControlEvent::kSelChange, "", ""},
+      {"speed display", md::kSpeedDisplay, ControlEvent::kClicked, "", ""},
       {"no such control", 4242, ControlEvent::kClicked, "", ""},
   };
   for (const auto& c : cases) {
     MainWindow w;
     w.Start();
-    w.controls.SetSliderPos(1017, 20);
+    w.controls.SetSliderPos(md::kSpeedSlider, 20);
     w.dialog.OnControlEvent(c.id, c.event);
     // The commands after a switch wait for the pacer's timer; the tick's first poll
     // comes at 500 ms.
@@ -416,9 +422,9 @@ TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
   w.Start();
   const std::int64_t period_start = 1797379200;  // 2026-12-16 00:00:00 UTC, a first period
   w.clock.now = UtcNow{period_start + 10, 0};
-  w.controls.SetCheck(1168, kChecked);
-  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
-  w.dialog.OnControlEvent(1000, ControlEvent::kClicked);
+  w.controls.SetCheck(md::kRepeatCq, kChecked);
+  w.dialog.OnControlEvent(md::kRepeatCq, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kCwMessage1, ControlEvent::kClicked);
   w.loop.Advance(300ms);
   EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), 0) << "not at the press";
   // The clock reads each own period's start as the loop reaches it.
@@ -427,7 +433,7 @@ TEST(MainWindowRepeatCq, CwMessageAtEachOwnPeriodUntilStop) {
     w.loop.Advance(std::chrono::milliseconds(120000));
     EXPECT_EQ(Count(w.fake_port.Written(), "SWT21;"), period) << period;
   }
-  w.dialog.OnControlEvent(1004, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kStop, ControlEvent::kClicked);
   for (int period = 4; period <= 5; ++period) {
     w.clock.now = UtcNow{period_start + 120 * period, 0};
     w.loop.Advance(std::chrono::milliseconds(120000));
@@ -442,16 +448,18 @@ TEST(MainWindowRepeatCq, CqSsbThatCannotStartIsNotRepeated) {
   w.Start();
   const std::int64_t period_start = 1797379200;
   w.clock.now = UtcNow{period_start + 10, 0};
-  w.controls.SetCheck(1168, kChecked);
-  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
-  w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
-  EXPECT_EQ(w.controls.GetText(1100).find("not found"), std::string::npos) << "not at the press";
+  w.controls.SetCheck(md::kRepeatCq, kChecked);
+  w.dialog.OnControlEvent(md::kRepeatCq, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kCqSsb, ControlEvent::kClicked);
+  EXPECT_EQ(w.controls.GetText(md::kStatusLine).find("not found"), std::string::npos)
+      << "not at the press";
   for (int period = 1; period <= 3; ++period) {
     w.clock.now = UtcNow{period_start + 120 * period, 0};
     w.loop.Advance(std::chrono::milliseconds(120000));
   }
-  EXPECT_NE(w.controls.controls[1100].text.find("CQ.wav was not found."), std::string::npos);
-  EXPECT_EQ(w.controls.GetText(1101), "off") << "no further call armed";
+  EXPECT_NE(w.controls.controls[md::kStatusLine].text.find("CQ.wav was not found."),
+            std::string::npos);
+  EXPECT_EQ(w.controls.GetText(md::kTransmitLamp), "off") << "no further call armed";
   EXPECT_TRUE(w.messages.shown.empty()) << "no box that would hold the loop";
   EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 0);
 }
@@ -465,9 +473,9 @@ TEST(MainWindowRepeatCq, CqSsbKeyedOnlyInOwnPeriods) {
   w.Start();
   const std::int64_t period_start = 1797379200;
   w.clock.now = UtcNow{period_start + 10, 0};
-  w.controls.SetCheck(1168, kChecked);
-  w.dialog.OnControlEvent(1168, ControlEvent::kClicked);
-  w.dialog.OnControlEvent(1005, ControlEvent::kClicked);
+  w.controls.SetCheck(md::kRepeatCq, kChecked);
+  w.dialog.OnControlEvent(md::kRepeatCq, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kCqSsb, ControlEvent::kClicked);
   EXPECT_FALSE(w.sound.Playing());
   // Second by second, the clock and the loop together; the transmitter is keyed exactly
   // in the own (even) minutes from the second one on.
@@ -486,7 +494,7 @@ TEST(MainWindowRepeatCq, CqSsbKeyedOnlyInOwnPeriods) {
   run_to(4 * 60 + 10);
   EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), 2);
   EXPECT_TRUE(w.sound.Playing()) << "minute 4, an own period";
-  w.dialog.OnControlEvent(1004, ControlEvent::kClicked);
+  w.dialog.OnControlEvent(md::kStop, ControlEvent::kClicked);
   EXPECT_FALSE(w.sound.Playing());
   EXPECT_EQ(Count(w.fake_port.Written(), "TX;"), Count(w.fake_port.Written(), "RX;"));
   for (int i = 0; i < 300; ++i) {
@@ -510,12 +518,12 @@ TEST(MainWindowResponses, ReachTheDispatcherOnTheUserInterfaceThread) {
   w.Start();
   w.fake_port.Feed("KS020;");
   ASSERT_TRUE(ReaderPassedOver(w.port, 2));
-  EXPECT_EQ(w.controls.GetText(1006), "") << "not before the loop runs it";
+  EXPECT_EQ(w.controls.GetText(md::kSpeedDisplay), "") << "not before the loop runs it";
   EXPECT_EQ(w.loop.RunPending(), 1);
-  EXPECT_EQ(w.controls.GetText(1006), "020");
-  EXPECT_EQ(w.controls.GetSliderPos(1017), 20);
-  EXPECT_FALSE(w.dialog.Link().SpeedPollPending);
-  for (int id : {1023, 1024, 1025})
+  EXPECT_EQ(w.controls.GetText(md::kSpeedDisplay), "020");
+  EXPECT_EQ(w.controls.GetSliderPos(md::kSpeedSlider), 20);
+  EXPECT_FALSE(w.dialog.Link().SpeedPolling.Pending());
+  for (int id : {md::kCw, md::kSsb, md::kWsjt})
     EXPECT_TRUE(w.controls.IsEnabled(id)) << id;
 }
 
@@ -526,8 +534,8 @@ TEST(MainWindowResponses, ThosePostedBeforeShutdownAreDropped) {
   ASSERT_TRUE(ReaderPassedOver(w.port, 2));
   w.dialog.OnDestroy();
   EXPECT_EQ(w.loop.RunPending(), 1);
-  EXPECT_EQ(w.controls.GetText(1006), "");
-  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  EXPECT_EQ(w.controls.GetText(md::kSpeedDisplay), "");
+  EXPECT_TRUE(w.dialog.Link().SpeedPolling.Pending());
 }
 
 // The window follows the band the K3 reports: its title, the caption beside the figure
@@ -569,9 +577,9 @@ TEST(MainWindowBand, FollowsTheRadiosReportsAndSaysWhenSetupServes) {
     }
     w.loop.Advance(500ms);
     EXPECT_EQ(w.controls.title, c.title);
-    EXPECT_EQ(w.controls.GetText(1120), c.caption);
-    EXPECT_EQ(w.controls.GetText(1121), c.picture);
-    const std::string status = w.controls.GetText(1100);
+    EXPECT_EQ(w.controls.GetText(md::kDopplerCaption), c.caption);
+    EXPECT_EQ(w.controls.GetText(md::kTransceiver), c.picture);
+    const std::string status = w.controls.GetText(md::kStatusLine);
     if (*c.notice != '\0') {
       EXPECT_NE(status.find(c.notice), std::string::npos) << status;
     } else {
@@ -589,7 +597,7 @@ TEST(MainWindowBand, AsksForVfoAAndRetitlesOnABandChange) {
   w.fake_port.Feed("KS020;");
   ASSERT_TRUE(ReaderPassedOver(w.port, 2));
   w.loop.RunPending();
-  w.dialog.OnControlEvent(1023, ControlEvent::kClicked);  // CW
+  w.dialog.OnControlEvent(md::kCw, ControlEvent::kClicked);  // CW
   w.fake_port.writes.clear();
   w.loop.Advance(3s);
   EXPECT_NE(std::ranges::find(w.fake_port.writes, "FA;"), w.fake_port.writes.end());
@@ -599,7 +607,7 @@ TEST(MainWindowBand, AsksForVfoAAndRetitlesOnABandChange) {
   w.loop.RunPending();
   w.loop.Advance(500ms);
   EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   70 cm CW");
-  w.dialog.OnControlEvent(1024, ControlEvent::kClicked);  // SSB
+  w.dialog.OnControlEvent(md::kSsb, ControlEvent::kClicked);  // SSB
   EXPECT_EQ(w.controls.title, "Q7ZRV - Orvalin   70 cm SSB");
   w.dialog.OnDestroy();
 }
@@ -614,26 +622,27 @@ TEST(MainWindowLink, LossStopsTheCommandsAndTheReturnPollsTheSpeedAgain) {
   w.fake_port.Feed("KS020;");
   ASSERT_TRUE(ReaderPassedOver(w.port, 2));
   w.loop.RunPending();
-  w.dialog.OnControlEvent(1023, ControlEvent::kClicked);  // CW: its switches hold the rest
-  const bool sync_box = w.controls.IsEnabled(1037);
+  w.dialog.OnControlEvent(md::kCw, ControlEvent::kClicked);  // CW: its switches hold the rest
+  const bool sync_box = w.controls.IsEnabled(md::kDopplerSync);
   w.fake_port.Vanish();
-  for (int i = 0; i < 1000 && w.controls.GetText(1100).find("Lost") != 0; ++i) {
+  for (int i = 0; i < 1000 && w.controls.GetText(md::kStatusLine).find("Lost") != 0; ++i) {
     std::this_thread::sleep_for(1ms);
     w.loop.Advance(100ms);
   }
-  ASSERT_EQ(w.controls.GetText(1100).find("Lost /dev/fake1 (Com1): the device went away"), 0u);
+  ASSERT_EQ(
+      w.controls.GetText(md::kStatusLine).find("Lost /dev/fake1 (Com1): the device went away"), 0u);
   for (int id : kOperating) {
-    if (id != 1037) {
+    if (id != md::kDopplerSync) {
       EXPECT_FALSE(w.controls.IsEnabled(id)) << id;
     }
   }
-  EXPECT_EQ(w.controls.IsEnabled(1037), sync_box);
-  EXPECT_TRUE(w.controls.IsEnabled(1013)) << "Setup";
+  EXPECT_EQ(w.controls.IsEnabled(md::kDopplerSync), sync_box);
+  EXPECT_TRUE(w.controls.IsEnabled(md::kSetup)) << "Setup";
 
   w.fake_port.writes.clear();
   w.loop.Advance(2s);
   ASSERT_TRUE(w.fake_port.IsOpen()) << "the same port, opened again";
-  EXPECT_TRUE(w.dialog.Link().SpeedPollPending);
+  EXPECT_TRUE(w.dialog.Link().SpeedPolling.Pending());
   w.loop.Advance(1s);
   for (const auto& write : w.fake_port.writes)
     EXPECT_EQ(write, "KS;") << "only the speed poll: nothing left over from the set-up";
@@ -746,10 +755,10 @@ TEST(MainWindowRigctl, CqSsbIsNotSentWhileAClientHoldsTheTransmitter) {
   s.dialog.OnInitDialog(s.w.controls);
   s.Key();
   s.w.fake_port.writes.clear();
-  s.dialog.OnControlEvent(1005, ControlEvent::kClicked);  // CQ SSB
+  s.dialog.OnControlEvent(md::kCqSsb, ControlEvent::kClicked);  // CQ SSB
   EXPECT_EQ(s.w.fake_port.Written(), "");
   EXPECT_TRUE(s.w.messages.shown.empty()) << "said on the status line, not in a box";
-  EXPECT_NE(s.w.controls.controls[1100].text.find(
+  EXPECT_NE(s.w.controls.controls[md::kStatusLine].text.find(
                 "CQ SSB not sent: rig-control client 127.0.0.1:40312 has the transmitter keyed"),
             std::string::npos);
 }
@@ -772,17 +781,17 @@ struct KeyedWindow : SharedMainWindow {
     w.fake_port.Feed("KS020;");
     EXPECT_TRUE(ReaderPassedOver(w.port, 2));
     w.loop.RunPending();
-    dialog.OnControlEvent(1025, ControlEvent::kClicked);  // WSJT
+    dialog.OnControlEvent(md::kWsjt, ControlEvent::kClicked);  // WSJT
     w.loop.Advance(300ms);
     w.fake_port.writes.clear();
   }
   ~KeyedWindow() { dialog.OnDestroy(); }
   void Click(int id) { dialog.OnControlEvent(id, ControlEvent::kClicked); }
   void TickRepeatCq() {
-    w.controls.SetCheck(1168, kChecked);
-    Click(1168);
+    w.controls.SetCheck(md::kRepeatCq, kChecked);
+    Click(md::kRepeatCq);
   }
-  std::string Lamp() { return w.controls.GetText(1101); }
+  std::string Lamp() { return w.controls.GetText(md::kTransmitLamp); }
   // What went to the K3 but the queries that keep the link: "ID;" when the line is quiet,
   // "FA;" when VFO A's report is old.
   std::string Sent() {
@@ -806,20 +815,20 @@ TEST(MainWindowStop, UsableInEveryKeyedStateAndEndsItAll) {
     std::string stop_sends;  // what Stop writes
   };
   const Case cases[] = {
-      {"CqSsb", [](KeyedWindow& k) { k.Click(1005); }, "CQ SSB", orvalin::Lamp::kTransmitting,
+      {"CqSsb", [](KeyedWindow& k) { k.Click(md::kCqSsb); }, "CQ SSB", orvalin::Lamp::kTransmitting,
        "RX;MN053;DN;DN;MN255;"},
       {"RigControlClient", [](KeyedWindow& k) { k.Key(); }, "rig-control client 127.0.0.1:40312",
        orvalin::Lamp::kTransmitting, "RX;SWT37;"},
       {"RepeatCqArmed",
        [](KeyedWindow& k) {
          k.TickRepeatCq();
-         k.Click(1000);
+         k.Click(md::kCwMessage1);
        },
        "Repeat CQ: next call 00:02:00 (in 110 s)", orvalin::Lamp::kArmed, "SWT37;"},
       {"RepeatCqCalling",
        [](KeyedWindow& k) {
          k.TickRepeatCq();
-         k.Click(1005);
+         k.Click(md::kCqSsb);
          k.w.clock.now = UtcNow{kPeriodStart + 120, 0};
          k.w.loop.Advance(110s);
        },
@@ -827,18 +836,18 @@ TEST(MainWindowStop, UsableInEveryKeyedStateAndEndsItAll) {
   };
   for (const Case& c : cases) {
     KeyedWindow k;
-    ASSERT_FALSE(k.w.controls.IsEnabled(1004)) << c.name << ": WSJT greys Stop";
+    ASSERT_FALSE(k.w.controls.IsEnabled(md::kStop)) << c.name << ": WSJT greys Stop";
     EXPECT_EQ(k.Lamp(), "") << "the template's text until something keys";
     c.key(k);
-    EXPECT_TRUE(k.w.controls.IsEnabled(1004)) << c.name;
+    EXPECT_TRUE(k.w.controls.IsEnabled(md::kStop)) << c.name;
     EXPECT_EQ(k.Lamp(), c.lamp) << c.name;
-    EXPECT_EQ(k.w.controls.lamps[1101], c.colour) << c.name;
+    EXPECT_EQ(k.w.controls.lamps[md::kTransmitLamp], c.colour) << c.name;
     k.w.fake_port.writes.clear();
-    k.Click(1004);
+    k.Click(md::kStop);
     EXPECT_EQ(k.Sent(), c.stop_sends) << c.name;
-    EXPECT_FALSE(k.w.controls.IsEnabled(1004)) << c.name << ": back to WSJT's rule";
+    EXPECT_FALSE(k.w.controls.IsEnabled(md::kStop)) << c.name << ": back to WSJT's rule";
     EXPECT_EQ(k.Lamp(), "off") << c.name;
-    EXPECT_EQ(k.w.controls.lamps[1101], orvalin::Lamp::kOff) << c.name;
+    EXPECT_EQ(k.w.controls.lamps[md::kTransmitLamp], orvalin::Lamp::kOff) << c.name;
     // Nothing calls or keys afterwards.
     k.w.fake_port.writes.clear();
     k.w.clock.now = UtcNow{kPeriodStart + 360, 0};
@@ -856,19 +865,22 @@ TEST(MainWindowStop, SetUpButtonsSendNothingWhileKeyed) {
     if (by_client) {
       k.Key();
     } else {
-      k.Click(1005);
+      k.Click(md::kCqSsb);
     }
     k.w.fake_port.writes.clear();
-    for (int id : {1023, 1024, 1025, 1010, 1011, 1012, 1014, 1000, 1001, 1002, 1003, 1005}) {
+    for (int id :
+         {md::kCw, md::kSsb, md::kWsjt, md::kSplitTx, md::kSplitRx, md::kReset, md::kResyncRx,
+          md::kCwMessage1, md::kCwMessage2, md::kCwMessage3, md::kCwMessage4, md::kCqSsb}) {
       k.Click(id);
       k.w.loop.Advance(300ms);
       EXPECT_EQ(k.Sent(), "") << id << (by_client ? " client" : " CQ");
-      EXPECT_NE(k.w.controls.controls[1100].text.find("not sent"), std::string::npos) << id;
+      EXPECT_NE(k.w.controls.controls[md::kStatusLine].text.find("not sent"), std::string::npos)
+          << id;
     }
-    k.Click(1004);
-    EXPECT_EQ(k.w.controls.controls[1100].text.find("not sent"), std::string::npos)
+    k.Click(md::kStop);
+    EXPECT_EQ(k.w.controls.controls[md::kStatusLine].text.find("not sent"), std::string::npos)
         << "gone with it";
-    k.Click(1023);  // CW, now that nobody keys
+    k.Click(md::kCw);  // CW, now that nobody keys
     k.w.loop.Advance(300ms);
     EXPECT_NE(k.w.fake_port.Written().find("MD3;"), std::string::npos);
   }
@@ -879,15 +891,15 @@ TEST(MainWindowStop, SetUpButtonsSendNothingWhileKeyed) {
 TEST(MainWindowStop, SetupWaitsUntilNothingIsLeftToStop) {
   KeyedWindow k;
   k.TickRepeatCq();
-  k.Click(1000);  // CW M1, armed for the next own period
-  k.Click(1013);
+  k.Click(md::kCwMessage1);  // CW M1, armed for the next own period
+  k.Click(md::kSetup);
   EXPECT_TRUE(k.w.runner.runs.empty());
-  EXPECT_NE(
-      k.w.controls.controls[1100].text.find("Setup not opened: Repeat CQ is armed (Stop first)"),
-      std::string::npos);
-  k.Click(1004);
-  EXPECT_EQ(k.w.controls.controls[1100].text.find("not opened"), std::string::npos);
-  k.Click(1013);
+  EXPECT_NE(k.w.controls.controls[md::kStatusLine].text.find(
+                "Setup not opened: Repeat CQ is armed (Stop first)"),
+            std::string::npos);
+  k.Click(md::kStop);
+  EXPECT_EQ(k.w.controls.controls[md::kStatusLine].text.find("not opened"), std::string::npos);
+  k.Click(md::kSetup);
   EXPECT_EQ(k.w.runner.runs.size(), 1u);
 }
 
@@ -896,20 +908,20 @@ TEST(MainWindowStop, SetupWaitsUntilNothingIsLeftToStop) {
 TEST(MainWindowStop, RepeatCqEndsWithTheLinkAndNothingKeysAfterItsReturn) {
   KeyedWindow k;
   k.TickRepeatCq();
-  k.Click(1005);
+  k.Click(md::kCqSsb);
   k.w.clock.now = UtcNow{kPeriodStart + 120, 0};
   k.w.loop.Advance(110s);
   ASSERT_EQ(Count(k.w.fake_port.Written(), "TX;"), 1);
   k.w.fake_port.Vanish();
-  for (int i = 0; i < 1000 && k.w.controls.GetText(1100).find("Lost") != 0; ++i) {
+  for (int i = 0; i < 1000 && k.w.controls.GetText(md::kStatusLine).find("Lost") != 0; ++i) {
     std::this_thread::sleep_for(1ms);
     k.w.loop.Advance(100ms);
   }
-  ASSERT_EQ(k.w.controls.GetText(1100).find("Lost"), 0u);
-  EXPECT_EQ(k.w.controls.GetCheck(1168), kUnchecked);
-  EXPECT_NE(k.w.controls.controls[1100].text.find("Repeat CQ ended"), std::string::npos);
+  ASSERT_EQ(k.w.controls.GetText(md::kStatusLine).find("Lost"), 0u);
+  EXPECT_EQ(k.w.controls.GetCheck(md::kRepeatCq), kUnchecked);
+  EXPECT_NE(k.w.controls.controls[md::kStatusLine].text.find("Repeat CQ ended"), std::string::npos);
   EXPECT_EQ(k.Lamp(), "CQ SSB cut off by the link's loss: RX; goes out when it returns");
-  EXPECT_TRUE(k.w.controls.IsEnabled(1004)) << "Stop, while the K3 may transmit";
+  EXPECT_TRUE(k.w.controls.IsEnabled(md::kStop)) << "Stop, while the K3 may transmit";
   k.w.fake_port.writes.clear();
   k.w.loop.Advance(2s);
   ASSERT_TRUE(k.w.fake_port.IsOpen());
@@ -920,7 +932,7 @@ TEST(MainWindowStop, RepeatCqEndsWithTheLinkAndNothingKeysAfterItsReturn) {
     k.w.loop.Advance(5s);
   }
   EXPECT_EQ(Count(k.w.fake_port.Written(), "TX;"), 0) << "never keyed after the return";
-  EXPECT_FALSE(k.w.controls.IsEnabled(1004)) << "the start-up state: nothing to stop";
+  EXPECT_FALSE(k.w.controls.IsEnabled(md::kStop)) << "the start-up state: nothing to stop";
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(PartTimers, ThePacersGapAndTheTickRunTheirOwnPartsAlone) {
   FakeSerialPort port;
   port.Open("fake", 38400);
   LinkState link;
-  link.SpeedPollPending = true;  // every tick polls the speed: "KS;" counts the ticks
+  link.SpeedPolling.OnPortOpened();  // every tick polls the speed: "KS;" counts the ticks
   DopplerState state;
   Settings settings;
   const bool sync_on = false;

@@ -16,6 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvalin;
+  using namespace orvalin::posix;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::optional<Utf16Text> converted = TextFromUtf16(bytes);
   const std::string_view text = converted ? std::string_view(converted->text) : bytes;

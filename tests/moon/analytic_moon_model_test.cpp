@@ -38,8 +38,8 @@ TEST(AnalyticMoonModelTest, ForwardsToTheEphemeris) {
 TEST(AnalyticMoonModelTest, AgreesWithThePreciseEphemerisWithinItsError) {
   if (!std::filesystem::exists(kDefaultEphemerisFile))
     GTEST_SKIP();
-  PosixFileMapper mapper;
-  CPreciseMoonEphemeris precise;
+  posix::FileMapperPosix mapper;
+  PreciseMoonModel precise;
   ASSERT_EQ(precise.Open(mapper, kDefaultEphemerisFile), PreciseStatus::kReady);
   CMoonEphemeris ephemeris;
   AnalyticMoonModel analytic(ephemeris);

@@ -138,7 +138,7 @@ class De405Test : public ::testing::Test {
     ASSERT_TRUE(file_);
     ASSERT_EQ(eph_.Open(file_->Bytes()), JplError::kNone);
   }
-  PosixFileMapper mapper_;
+  posix::FileMapperPosix mapper_;
   std::unique_ptr<MappedFile> file_;
   JplEphemeris eph_;
 };

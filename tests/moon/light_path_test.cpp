@@ -46,8 +46,8 @@ class LightPathTest : public ::testing::Test {
       GTEST_SKIP() << kDefaultEphemerisFile << " not installed";
     ASSERT_EQ(precise_.Open(mapper_, kDefaultEphemerisFile), PreciseStatus::kReady);
   }
-  PosixFileMapper mapper_;
-  CPreciseMoonEphemeris precise_;
+  posix::FileMapperPosix mapper_;
+  PreciseMoonModel precise_;
 };
 
 // The reference's orientation differs by about 0.1 arcsecond (see precise_moon_test.cpp); the

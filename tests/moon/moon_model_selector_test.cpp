@@ -31,7 +31,7 @@ class MoonModelSelectorTest : public ::testing::Test {
   }
   testing::FakeFileMapper mapper_;
   StandInModel analytic_;
-  CPreciseMoonEphemeris precise_;
+  PreciseMoonModel precise_;
   MoonModelSelector selector_{analytic_, precise_};
 };
 

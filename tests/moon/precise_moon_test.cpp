@@ -31,8 +31,8 @@ class PreciseDe405Test : public ::testing::Test {
     }
     ASSERT_EQ(moon_.Open(mapper_, kDefaultEphemerisFile), PreciseStatus::kReady);
   }
-  PosixFileMapper mapper_;
-  CPreciseMoonEphemeris moon_;
+  posix::FileMapperPosix mapper_;
+  PreciseMoonModel moon_;
 };
 
 // The independent script's orientation differs by about 0.1 arcsecond (see its header):
@@ -117,7 +117,7 @@ TEST_F(PreciseDe405Test, ComputeAllocatesNothing) {
 TEST_F(PreciseDe405Test, HeldOrientationMatchesAFreshOne) {
   moon_.Compute(2030, 6, 1, 12.0, -122.0, 37.5);
   const MoonSighting held = moon_.Compute(2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
-  CPreciseMoonEphemeris fresh_moon;
+  PreciseMoonModel fresh_moon;
   ASSERT_EQ(fresh_moon.Open(mapper_, kDefaultEphemerisFile), PreciseStatus::kReady);
   const MoonSighting fresh = fresh_moon.Compute(2030, 6, 1, 12.0 + 59.0 / 3600.0, -122.0, 37.5);
   EXPECT_NEAR(held.range_rate, fresh.range_rate, 1e-10);
@@ -130,7 +130,7 @@ TEST_F(PreciseDe405Test, HeldOrientationMatchesAFreshOne) {
 class PreciseOpenTest : public ::testing::Test {
  protected:
   testing::FakeFileMapper mapper_;
-  CPreciseMoonEphemeris moon_;
+  PreciseMoonModel moon_;
   testing::JplTestFile file_;  // 2026-01-01 to 2026-01-04 TT
 };
 
@@ -168,7 +168,7 @@ TEST_F(PreciseOpenTest, ComputeWhereItCannotServeGivesNoNumbers) {
                          outside.range_rate, outside.distance, moon_.TopoRange}) {
     EXPECT_TRUE(std::isnan(v));
   }
-  CPreciseMoonEphemeris never_opened;
+  PreciseMoonModel never_opened;
   EXPECT_EQ(never_opened.Check(2026, 1, 2, 0.0), PreciseStatus::kNoFile);
   EXPECT_TRUE(std::isnan(never_opened.Compute(2026, 1, 2, 0.0, 8.0, 45.0).range_rate));
 }
@@ -217,8 +217,8 @@ class PreciseFileOnDiskTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::string path_;
-  PosixFileMapper mapper_;
-  CPreciseMoonEphemeris moon_;
+  posix::FileMapperPosix mapper_;
+  PreciseMoonModel moon_;
   testing::JplTestFile file_;  // 2026-01-01 to 2026-01-04 TT
 };
 

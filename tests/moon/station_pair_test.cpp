@@ -42,8 +42,8 @@ std::vector<PairReference> ReadPairs() {
 TEST(ObservePair, BothEndsOfThePreciseModelAgreeWithTheIndependentReference) {
   if (!std::filesystem::exists(kDefaultEphemerisFile))
     GTEST_SKIP() << kDefaultEphemerisFile << " not installed";
-  PosixFileMapper mapper;
-  CPreciseMoonEphemeris precise;
+  posix::FileMapperPosix mapper;
+  PreciseMoonModel precise;
   ASSERT_EQ(precise.Open(mapper, kDefaultEphemerisFile), PreciseStatus::kReady);
   const auto rows = ReadPairs();
   ASSERT_EQ(rows.size(), 5u);

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace orvalin {
+namespace orvalin::alsa {
 namespace {
 
 // Each failure of the sound system in the operator's words; none reads as a missing file.
@@ -36,4 +36,4 @@ TEST(AlsaErrorText, SaysWhatFailedInPlainWords) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::alsa

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,8 +25,8 @@ class ServiceFolders : public ::testing::Test {
     fs::create_directories(root_ / "proc" / pid);
     std::ofstream(root_ / "proc" / pid / "comm") << name << "\n";
   }
-  LinuxClockHealth Health() const {
-    return LinuxClockHealth((root_ / "proc").string(), (root_ / "run").string());
+  posix::ClockHealthLinux Health() const {
+    return posix::ClockHealthLinux((root_ / "proc").string(), (root_ / "run").string());
   }
   fs::path root_;
 };
@@ -49,11 +49,11 @@ TEST_F(ServiceFolders, TimesyncdByItsFlagFileOrItsProcess) {
 }
 
 // The kernel always answers a read; what it says depends on the machine.
-TEST(LinuxClockHealth, TheKernelAnswersARead) {
-  const ClockHealthReading reading = LinuxClockHealth().Read();
+TEST(ClockHealthLinux, TheKernelAnswersARead) {
+  const ClockHealthReading reading = posix::ClockHealthLinux().Read();
   EXPECT_TRUE(reading.known);
   EXPECT_GE(reading.estimated_error_us, 0);
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -14,7 +14,7 @@
 
 #include "audio/temp_dir.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ class PosixFileSystemTest : public ::testing::Test {
 
   testing::TempDir dir_;
   fs::path previous_;
-  PosixFileSystem files_;
+  posix::FileSystemPosix files_;
 };
 
 TEST_F(PosixFileSystemTest, ReadsAWholeFileByRelativeName) {
@@ -123,4 +123,4 @@ TEST_F(PosixFileSystemTest, AnEmptyFolderListsNothing) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -11,7 +11,7 @@
 
 #include "audio/temp_dir.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,4 +95,4 @@ TEST_F(FlockTraceFileTest, RefusesWhatIsNotARegularFileOfOneName) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

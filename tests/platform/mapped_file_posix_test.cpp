@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 class PosixFileMapperTest : public ::testing::Test {
@@ -37,7 +37,7 @@ class PosixFileMapperTest : public ::testing::Test {
     return path;
   }
   std::filesystem::path dir_;
-  PosixFileMapper mapper_;
+  posix::FileMapperPosix mapper_;
 };
 
 TEST_F(PosixFileMapperTest, MapsTheWholeFile) {
@@ -120,4 +120,4 @@ TEST_F(PosixFileMapperTest, UnreadableFileIsAccessDenied) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

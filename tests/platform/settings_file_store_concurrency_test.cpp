@@ -18,7 +18,7 @@
 #include "platform/posix/settings_file_store.h"
 #include "temp_config_home.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 using testing::TempConfigHome;
@@ -31,7 +31,7 @@ std::string NameOf(int writer, int slot) {
 }
 
 // Every writer cycles through its own names; the last value of each name is known.
-bool WriteMany(SettingsFileStore& store, int writer) {
+bool WriteMany(posix::SettingsFileStore& store, int writer) {
   bool all = true;
   for (int i = 0; i < kWritesPerWriter; ++i) {
     const std::string name = NameOf(writer, i % kNamesPerWriter);
@@ -67,7 +67,7 @@ pid_t ForkWriter(const std::filesystem::path& folder, int writer, int start_pipe
     char go = 0;
     if (::read(start_pipe, &go, 1) != 1)
       ::_exit(2);
-    SettingsFileStore store(folder);
+    posix::SettingsFileStore store(folder);
     ::_exit(WriteMany(store, writer) ? 0 : 1);
   }
   return pid;
@@ -76,7 +76,7 @@ pid_t ForkWriter(const std::filesystem::path& folder, int writer, int start_pipe
 class ConcurrentWriters : public TempConfigHome {};
 
 TEST_F(ConcurrentWriters, LoseNoValue) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
 
   // Processes are forked before any thread exists and wait for one start signal.
@@ -90,7 +90,7 @@ TEST_F(ConcurrentWriters, LoseNoValue) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&, t] {
-      SettingsFileStore own(Folder());
+      posix::SettingsFileStore own(Folder());
       threads_ok[t] = WriteMany(own, 2 + t);
     });
   }
@@ -145,7 +145,7 @@ class ChildGuard {
 class KilledWriter : public TempConfigHome {};
 
 TEST_F(KilledWriter, LeavesAFileThatParses) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   ASSERT_TRUE(store.WriteDword("Com", 3));
   ASSERT_TRUE(store.WriteText("Latitudine", "45.462500"));
@@ -156,7 +156,7 @@ TEST_F(KilledWriter, LeavesAFileThatParses) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      SettingsFileStore own(Folder());
+      posix::SettingsFileStore own(Folder());
       for (std::uint32_t i = 0; ::getppid() == parent; ++i) {
         // The text's length changes with every write, so a torn file would show.
         own.WriteText("Note", std::string(i % 300, 'n'));
@@ -189,4 +189,4 @@ TEST_F(KilledWriter, LeavesAFileThatParses) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -15,7 +15,7 @@
 #include "platform/posix/regedit_file.h"
 #include "temp_config_home.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 using testing::TempConfigHome;
@@ -26,15 +26,15 @@ constexpr const char* kSection = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]"
 class SettingsFileStoreTest : public TempConfigHome {};
 
 TEST_F(SettingsFileStoreTest, LivesInTheConfigHome) {
-  EXPECT_EQ(SettingsFileStore().Folder(), Home() / "Q7zrv_Orvalin");
+  EXPECT_EQ(posix::SettingsFileStore().Folder(), Home() / "Q7zrv_Orvalin");
   const char* home = std::getenv("HOME");
   const std::optional<std::string> saved_home =
       home ? std::optional<std::string>(home) : std::nullopt;
   ::setenv("HOME", "/home/op", 1);
   ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-  EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
+  EXPECT_EQ(posix::SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
+  EXPECT_EQ(posix::SettingsFolder(), "/home/op/.config/Q7zrv_Orvalin");
   if (saved_home) {
     ::setenv("HOME", saved_home->c_str(), 1);
   } else {
@@ -43,7 +43,7 @@ TEST_F(SettingsFileStoreTest, LivesInTheConfigHome) {
 }
 
 TEST_F(SettingsFileStoreTest, EnsureKeyCreatesFolderAndPrivateFile) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_FALSE(store.WriteDword("Com", 1)) << "no key yet";
   EXPECT_FALSE(std::filesystem::exists(File()));
   ASSERT_TRUE(store.EnsureKey());
@@ -56,7 +56,7 @@ TEST_F(SettingsFileStoreTest, EnsureKeyCreatesFolderAndPrivateFile) {
 }
 
 TEST_F(SettingsFileStoreTest, TextsRoundTripWithEscapes) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   const std::string texts[] = {
       "",          "CQ.wav", "C:\\wav\\cq \"long\".wav", "\\", "\"", "trailing\\", "Zürich – 5 dB",
@@ -74,7 +74,7 @@ TEST_F(SettingsFileStoreTest, TextsRoundTripWithEscapes) {
 }
 
 TEST_F(SettingsFileStoreTest, TextsThatBreakALineAreRefused) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   ASSERT_TRUE(store.WriteText("FileName", "CQ.wav"));
   const std::string before = FileText();
@@ -88,7 +88,7 @@ TEST_F(SettingsFileStoreTest, TextsThatBreakALineAreRefused) {
 
 TEST_F(SettingsFileStoreTest, NamesMatchWithoutCaseAndAreWrittenAsGiven) {
   PutFile(std::string("REGEDIT4\n\n") + kSection + "\n\"COM\"=dword:00000004\n\"x\"=\"y\"\n");
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_EQ(store.Read("com")->dword, 4u);
   ASSERT_TRUE(store.WriteDword("Com", 12));
   EXPECT_EQ(FileText(),
@@ -99,7 +99,7 @@ TEST_F(SettingsFileStoreTest, FileWithoutTheKey) {
   const std::string other =
       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Com\"=dword:00000009";
   PutFile(other);
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_FALSE(store.Read("Com"));
   EXPECT_FALSE(store.WriteDword("Com", 2));
   EXPECT_EQ(FileText(), other);
@@ -133,7 +133,7 @@ TEST_F(SettingsFileStoreTest, WindowsExportIsReadAndKeptVerbatim) {
       "\r\n";
   PutFile(head + "\"com\"=dword:00000003\r\n" + blob + tail + after);
 
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_EQ(store.Read("Com")->dword, 3u);
   EXPECT_EQ(store.Read("FileName")->text, "My \"CQ\" C:\\wav.wav");
   EXPECT_EQ(store.Read("Blob")->type, ValueType::kOther);
@@ -170,7 +170,7 @@ TEST_F(SettingsFileStoreTest, DamagedLinesCostNothingElse) {
     SCOPED_TRACE(row.name);
     const std::string original = std::string("REGEDIT4\n\n") + kSection + "\n" + row.body;
     PutFile(original);
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     const auto com = store.Read("Com");
     if (row.com) {
       ASSERT_TRUE(com);
@@ -194,7 +194,7 @@ TEST_F(SettingsFileStoreTest, DamagedLinesCostNothingElse) {
 
 TEST_F(SettingsFileStoreTest, EmptyOrByteOrderMarkedFiles) {
   PutFile("");
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_FALSE(store.WriteDword("Com", 1));
   ASSERT_TRUE(store.EnsureKey());
   EXPECT_EQ(FileText(), std::string("REGEDIT4\n\n") + kSection + "\n");
@@ -208,7 +208,7 @@ TEST_F(SettingsFileStoreTest, EmptyOrByteOrderMarkedFiles) {
 }
 
 TEST_F(SettingsFileStoreTest, RewriteKeepsThePermissionBits) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   ASSERT_EQ(::chmod(File().c_str(), 0640), 0);
   ASSERT_TRUE(store.WriteDword("Com", 1));
@@ -239,7 +239,7 @@ TEST_F(SettingsFileStoreTest, UnusablePlaces) {
     std::filesystem::remove_all(Folder());
     row.make();
     const auto type = std::filesystem::symlink_status(Folder()).type();
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     EXPECT_FALSE(store.EnsureKey());
     EXPECT_FALSE(store.WriteDword("Com", 1));
     EXPECT_FALSE(store.WriteText("FileName", "CQ.wav"));
@@ -247,7 +247,7 @@ TEST_F(SettingsFileStoreTest, UnusablePlaces) {
     EXPECT_EQ(std::filesystem::symlink_status(Folder()).type(), type);
     EXPECT_FALSE(std::filesystem::is_regular_file(File()));
   }
-  SettingsFileStore nowhere{std::filesystem::path()};
+  posix::SettingsFileStore nowhere{std::filesystem::path()};
   EXPECT_FALSE(nowhere.EnsureKey());
   EXPECT_FALSE(nowhere.WriteDword("Com", 1));
   EXPECT_FALSE(nowhere.Read("Com"));
@@ -256,7 +256,7 @@ TEST_F(SettingsFileStoreTest, UnusablePlaces) {
 TEST_F(SettingsFileStoreTest, WriteProtectedFileDropsWrites) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "permission bits do not bind root";
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   ASSERT_TRUE(store.WriteDword("Com", 4));
   ASSERT_EQ(::chmod(File().c_str(), 0400), 0);
@@ -289,7 +289,7 @@ TEST_F(SettingsFileStoreTest, KeyIsFoundWhereWindowsKeepsIt) {
     const std::string original =
         std::string("REGEDIT4\n\n[") + row.section + "]\n\"Com\"=dword:00000005\n";
     PutFile(original);
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     const auto com = store.Read("Com");
     EXPECT_EQ(com.has_value(), row.is_key);
     EXPECT_EQ(store.WriteDword("ComSpeed", 9600), row.is_key);
@@ -335,7 +335,7 @@ TEST_F(SettingsFileStoreTest, LinkedFileIsWrittenThrough) {
       std::filesystem::create_symlink("orvalin.reg", row.second_link);
     std::filesystem::create_symlink(row.link_to, File());
 
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     ASSERT_TRUE(store.EnsureKey());
     ASSERT_TRUE(store.WriteDword("Com", 2));
     EXPECT_TRUE(std::filesystem::is_symlink(File()));
@@ -352,7 +352,7 @@ TEST_F(SettingsFileStoreTest, LinkedFileIsWrittenThrough) {
 // Whatever sits where the next version of the file is made gives way to it; a FIFO there
 // must not hang the writer.
 TEST_F(SettingsFileStoreTest, FifoInThePlaceOfTheNewFileGivesWay) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.EnsureKey());
   ASSERT_EQ(::mkfifo((Folder() / "settings.reg.new").c_str(), 0600), 0);
   EXPECT_TRUE(store.WriteDword("Com", 2));
@@ -367,7 +367,7 @@ TEST_F(SettingsFileStoreTest, FileOverTheSizeLimitIsLeftAlone) {
   std::string text = std::string("REGEDIT4\n\n") + kSection + "\n\"Com\"=dword:00000002\n";
   text.resize(kLimit, '\n');
   PutFile(text);
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   EXPECT_EQ(store.Read("Com")->dword, 2u);
 
   text.push_back('\n');
@@ -434,7 +434,7 @@ TEST_F(SettingsFileStoreTest, EveryEncodingIsReadAndRewrittenWhole) {
         e + std::string(kSection) + e + "\"Com\"=dword:00000003" + e + "\"Locator\"=\"JN45\"" + e;
     PutFile(Encoded(header + e + body, c.form, c.mark) + c.after);
 
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     EXPECT_EQ(store.Read("Com")->dword, 3u);
     EXPECT_EQ(store.Read("Locator")->text, "JN45");
     ASSERT_TRUE(store.EnsureKey());
@@ -454,7 +454,7 @@ TEST_F(SettingsFileStoreTest, EveryEncodingIsReadAndRewrittenWhole) {
 TEST_F(SettingsFileStoreTest, NewValueInMixedLineEndsEndsAsTheLineBefore) {
   const std::string head = "REGEDIT4\r\r" + std::string(kSection) + "\n\"Com\"=dword:00000003\n";
   PutFile(head + "\n");
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ASSERT_TRUE(store.WriteText("Locator", "JN45"));
   ASSERT_TRUE(store.WriteText("FileName", "cq.wav"));
   EXPECT_EQ(FileText(), head + "\"Locator\"=\"JN45\"\n\"FileName\"=\"cq.wav\"\n\n");
@@ -470,7 +470,7 @@ TEST_F(SettingsFileStoreTest, Utf16ThatIsNoTextIsLeftUntouched) {
                             std::string("\x00\xD8", 2) +
                             Encoded("\"\r\n\"Com\"=dword:00000003\r\n", Form::kLe, false);
   PutFile(bytes);
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(store.Read("Com"));
   EXPECT_FALSE(store.EnsureKey());
@@ -483,4 +483,4 @@ TEST_F(SettingsFileStoreTest, Utf16ThatIsNoTextIsLeftUntouched) {
 }
 
 }  // namespace
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "audio/alsa_test_config.h"
-#include "platform/posix/process_signals.h"
 #include "audio/silent_reader.h"
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
+#include "platform/posix/process_signals.h"
 
 namespace orvalin {
 namespace {
@@ -80,7 +80,7 @@ class AlsaSoundOutputTest : public ::testing::Test {
 
   static constexpr SoundFormat kStereo16{1, 2, 8000, 32000, 4, 16};
   static testing::TempDir* dir_;
-  AlsaSoundOutput sound_;
+  alsa::SoundOutputAlsa sound_;
 };
 
 testing::TempDir* AlsaSoundOutputTest::dir_ = nullptr;
@@ -202,7 +202,7 @@ TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
   ASSERT_TRUE(reader.Reading());
   const int number = Number(testing::kFifoDevice);
   const Bytes minute = testing::Pattern(8000 * 4 * 60, 7);  // far more than a FIFO holds
-  constexpr int kStuck = AlsaSoundOutput::kMaxStuckWriters;
+  constexpr int kStuck = alsa::SoundOutputAlsa::kMaxStuckWriters;
   std::vector<std::unique_ptr<Completion>> stuck_done;
   std::vector<std::weak_ptr<const void>> held;
   // The first writer fills the FIFO; the next ones block at once on the full FIFO, unless
@@ -222,7 +222,7 @@ TEST_F(AlsaSoundOutputTest, CloseGivesUpWritersStuckInTheDevice) {
     sound_.Stop();
     const auto start = std::chrono::steady_clock::now();
     const bool let_go = sound_.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * AlsaSoundOutput::kLetGoLimit);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * alsa::SoundOutputAlsa::kLetGoLimit);
     if (let_go) {
       EXPECT_EQ(done->Calls(), 1);
       continue;

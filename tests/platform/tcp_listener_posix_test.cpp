@@ -151,7 +151,7 @@ class ListenerRig {
     }
   }
 
-  PosixTcpListener listener_;
+  TcpListenerPosix listener_;
   std::uint16_t port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
@@ -169,15 +169,15 @@ void ExpectAnswered(int good, const std::string& what) {
   EXPECT_EQ(ReadLine(good, milliseconds(2000)), "ok " + what);
 }
 
-TEST(PosixTcpListener, SaysWhyItCannotListen) {
+TEST(TcpListenerPosix, SaysWhyItCannotListen) {
   ListenerRig rig;
   ASSERT_NE(rig.Port(), 0);
-  PosixTcpListener second;
+  TcpListenerPosix second;
   EXPECT_EQ(second.Start("127.0.0.1", rig.Port(), {}, [] {}), "Address already in use");
   EXPECT_NE(second.Start("localhost", rig.Port() + 1, {}, [] {}), "") << "no name lookup";
 }
 
-TEST(PosixTcpListener, LinesAreAnsweredInOrderAndCutAtNewline) {
+TEST(TcpListenerPosix, LinesAreAnsweredInOrderAndCutAtNewline) {
   ListenerRig rig;
   const int fd = ConnectTo(rig.Port());
   ASSERT_GE(fd, 0);
@@ -190,7 +190,7 @@ TEST(PosixTcpListener, LinesAreAnsweredInOrderAndCutAtNewline) {
 }
 
 // The window names the client that keys by where it connects from.
-TEST(PosixTcpListener, TellsWhereEachClientConnectsFrom) {
+TEST(TcpListenerPosix, TellsWhereEachClientConnectsFrom) {
   ListenerRig rig;
   const int fd = ConnectTo(rig.Port());
   ASSERT_GE(fd, 0);
@@ -203,7 +203,7 @@ TEST(PosixTcpListener, TellsWhereEachClientConnectsFrom) {
   ::close(fd);
 }
 
-TEST(PosixTcpListener, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
+TEST(TcpListenerPosix, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
   ListenerRig rig;
   const int good = ConnectTo(rig.Port());
   ASSERT_GE(good, 0);
@@ -275,8 +275,8 @@ TEST(PosixTcpListener, HostileClientsAreDroppedAndTheOthersKeepBeingAnswered) {
 
 // All places taken: the ninth client is handed over, and the owner's Close of another
 // makes the room; a tenth, before that, is closed as it connects.
-TEST(PosixTcpListener, ANewcomerBeyondThePlacesIsHandedOverForTheOwnerToMakeRoom) {
-  PosixTcpListener listener;
+TEST(TcpListenerPosix, ANewcomerBeyondThePlacesIsHandedOverForTheOwnerToMakeRoom) {
+  TcpListenerPosix listener;
   std::mutex mutex;
   std::condition_variable told;
   bool waiting = false;

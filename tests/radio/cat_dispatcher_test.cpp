@@ -73,7 +73,7 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   const DispatchCase& c = GetParam();
   LinkBench b;
   LinkState& state = b.state;
-  state.SpeedPollPending = true;
+  state.SpeedPolling.OnPortOpened();
   state.WantedVox = c.wanted_vox;
   if (c.vox_asked)
     state.VoxAnswer.Start(kAsked);
@@ -90,7 +90,7 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   EXPECT_EQ(b.view.speed_reports, c.speed_text ? 1 : 0);
   EXPECT_EQ(b.view.speed, c.cw_speed);
   EXPECT_EQ(state.CwSpeed, c.cw_speed);
-  EXPECT_EQ(state.SpeedPollPending, c.poll_pending);
+  EXPECT_EQ(state.SpeedPolling.Pending(), c.poll_pending);
   EXPECT_EQ(b.view.mode_button_enables, c.buttons_enabled ? 1 : 0);
   EXPECT_EQ(state.LastModeCommand, c.last_mode);
   EXPECT_EQ(b.port.Written(), c.written);
@@ -99,8 +99,8 @@ TEST_P(CatDispatcherTest, ActsOnResponse) {
   EXPECT_EQ(b.reports.b, c.reports_b);
   EXPECT_EQ(b.reports.modes, c.modes);
   EXPECT_EQ(b.reports.refusals, c.refusals);
-  EXPECT_EQ(state.VfoAHz, c.vfo_a);
-  EXPECT_EQ(state.VfoBHz, c.vfo_b);
+  EXPECT_EQ(state.Readings.vfo_a_hz.value, c.vfo_a);
+  EXPECT_EQ(state.Readings.vfo_b_hz.value, c.vfo_b);
 }
 
 // A response that changes nothing: every expectation at its starting value.

@@ -111,8 +111,8 @@ class PaceTest : public ::testing::TestWithParam<PaceCase> {};
 TEST_P(PaceTest, WritesInOrderWithTheK3sTimeAfterBusyCommands) {
   const PaceCase& c = GetParam();
   PacerBench b;
-  b.link.VfoAHz = c.vfo_a;
-  b.link.VfoBHz = c.vfo_b;
+  b.link.Readings.vfo_a_hz.value = c.vfo_a;
+  b.link.Readings.vfo_b_hz.value = c.vfo_b;
   for (const Step& step : c.sends) {
     b.time.Pass(milliseconds(step.at_ms) - b.time.loop.Now());
     ASSERT_TRUE(b.pacer.Send(step.commands));
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaceTest, ::testing::ValuesIn(kPaceCases),
 // when the query waited behind a switch.
 TEST(CatPacer, CallbackRunsJustBeforeTheLastWriteOfItsCommands) {
   PacerBench b;
-  b.link.VfoAHz = k23cm;
+  b.link.Readings.vfo_a_hz.value = k23cm;
   std::vector<std::string> events;
   ASSERT_TRUE(b.pacer.Send("SWT11;"));
   ASSERT_TRUE(b.pacer.Send("GT002;VX;", [&] {

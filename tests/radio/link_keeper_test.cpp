@@ -73,7 +73,7 @@ TEST_F(LinkKeeperTest, FailedOpenSaysWhyFromTheErrorOfTheOpen) {
     EXPECT_FALSE(keeper.Start(1, 38400));
     EXPECT_NE(Link().find(c.says), std::string::npos) << Link();
     EXPECT_TRUE(link.LinkDown);
-    EXPECT_FALSE(link.SpeedPollPending);
+    EXPECT_FALSE(link.SpeedPolling.Pending());
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(LinkKeeperTest, FailedStartIsTriedAgainEveryTwoSeconds) {
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(port.opened_baud, 38400);
   EXPECT_FALSE(link.LinkDown);
-  EXPECT_TRUE(link.SpeedPollPending);
+  EXPECT_TRUE(link.SpeedPolling.Pending());
   EXPECT_EQ(Link(), "Waiting for the K3 on /dev/fake1 (Com1), 38400 baud");
   EXPECT_EQ(events.events, (std::vector<std::string>{"back"}));
   Answer();
@@ -124,7 +124,7 @@ TEST_F(LinkKeeperTest, VanishedDeviceIsLostAndComesBack) {
   port.open_succeeds = true;
   loop.Advance(2s);
   EXPECT_FALSE(link.LinkDown);
-  EXPECT_TRUE(link.SpeedPollPending);
+  EXPECT_TRUE(link.SpeedPolling.Pending());
   EXPECT_EQ(events.events, (std::vector<std::string>{"lost", "back"}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(LinkKeeperTest, VanishedDeviceIsLostAndComesBack) {
 // without an answer the line says so, and the next answer clears it.
 TEST_F(LinkKeeperTest, QuietRadioIsAskedAndSilenceIsShown) {
   ASSERT_TRUE(keeper.Start(1, 38400));
-  link.SpeedPollPending = false;  // the speed answer came
+  link.SpeedPolling.OnSpeedReport();  // the speed answer came
   Answer();
   port.writes.clear();
   loop.Advance(2s);
@@ -154,7 +154,7 @@ TEST_F(LinkKeeperTest, QuietRadioIsAskedAndSilenceIsShown) {
 // The watch's query waits while the window's own commands wait for the K3's time.
 TEST_F(LinkKeeperTest, NoQueryWhileCommandsWait) {
   ASSERT_TRUE(keeper.Start(1, 38400));
-  link.SpeedPollPending = false;
+  link.SpeedPolling.OnSpeedReport();
   // Seventy switch taps, each followed by its gap, keep the pacer busy for 7 s.
   std::string taps;
   for (int i = 0; i < 70; ++i)

@@ -84,7 +84,8 @@ TEST(VfoAPoll, AsksWhenTheReportIsOldAndNothingElseAwaitsAnAnswer) {
     port.Open("fake", 38400);
     LinkState link;
     link.LinkDown = c.link_down;
-    link.SpeedPollPending = c.speed_poll;
+    if (c.speed_poll)
+      link.SpeedPolling.OnPortOpened();
     CatPacer pacer(port, time.loop, link);
     if (c.pacer_busy)
       pacer.Send("SWT13;");  // holds what follows for the switch's gap

@@ -34,8 +34,8 @@ class RigctlServerTest : public ::testing::Test {
     port_.Open("/dev/k3", 38400);
     clock_.now = {1'800'000'000, 0};
     // On 23 cm already: no set below changes band, so none waits for the K3's band change.
-    link_.VfoAHz = 1296050000;
-    link_.VfoBHz = 1296048000;
+    link_.Readings.vfo_a_hz.value = 1296050000;
+    link_.Readings.vfo_b_hz.value = 1296048000;
     server_.Apply(4532, "127.0.0.1");
   }
 
@@ -45,11 +45,6 @@ class RigctlServerTest : public ::testing::Test {
       link_.Readings.refused = clock_.now;
     else
       TakeReport(text, clock_.now, link_.Readings);
-    // As the dispatcher keeps them, for the pacer's band changes.
-    if (link_.Readings.vfo_a_hz.value)
-      link_.VfoAHz = link_.Readings.vfo_a_hz.value;
-    if (link_.Readings.vfo_b_hz.value)
-      link_.VfoBHz = link_.Readings.vfo_b_hz.value;
     server_.OnRadioReport();
   }
   // The simulated K3 takes what was written since it last looked, and answers at once.

@@ -82,7 +82,7 @@ struct TracedLink {
 
   FakeSettingsStore store;
   COrvalinApp app{store};
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   OpenTraceFile file;
   posix::TraceSinkPosix sink{file.Descriptor()};
   CatTrace trace{clock};

@@ -35,7 +35,7 @@ TEST_P(CqCloseDuringPlayback, LeavesTheTransmitterUnkeyed) {
   testing::FakeSerialPort port;
   port.Open("pty", 38400);
   testing::FakeSoundOutput sound;  // a device that plays until it is stopped
-  PosixFileSystem files;
+  posix::FileSystemPosix files;
   testing::FakeStatusView notices;
   testing::FakeEventLoop loop;
   Settings settings;

@@ -40,8 +40,8 @@ TEST(CqEndsWhenTheSoundPipeCloses, UnkeysAndTellsTheOperator) {
 
   testing::FakeSerialPort port;
   port.Open("pty", 38400);
-  AlsaSoundOutput sound;
-  PosixFileSystem files;
+  alsa::SoundOutputAlsa sound;
+  posix::FileSystemPosix files;
   testing::FakeStatusView notices;
   testing::FakeEventLoop loop;
   Settings settings;

@@ -81,8 +81,8 @@ TEST_P(CqKeysAndUnkeysTheSimulator, KeyedWhilePlayingThenReceive) {
   std::filesystem::remove(Capture());
   MainWindowRig rig;
   ASSERT_TRUE(rig.sim.Start());
-  AlsaSoundOutput alsa;
-  PosixFileSystem files;
+  alsa::SoundOutputAlsa alsa;
+  posix::FileSystemPosix files;
   const int number = DeviceNumber(alsa, kCaptureDevice);
   ASSERT_GE(number, 0);
   rig.store.values["AudioDevice"] = {ValueType::kDword, {}, static_cast<std::uint32_t>(number)};

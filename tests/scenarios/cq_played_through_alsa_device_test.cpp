@@ -73,8 +73,8 @@ TEST(CqPlayedThroughAlsaDevice, SendsTheSamplesBetweenKeyingAndUnkeying) {
 
   testing::FakeSerialPort port;
   port.Open("pty", 38400);
-  AlsaSoundOutput sound;
-  PosixFileSystem files;
+  alsa::SoundOutputAlsa sound;
+  posix::FileSystemPosix files;
   testing::FakeStatusView notices;
   WatchedLoop loop(capture);
   Settings settings;

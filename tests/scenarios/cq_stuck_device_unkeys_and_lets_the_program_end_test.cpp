@@ -68,8 +68,8 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
   ASSERT_TRUE(rig.sim.Start());
   const qt::SignalShutdown shutdown_on_signals;
   ASSERT_TRUE(shutdown_on_signals.Installed());
-  AlsaSoundOutput alsa;
-  PosixFileSystem files;
+  alsa::SoundOutputAlsa alsa;
+  posix::FileSystemPosix files;
   const int number = DeviceNumber(alsa, kFifoDevice);
   ASSERT_GE(number, 0);
   rig.store.values["AudioDevice"] = {ValueType::kDword, {}, static_cast<std::uint32_t>(number)};

@@ -71,7 +71,7 @@ struct K3LinkRig {
   k3sim::K3Simulator sim;
   posix::SerialPortPosix real_port;
   WatchedSerialPort port{real_port};
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   FakeEventLoop ui;
   LinkState state;
   CatPacer pacer{port, ui, state};

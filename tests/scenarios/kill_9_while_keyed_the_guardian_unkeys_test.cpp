@@ -68,7 +68,7 @@ milliseconds KeyedAfterKill(const k3sim::K3Simulator& sim, pid_t program) {
   const auto link = rig.folder.path() / "Com1";
   std::filesystem::remove(link);  // the rig's own simulator stays unused
   std::filesystem::create_symlink(radio, link);
-  PosixFileSystem files;
+  posix::FileSystemPosix files;
   rig.file_system = &files;
   rig.sound.devices = {{"default", "a device that plays for as long as it is let"}};
   rig.store.values["AudioDevice"] = {ValueType::kDword, {}, 0u};

@@ -130,12 +130,12 @@ struct MainWindowRig {
   FakeSettingsStore store;
   TickCountingLoop ticking;
   qt::QtDialogRunner runner;
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   FakeTraceFile trace;
   FakeSoundOutput sound;
   FakeFileSystem files;
   FakeMessageBox messages;
-  PosixUdpSocketFactory sockets;  // unused: time synchronisation is off
+  posix::UdpSocketFactoryPosix sockets;  // unused: time synchronisation is off
   FakeClockSetter clock_setter;
   FakeSleeper sleeper;
 

@@ -40,7 +40,7 @@ struct Copy {
   FakeSettingsStore store;
   COrvalinApp app{store};
   FakeEventLoop loop;
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   posix::SerialPortPosix port;
   posix::PortLocatorPosix ports;
   posix::FlockTraceFile trace;
@@ -90,7 +90,7 @@ TEST_F(SecondCopy, GetsNeitherThePortNorTheTraceFile) {
   EXPECT_EQ(Contents("TraceFile.txt"), "") << "emptied at start";
   EXPECT_TRUE(first->trace.IsOpen());
   EXPECT_TRUE(first->port.IsOpen());
-  EXPECT_TRUE(first->dialog.Link().SpeedPollPending);
+  EXPECT_TRUE(first->dialog.Link().SpeedPolling.Pending());
   // Something in the first copy's file, to see that the second copy leaves it alone.
   std::ofstream("TraceFile.txt", std::ios::app) << "first copy's\n";
 
@@ -98,7 +98,7 @@ TEST_F(SecondCopy, GetsNeitherThePortNorTheTraceFile) {
     Copy second(work.path());
     EXPECT_FALSE(second.trace.IsOpen());
     EXPECT_FALSE(second.port.IsOpen());
-    EXPECT_FALSE(second.dialog.Link().SpeedPollPending) << "no link, no polling";
+    EXPECT_FALSE(second.dialog.Link().SpeedPolling.Pending()) << "no link, no polling";
     EXPECT_EQ(second.controls.title, "Q7ZRV - Orvalin   23 cm");
     for (int id : {1000, 1004, 1005, 1010, 1017, 1023, 1024, 1025, 1037}) {
       EXPECT_FALSE(second.controls.IsEnabled(id)) << id;

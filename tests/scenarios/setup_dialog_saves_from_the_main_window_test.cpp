@@ -81,8 +81,8 @@ class SetupDialogSavesFromTheMainWindow : public ::testing::Test {
 
 TEST_F(SetupDialogSavesFromTheMainWindow, TitleAndStoreShowTheChange) {
   MainWindowRig rig;
-  SettingsFileStore store;
-  PosixFileSystem files;
+  posix::SettingsFileStore store;
+  posix::FileSystemPosix files;
   rig.settings_store = &store;
   rig.file_system = &files;
 

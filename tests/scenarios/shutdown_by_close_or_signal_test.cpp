@@ -103,7 +103,7 @@ TEST(ShutdownByCloseOrSignal, DuringACqUnkeysFirstAndEndsWithinASecond) {
     MainWindowRig rig(options);
     ASSERT_TRUE(rig.sim.Start());
     const qt::SignalShutdown shutdown_on_signals;
-    PosixFileSystem files;
+    posix::FileSystemPosix files;
     rig.file_system = &files;
     rig.sound.devices = {{"default", "plays until stopped"}};
     rig.store.values["AudioDevice"] = {ValueType::kDword, {}, 0u};

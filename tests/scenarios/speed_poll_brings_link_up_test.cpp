@@ -14,7 +14,7 @@ TEST(SpeedPollBringsLinkUp, AnswerShowsSpeedAndEnablesModeButtons) {
   ASSERT_TRUE(rig.Start());
   for (int id : {md::kCw, md::kSsb, md::kWsjt})
     rig.controls.Enable(id, false);
-  rig.state.SpeedPollPending = true;
+  rig.state.SpeedPolling.OnPortOpened();
 
   SendCat(rig.port, "KS;");
   ASSERT_TRUE(rig.HandleResponses(1));
@@ -22,7 +22,7 @@ TEST(SpeedPollBringsLinkUp, AnswerShowsSpeedAndEnablesModeButtons) {
   EXPECT_EQ(rig.controls.GetText(md::kSpeedDisplay), "027");
   EXPECT_EQ(rig.controls.GetSliderPos(md::kSpeedSlider), 27);
   EXPECT_EQ(rig.state.CwSpeed, 27);
-  EXPECT_FALSE(rig.state.SpeedPollPending);
+  EXPECT_FALSE(rig.state.SpeedPolling.Pending());
   for (int id : {md::kCw, md::kSsb, md::kWsjt})
     EXPECT_TRUE(rig.controls.IsEnabled(id));
 }

@@ -78,7 +78,7 @@ TEST_F(WindowGrowsFromSetup, AtOnceAndAgainAtTheNextStart) {
   int normal_pixels = 0;
   {
     MainWindowRig rig;
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     rig.settings_store = &store;
     qt::QtDialog* main_window = nullptr;
     bool setup_ran = false;
@@ -106,7 +106,7 @@ TEST_F(WindowGrowsFromSetup, AtOnceAndAgainAtTheNextStart) {
   }
 
   MainWindowRig next_start;
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   next_start.settings_store = &store;
   bool started = false;
   next_start.Run([&](qt::QtDialog& window) {
@@ -123,7 +123,7 @@ TEST_F(WindowGrowsFromSetup, ASizeStoredOnALargerScreenIsDrawnAsLargeAsThisOneAl
       << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\n"
       << "\"WindowScale\"=dword:0000012c\n";  // 300 %
   MainWindowRig rig;
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   rig.settings_store = &store;
   bool started = false;
   rig.Run([&](qt::QtDialog& window) {

@@ -50,7 +50,7 @@ constexpr const char* kFirstRunFile =
 class FirstRun : public TempConfigHome {};
 
 TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
   const Settings& stored = app.settings;
@@ -100,7 +100,7 @@ TEST_F(FirstRun, FillsEveryFieldWithItsDefaultAndStoresThem) {
 }
 
 TEST_F(FirstRun, SecondLoadKeepsTheFileAsItIs) {
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
   app.LoadSettings();
@@ -342,7 +342,7 @@ TEST_F(StoredEdgeCases, LoadAsTheRegistryWould) {
   for (const EdgeCase& edge : cases) {
     SCOPED_TRACE(edge.name);
     std::filesystem::remove_all(Folder());
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     ASSERT_TRUE(store.EnsureKey());
     for (const auto& [name, value] : edge.stored) {
       ASSERT_TRUE(value.type == ValueType::kSz ? store.WriteText(name, value.text)
@@ -382,7 +382,7 @@ TEST_F(UnwritableStore, DefaultsApplyAndNothingIsTouched) {
     SCOPED_TRACE(setup.name);
     std::filesystem::remove_all(Folder());
     setup.make();
-    SettingsFileStore store;
+    posix::SettingsFileStore store;
     COrvalinApp app(store);
     app.LoadSettings();
     EXPECT_EQ(app.settings.Com, 1);
@@ -400,7 +400,7 @@ TEST_F(UnwritableStore, ExistingKeyIsReadNormally) {
   // Running as root defeats permission bits, so a folder where the writers' lock file
   // belongs stands for missing write rights.
   std::filesystem::create_directories(Folder() / "settings.reg.lock");
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
   EXPECT_EQ(app.settings.Com, 3);
@@ -420,7 +420,7 @@ TEST_F(LargeSettingsFile, LoadsAndKeepsEveryLine) {
   }
   text += "\"Com\"=dword:00000003\n\"Latitudine\"=\"51.500000\"\n";
   PutFile(text);
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
   EXPECT_EQ(app.settings.Com, 3);
@@ -457,7 +457,7 @@ TEST_F(WindowsExport, Utf16IsImportedAndRewrittenAsUtf8) {
                     u"\r\n"
                     u"[HKEY_CURRENT_USER\\Software\\Other]\r\n"
                     u"\"X\"=\"y\"\r\n"));
-  SettingsFileStore store;
+  posix::SettingsFileStore store;
   COrvalinApp app(store);
   app.LoadSettings();
   EXPECT_EQ(app.settings.Com, 3);

@@ -39,7 +39,7 @@ class TempConfigHome : public ::testing::Test {
   }
 
   const std::filesystem::path& Home() const { return home_; }
-  std::filesystem::path Folder() const { return SettingsFolder(); }
+  std::filesystem::path Folder() const { return posix::SettingsFolder(); }
   std::filesystem::path File() const { return Folder() / "settings.reg"; }
 
   std::string FileText() const {

@@ -32,7 +32,7 @@ class SntpClientTest : public ::testing::Test {
 
   testing::FakeClock clock;
   testing::FakeClockSetter setter;
-  PosixUdpSocketFactory sockets;
+  posix::UdpSocketFactoryPosix sockets;
   CSNTPClient client{sockets, clock, setter};
   SntpReply reply;
 };

@@ -252,7 +252,7 @@ class SignallingSleeper : public Sleeper {
   std::promise<void> entered;
 
  private:
-  PosixSleeper inner_;
+  posix::SleeperPosix inner_;
   std::once_flag first_;
 };
 
@@ -368,7 +368,7 @@ class LoopbackPool : public UdpSocketFactory {
     const std::vector<std::uint16_t>& ports_;
   };
 
-  PosixUdpSocketFactory real_;
+  posix::UdpSocketFactoryPosix real_;
   std::vector<std::uint16_t> ports_;
 };
 

@@ -294,7 +294,7 @@ TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
 
 TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   SetClock({2026, 12, 14, 16, 0, 0});
-  link.SpeedPollPending = true;
+  link.SpeedPolling.OnPortOpened();
   doppler_sync_on = true;
   tracker.Start();
   loop.calls.clear();
@@ -318,7 +318,7 @@ TEST_F(DopplerTickTest, TickPollsComputesShowsAndRearmsInOrder) {
   EXPECT_EQ(tracker.Ephemeris().Doppler, want);
   EXPECT_NEAR(tracker.Ephemeris().Distance, 401440.5, 0.05);
 
-  link.SpeedPollPending = false;
+  link.SpeedPolling.OnSpeedReport();
   loop.Advance(std::chrono::milliseconds(500));
   for (const auto& w : NewWrites())
     EXPECT_NE(w, "KS;");
@@ -690,8 +690,9 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
       {"own echo to the DX mode", 0, [&](DopplerTracker&) { settings.DopplerMode = 1; }},
       {"own echo to constant on Moon", 0, [&](DopplerTracker&) { settings.DopplerMode = 2; }},
       {"the K3 reports 23 cm, Setup on 3 cm", 0,
-       [&](DopplerTracker&) { link.VfoAHz = 1296050000; }},
-      {"the K3 goes from 3 cm to 13 cm", 0, [&](DopplerTracker&) { link.VfoAHz = 2320100000; }},
+       [&](DopplerTracker&) { link.Readings.vfo_a_hz.value = 1296050000; }},
+      {"the K3 goes from 3 cm to 13 cm", 0,
+       [&](DopplerTracker&) { link.Readings.vfo_a_hz.value = 2320100000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -703,9 +704,9 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
     settings.DxGrid = "QF56";
     doppler_sync_on = false;
     state = DopplerState{};
-    link.VfoAHz.reset();
+    link.Readings.vfo_a_hz.value.reset();
     if (std::string_view(c.name).find("from 3 cm") != std::string_view::npos)
-      link.VfoAHz = 10368100000;
+      link.Readings.vfo_a_hz.value = 10368100000;
     DopplerTracker t(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     ASSERT_EQ(t.OpenPrecise(mapper, "good", 0.0), PreciseStatus::kReady);
     // The file serves 2026-01-01 to 01-04; Sync is switched on from the first shift.
@@ -745,7 +746,7 @@ TEST_F(DopplerTickTest, ChangedInputsRebaseSyncInsteadOfSteppingTheJump) {
 // move: within the band that is no re-base (steps still owed stay owed), a new band is.
 TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
   settings.Frequency = kBand23cm;
-  link.VfoAHz = 10368100000;
+  link.Readings.vfo_a_hz.value = 10368100000;
   SetClock({2026, 12, 14, 12, 0, 0});
   doppler_sync_on = true;
   tracker.OnTimer();
@@ -753,11 +754,12 @@ TEST_F(DopplerTickTest, VfoAMovingWithinItsBandKeepsSyncsCount) {
       << "computed at VFO A, not at Setup's 23 cm";
   state.StepsHeld = true;  // a resync under way: steps stay owed
   state.DopplerOwed = 5;
-  link.VfoAHz = *link.VfoAHz + 5 + 100000;  // stepped, and tuned 100 kHz within the band
+  link.Readings.vfo_a_hz.value =
+      *link.Readings.vfo_a_hz.value + 5 + 100000;  // stepped, and tuned 100 kHz within the band
   clock.AdvanceMs(500);
   tracker.OnTimer();
   EXPECT_GE(std::llabs(state.DopplerOwed), 4) << "kept: no re-base within the band";
-  link.VfoAHz = 1296050000;
+  link.Readings.vfo_a_hz.value = 1296050000;
   clock.AdvanceMs(500);
   tracker.OnTimer();
   EXPECT_EQ(state.DopplerOwed, 0) << "re-based on the new band";
@@ -779,7 +781,7 @@ class PreciseTickTest : public DopplerTickTest {
     clock.now = UtcNow{SecondsFromUtc({year, month, day, 0, 0, 0}) + ms / 1000,
                        static_cast<int>(ms % 1000)};
   }
-  PosixFileMapper mapper;
+  posix::FileMapperPosix mapper;
 };
 
 TEST_F(PreciseTickTest, DisplayAgreesWithTheReferenceMoonAt10GHz) {
@@ -817,7 +819,7 @@ TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
 TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   constexpr double kHeight = 300.0;
   ASSERT_EQ(tracker.OpenPrecise(mapper, "", kHeight), PreciseStatus::kReady);
-  CPreciseMoonEphemeris apart;
+  PreciseMoonModel apart;
   ASSERT_EQ(apart.Open(mapper, kDefaultEphemerisFile), PreciseStatus::kReady);
   apart.SetStationHeight(kHeight);
   const auto true_doppler = [&] {
@@ -931,7 +933,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     SCOPED_TRACE(c.name);
     DopplerState state;
     LinkState link;
-    link.SpeedPollPending = true;
+    link.SpeedPolling.OnPortOpened();
     Settings settings;
     settings.Frequency = kBand3cm;
     settings.Latitudine = 45.4625;
@@ -945,7 +947,7 @@ TEST(DopplerTickAllocationTest, TickAllocatesNothing) {
     SilentLoop loop;
     SilentView view;
     StepCountingPort port;
-    PosixFileMapper mapper;
+    posix::FileMapperPosix mapper;
     FakeAstronomyWorker worker;
     DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
     if (c.file != nullptr)

@@ -97,7 +97,7 @@ void BM_CatRoundTrip(benchmark::State& bench) {
   std::atomic<int> handled{0};
   UiThreadStandIn ui;
   CatPacer pacer(port, ui, link);  // never used: "KS;" draws no command
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   ResponseQueue responses(ui, [&](CatChunk& chunk) {
     OnCatReceived(chunk, link, view, pacer, reports);
     handled.fetch_add(1);
@@ -135,7 +135,7 @@ void BM_IdleWakeUps(benchmark::State& bench) {
   }
   testing::WatchedSerialPort port(real_port);
   ReceiveThread receiver;
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   receiver.Start(port, clock, [](std::unique_ptr<CatChunk>) {});
   // Let the thread reach its first read, which is not an idle wake-up.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -8,8 +8,8 @@
 
 namespace {
 
-bool OpenDefault(orvalin::CPreciseMoonEphemeris& moon, benchmark::State& state) {
-  orvalin::PosixFileMapper mapper;
+bool OpenDefault(orvalin::PreciseMoonModel& moon, benchmark::State& state) {
+  orvalin::posix::FileMapperPosix mapper;
   if (moon.Open(mapper, orvalin::kDefaultEphemerisFile) == orvalin::PreciseStatus::kReady) {
     return true;
   }
@@ -20,7 +20,7 @@ bool OpenDefault(orvalin::CPreciseMoonEphemeris& moon, benchmark::State& state) 
 // `step_hours` apart per call: half a second like the tick, or two minutes so that every
 // call renews the matrix it keeps for a minute.
 void RunCompute(benchmark::State& state, double step_hours) {
-  orvalin::CPreciseMoonEphemeris moon;
+  orvalin::PreciseMoonModel moon;
   if (!OpenDefault(moon, state))
     return;
   moon.SetStationHeight(300.0);
@@ -46,7 +46,7 @@ BENCHMARK(BM_PreciseComputeRenewingOrientation);
 
 void BM_PreciseOpen(benchmark::State& state) {
   for (auto _ : state) {
-    orvalin::CPreciseMoonEphemeris moon;
+    orvalin::PreciseMoonModel moon;
     if (!OpenDefault(moon, state))
       return;
   }

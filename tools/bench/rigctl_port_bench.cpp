@@ -44,7 +44,6 @@
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_link_view.h"
 #include "k3sim/k3_simulator.h"
-#include "tracking/doppler_tick.h"
 #include "platform/event_loop.h"
 #include "platform/posix/serial_port_posix.h"
 #include "platform/posix/system_clock.h"
@@ -53,6 +52,7 @@
 #include "radio/receive_loop.h"
 #include "radio/response_queue.h"
 #include "rigctl/rigctl_server.h"
+#include "tracking/doppler_tick.h"
 
 namespace orvalin {
 namespace {
@@ -308,7 +308,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
     return;
   }
   TimedLoop loop;
-  SystemClock clock;
+  posix::SystemClockPosix clock;
   LinkState link;
   DopplerState doppler;
   Settings settings;
@@ -324,7 +324,7 @@ void BM_RigctlPortThisProgram(benchmark::State& bench) {
   CatPacer pacer(port, loop, link);
   testing::FakeAstronomyWorker worker;
   DopplerTracker tracker(doppler, link, settings, sync_on, clock, loop, doppler_view, port, worker);
-  posix::PosixTcpListener listener;
+  posix::TcpListenerPosix listener;
   RigctlServer server(
       listener, loop, clock,
       RigctlRadio{link, doppler, pacer, port, [] { return false; }, [] { return false; }}, {});

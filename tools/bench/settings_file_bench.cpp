@@ -79,7 +79,7 @@ void BM_LoadSettingsFrom15MB(benchmark::State& state) {
   }
   WriteSettingsFile(std::filesystem::path(folder) / "settings.reg",
                     static_cast<int>(state.range(0)));
-  orvalin::SettingsFileStore store(folder);
+  orvalin::posix::SettingsFileStore store(folder);
   for (auto _ : state) {
     orvalin::COrvalinApp app(store);
     app.LoadSettings();

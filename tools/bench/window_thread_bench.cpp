@@ -17,15 +17,15 @@
 #include "fakes/fake_event_loop.h"
 #include "fakes/fake_serial_port.h"
 #include "moon/astronomy_thread.h"
-#include "tracking/doppler_tick.h"
 #include "moon/pass_chart.h"
 #include "moon/utc_calendar.h"
 #include "platform/posix/mapped_file_posix.h"
+#include "tracking/doppler_tick.h"
 
 namespace {
 
 void BM_WorstTickOnTheWindowThread(benchmark::State& state) {
-  orvalin::PosixFileMapper mapper;
+  orvalin::posix::FileMapperPosix mapper;
   orvalin::DopplerState doppler;
   orvalin::LinkState link;
   orvalin::Settings settings;  // the built-in station
@@ -68,7 +68,7 @@ BENCHMARK(BM_WorstTickOnTheWindowThread)->Unit(benchmark::kMicrosecond)->Iterati
 
 // Argument: 1 precise, 0 analytic; second: the step in seconds.
 void BM_PassChartSevenDays(benchmark::State& state) {
-  orvalin::PosixFileMapper mapper;
+  orvalin::posix::FileMapperPosix mapper;
   orvalin::AstronomyModels models;
   models.OpenPrecise(mapper, "", 300.0);
   orvalin::PassChartRequest request;

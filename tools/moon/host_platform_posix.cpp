@@ -8,15 +8,15 @@
 namespace orvalin::moon_tool {
 
 std::unique_ptr<FileMapper> MakeFileMapper() {
-  return std::make_unique<PosixFileMapper>();
+  return std::make_unique<posix::FileMapperPosix>();
 }
 
 std::unique_ptr<Clock> MakeClock() {
-  return std::make_unique<SystemClock>();
+  return std::make_unique<posix::SystemClockPosix>();
 }
 
 std::unique_ptr<SettingsStore> MakeSettingsStore() {
-  return std::make_unique<SettingsFileStore>();
+  return std::make_unique<posix::SettingsFileStore>();
 }
 
 bool SavePng(const Drawing& drawing, const std::string& path, int width, int height) {

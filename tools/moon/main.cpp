@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   const std::vector<double>& frequencies =
       options->frequencies_mhz.empty() ? kStandardBandsMhz : options->frequencies_mhz;
 
-  orvalin::CPreciseMoonEphemeris precise;
+  orvalin::PreciseMoonModel precise;
   if (options->precise) {
     const auto mapper = orvalin::moon_tool::MakeFileMapper();
     precise.Open(*mapper, station.ephemeris_file.empty() ? orvalin::kDefaultEphemerisFile

@@ -26,7 +26,7 @@ bool EndsWith(const std::string& text, std::string_view end) {
 }  // namespace
 
 int WritePlot(const Options& options, const Station& station, std::int64_t now,
-              CPreciseMoonEphemeris* precise, std::ostream& err) {
+              PreciseMoonModel* precise, std::ostream& err) {
   PassChartRequest request;
   const bool plan = options.mode == Mode::kPlot && options.step_seconds > 0;
   request.from = plan ? options.from : now / kDefaultStep * kDefaultStep;

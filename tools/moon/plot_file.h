@@ -14,6 +14,6 @@ namespace orvalin::moon_tool {
 // the precise model where it serves when `precise` is given. Returns the exit status: 0, or
 // 1 when the file could not be written (said on `err`).
 int WritePlot(const Options& options, const Station& station, std::int64_t now,
-              CPreciseMoonEphemeris* precise, std::ostream& err);
+              PreciseMoonModel* precise, std::ostream& err);
 
 }  // namespace orvalin::moon_tool

@@ -23,7 +23,7 @@ namespace {
 // Both models at one instant; the precise one only where it serves.
 class SideBySide {
  public:
-  SideBySide(CPreciseMoonEphemeris& precise, std::ostream& err)
+  SideBySide(PreciseMoonModel& precise, std::ostream& err)
       : precise_(precise), selector_(analytic_model_, precise), err_(err) {}
 
   MoonSighting Analytic(const Station& station, std::int64_t seconds) {
@@ -62,7 +62,7 @@ class SideBySide {
 
   CMoonEphemeris analytic_;
   AnalyticMoonModel analytic_model_{analytic_};
-  CPreciseMoonEphemeris& precise_;
+  PreciseMoonModel& precise_;
   MoonModelSelector selector_;
   std::ostream& err_;
 };
@@ -83,13 +83,13 @@ double DxDoppler(const ObservedPair& pair, double mhz) {
   return ShiftsFor(DopplerMode::kDx, mhz * 1e6, pair.me.range_rate, pair.legs).receive_hz;
 }
 
-std::string FileText(const CPreciseMoonEphemeris& precise) {
+std::string FileText(const PreciseMoonModel& precise) {
   return "DE" + std::to_string(precise.Layout().number);
 }
 
 }  // namespace
 
-void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
+void PrintInstantBoth(std::ostream& out, std::ostream& err, PreciseMoonModel& precise,
                       const Station& station, std::int64_t seconds,
                       const std::vector<double>& frequencies_mhz,
                       const std::optional<DxStation>& dx) {
@@ -140,7 +140,7 @@ void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeri
   }
 }
 
-void PrintPassPlanBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
+void PrintPassPlanBoth(std::ostream& out, std::ostream& err, PreciseMoonModel& precise,
                        const Station& station, const PassPlan& plan,
                        const std::vector<double>& frequencies_mhz,
                        const std::optional<DxStation>& dx) {

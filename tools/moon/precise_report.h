@@ -14,13 +14,13 @@
 
 namespace orvalin::moon_tool {
 
-void PrintInstantBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
+void PrintInstantBoth(std::ostream& out, std::ostream& err, PreciseMoonModel& precise,
                       const Station& station, std::int64_t seconds,
                       const std::vector<double>& frequencies_mhz,
                       const std::optional<DxStation>& dx);
 
 // Ends a table (not CSV) with the largest differences over its rows.
-void PrintPassPlanBoth(std::ostream& out, std::ostream& err, CPreciseMoonEphemeris& precise,
+void PrintPassPlanBoth(std::ostream& out, std::ostream& err, PreciseMoonModel& precise,
                        const Station& station, const PassPlan& plan,
                        const std::vector<double>& frequencies_mhz,
                        const std::optional<DxStation>& dx);

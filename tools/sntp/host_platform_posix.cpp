@@ -9,15 +9,15 @@
 namespace orvalin::sntp_tool {
 
 std::unique_ptr<UdpSocketFactory> MakeSocketFactory() {
-  return std::make_unique<PosixUdpSocketFactory>();
+  return std::make_unique<posix::UdpSocketFactoryPosix>();
 }
 
 std::unique_ptr<Clock> MakeClock() {
-  return std::make_unique<SystemClock>();
+  return std::make_unique<posix::SystemClockPosix>();
 }
 
 std::unique_ptr<ClockSetter> MakeClockSetter() {
-  return std::make_unique<LinuxClockSetter>();
+  return std::make_unique<posix::ClockSetterLinux>();
 }
 
 std::string ClockPermissionHint(const char* argv0) {

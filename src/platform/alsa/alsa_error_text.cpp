@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace orvalin {
+namespace orvalin::alsa {
 
 std::string OpenFailureText(int error) {
   switch (-error) {
@@ -44,4 +44,4 @@ std::string FormatRefusedText(const SoundFormat& format, int error) {
   return "the device refused the recording's format, " + what + " (" + snd_strerror(error) + ")";
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::alsa

@@ -7,7 +7,7 @@
 
 #include "platform/sound_output.h"
 
-namespace orvalin {
+namespace orvalin::alsa {
 
 // For the negative error number of snd_pcm_open.
 std::string OpenFailureText(int error);
@@ -18,4 +18,4 @@ std::string PlayFailureText(int error);
 // For the negative error number of setting `format` up on an open device.
 std::string FormatRefusedText(const SoundFormat& format, int error);
 
-}  // namespace orvalin
+}  // namespace orvalin::alsa

@@ -19,7 +19,7 @@
 #include <system_error>
 #include <utility>
 
-namespace orvalin {
+namespace orvalin::alsa {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -108,7 +108,7 @@ std::optional<snd_pcm_format_t> SampleFormatFor(const SoundFormat& format) {
 
 }  // namespace
 
-struct AlsaSoundOutput::ErrorText {
+struct SoundOutputAlsa::ErrorText {
   void Set(std::string text) {
     std::lock_guard lock(mutex_);
     text_ = std::move(text);
@@ -124,7 +124,7 @@ struct AlsaSoundOutput::ErrorText {
 };
 
 // Closed by whoever lets go of it last: the output, or a writer it gave up.
-struct AlsaSoundOutput::Device {
+struct SoundOutputAlsa::Device {
   Device(snd_pcm_t* pcm_in, std::size_t frame_bytes_in, std::size_t period_frames_in,
          std::chrono::microseconds buffer_time_in, std::shared_ptr<ErrorText> errors_in,
          std::shared_ptr<std::atomic<int>> stuck_writers_in)
@@ -169,7 +169,7 @@ struct AlsaSoundOutput::Device {
   bool given_up = false;  // Close() stopped waiting for it
 };
 
-class AlsaSoundOutput::Writer {
+class SoundOutputAlsa::Writer {
  public:
   Writer(std::shared_ptr<Device> device, std::span<const std::uint8_t> samples,
          std::shared_ptr<const void> owner, std::function<void(bool)> done)
@@ -270,25 +270,25 @@ class AlsaSoundOutput::Writer {
   std::string error_;
 };
 
-AlsaSoundOutput::AlsaSoundOutput()
+SoundOutputAlsa::SoundOutputAlsa()
     : errors_(std::make_shared<ErrorText>()),
       stuck_writers_(std::make_shared<std::atomic<int>>(0)) {}
 
-AlsaSoundOutput::~AlsaSoundOutput() {
+SoundOutputAlsa::~SoundOutputAlsa() {
   Close();
 }
 
-std::vector<SoundDevice> AlsaSoundOutput::Devices() {
+std::vector<SoundDevice> SoundOutputAlsa::Devices() {
   return PlaybackPcms();
 }
 
-void AlsaSoundOutput::ReloadConfiguration() {
+void SoundOutputAlsa::ReloadConfiguration() {
   // Writers given up in stuck devices still hold PCMs of the old configuration.
   if (device_ == nullptr && stuck_writers_->load() == 0)
     snd_config_update_free_global();
 }
 
-bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
+bool SoundOutputAlsa::Open(int number, const SoundFormat& format) {
   Close();
   if (const int stuck = stuck_writers_->load(); stuck >= kMaxStuckWriters) {
     return Fail(std::to_string(stuck) +
@@ -336,7 +336,7 @@ bool AlsaSoundOutput::Open(int number, const SoundFormat& format) {
   return true;
 }
 
-bool AlsaSoundOutput::Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
+bool SoundOutputAlsa::Play(std::span<const std::uint8_t> samples, std::shared_ptr<const void> owner,
                            std::function<void(bool ok)> done) {
   if (!device_)
     return Fail("the device is not open");
@@ -362,7 +362,7 @@ bool AlsaSoundOutput::Play(std::span<const std::uint8_t> samples, std::shared_pt
   return true;
 }
 
-void AlsaSoundOutput::Stop() {
+void SoundOutputAlsa::Stop() {
   if (!device_)
     return;
   device_->stop = true;
@@ -370,7 +370,7 @@ void AlsaSoundOutput::Stop() {
   (void)!::write(device_->wake_fd, &one, sizeof one);
 }
 
-bool AlsaSoundOutput::Close() {
+bool SoundOutputAlsa::Close() {
   if (!device_)
     return true;
   Stop();
@@ -392,13 +392,13 @@ bool AlsaSoundOutput::Close() {
   return let_go;
 }
 
-std::string AlsaSoundOutput::LastError() const {
+std::string SoundOutputAlsa::LastError() const {
   return errors_->Get();
 }
 
-bool AlsaSoundOutput::Fail(std::string reason) {
+bool SoundOutputAlsa::Fail(std::string reason) {
   errors_->Set(std::move(reason));
   return false;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::alsa

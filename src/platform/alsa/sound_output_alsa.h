@@ -24,19 +24,19 @@
 
 #include "platform/sound_output.h"
 
-namespace orvalin {
+namespace orvalin::alsa {
 
-class AlsaSoundOutput : public SoundOutput {
+class SoundOutputAlsa : public SoundOutput {
  public:
   static constexpr std::chrono::milliseconds kStallLimit{2000};
   // A writer that is not stuck notices Stop within one poll slice (50 ms).
   static constexpr std::chrono::milliseconds kLetGoLimit{500};
   static constexpr int kMaxStuckWriters = 2;
 
-  AlsaSoundOutput();
-  AlsaSoundOutput(const AlsaSoundOutput&) = delete;
-  AlsaSoundOutput& operator=(const AlsaSoundOutput&) = delete;
-  ~AlsaSoundOutput() override;  // Close()
+  SoundOutputAlsa();
+  SoundOutputAlsa(const SoundOutputAlsa&) = delete;
+  SoundOutputAlsa& operator=(const SoundOutputAlsa&) = delete;
+  ~SoundOutputAlsa() override;  // Close()
 
   std::vector<SoundDevice> Devices() override;
   // ALSA keeps the configuration it read at the first use, and notices changes only in its
@@ -63,4 +63,4 @@ class AlsaSoundOutput : public SoundOutput {
   std::thread writer_;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::alsa

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-namespace orvalin {
+namespace orvalin::posix {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string CommandName(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string LinuxClockHealth::FindService() const {
+std::string ClockHealthLinux::FindService() const {
   std::error_code error;
   // systemd-timesyncd makes this file once it has synchronised the clock.
   if (std::filesystem::exists(std::filesystem::path(run_) / "systemd/timesync/synchronized", error))
@@ -52,7 +52,7 @@ std::string LinuxClockHealth::FindService() const {
   return {};
 }
 
-ClockHealthReading LinuxClockHealth::Read() const {
+ClockHealthReading ClockHealthLinux::Read() const {
   ClockHealthReading reading;
   timex tx{};
   tx.modes = 0;  // read only: never a change to the clock
@@ -67,4 +67,4 @@ ClockHealthReading LinuxClockHealth::Read() const {
   return reading;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -8,12 +8,12 @@
 
 #include "platform/clock_health.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class LinuxClockHealth : public ClockHealth {
+class ClockHealthLinux : public ClockHealth {
  public:
   // `proc` and `run`: where /proc and /run are (tests point them at folders of their own).
-  explicit LinuxClockHealth(std::string proc = "/proc", std::string run = "/run")
+  explicit ClockHealthLinux(std::string proc = "/proc", std::string run = "/run")
       : proc_(std::move(proc)), run_(std::move(run)) {}
   ClockHealthReading Read() const override;
   // The service found under `proc` and `run`, without the kernel's figures.
@@ -24,4 +24,4 @@ class LinuxClockHealth : public ClockHealth {
   std::string run_;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-namespace orvalin {
+namespace orvalin::posix {
 
 namespace {
 
@@ -41,7 +41,7 @@ bool SetEffective(_cap_struct* caps, cap_flag_value_t value) {
 
 }  // namespace
 
-bool LinuxClockSetter::SetUtc(const SystemTime& time) {
+bool ClockSetterLinux::SetUtc(const SystemTime& time) {
   timespec target{};
   if (!ToTimespec(time, target)) {
     last_error_ = EINVAL;
@@ -70,4 +70,4 @@ bool LinuxClockSetter::SetUtc(const SystemTime& time) {
   return set;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -6,9 +6,9 @@
 
 #include "platform/clock_setter.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class LinuxClockSetter : public ClockSetter {
+class ClockSetterLinux : public ClockSetter {
  public:
   bool SetUtc(const SystemTime& time) override;
   int LastError() const override { return last_error_; }
@@ -17,4 +17,4 @@ class LinuxClockSetter : public ClockSetter {
   int last_error_ = 0;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -12,7 +12,7 @@
 
 #include "platform/posix/regular_file.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 FileError FromErrno(int error) {
@@ -62,7 +62,7 @@ FileError ReadOpenFile(int fd, const struct stat& st, std::vector<std::uint8_t>&
 
 }  // namespace
 
-FileError PosixFileSystem::ReadAll(const std::string& name, std::vector<std::uint8_t>& bytes) {
+FileError FileSystemPosix::ReadAll(const std::string& name, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   struct stat st {};
   int open_error = 0;
@@ -75,7 +75,7 @@ FileError PosixFileSystem::ReadAll(const std::string& name, std::vector<std::uin
   return error;
 }
 
-std::vector<std::string> PosixFileSystem::ListWavFiles() {
+std::vector<std::string> FileSystemPosix::ListWavFiles() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
   if (dir == nullptr)
@@ -93,4 +93,4 @@ std::vector<std::string> PosixFileSystem::ListWavFiles() {
   return names;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -4,12 +4,12 @@
 
 #include "platform/file_system.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class PosixFileSystem : public FileSystem {
+class FileSystemPosix : public FileSystem {
  public:
   FileError ReadAll(const std::string& name, std::vector<std::uint8_t>& bytes) override;
   std::vector<std::string> ListWavFiles() override;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -9,7 +9,7 @@
 
 #include "platform/posix/regular_file.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 class PosixMappedFile : public MappedFile {
@@ -63,7 +63,7 @@ std::ptrdiff_t ReadUpTo(int fd, std::uint8_t* to, std::size_t size) {
 
 }  // namespace
 
-std::unique_ptr<MappedFile> PosixFileMapper::Map(const std::string& path, MapError& error) {
+std::unique_ptr<MappedFile> FileMapperPosix::Map(const std::string& path, MapError& error) {
   struct stat info {};
   int open_error = 0;
   const posix::Descriptor fd = posix::OpenRegularFile(path, O_RDONLY, 0, info, open_error);
@@ -95,4 +95,4 @@ std::unique_ptr<MappedFile> PosixFileMapper::Map(const std::string& path, MapErr
   return std::make_unique<PosixMappedFile>(address, length, static_cast<std::size_t>(size));
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

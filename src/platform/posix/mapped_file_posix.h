@@ -5,11 +5,11 @@
 
 #include "platform/mapped_file.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class PosixFileMapper : public FileMapper {
+class FileMapperPosix : public FileMapper {
  public:
   std::unique_ptr<MappedFile> Map(const std::string& path, MapError& error) override;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

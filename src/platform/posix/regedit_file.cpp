@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
@@ -420,4 +420,4 @@ SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> v
   return change;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -16,7 +16,7 @@
 
 #include "platform/settings_store.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
 // The one key the settings live in.
 inline constexpr std::string_view kSettingsKeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin";
@@ -82,4 +82,4 @@ struct SettingsChange {
 // same.
 SettingsChange WithSettings(std::string_view text, std::span<const NamedValue> values);
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

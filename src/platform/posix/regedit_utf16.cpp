@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
@@ -113,4 +113,4 @@ std::optional<Utf16Text> TextFromUtf16(std::string_view bytes) {
   return out;
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

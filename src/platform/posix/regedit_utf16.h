@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvalin {
+namespace orvalin::posix {
 
 struct Utf16Text {
   std::string text;  // UTF-8
@@ -25,4 +25,4 @@ struct Utf16Text {
 // ignored. nullopt for any other bytes, which are text as they are.
 std::optional<Utf16Text> TextFromUtf16(std::string_view bytes);
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -20,7 +20,7 @@
 #include "platform/posix/regedit_file.h"
 #include "platform/posix/regedit_utf16.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 namespace {
 
 constexpr const char* kFolderName = "Q7zrv_Orvalin";
@@ -339,4 +339,4 @@ void SettingsFileStore::TellOnce(const std::string& problem) {
   }
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -38,7 +38,7 @@
 
 #include "platform/settings_store.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
 // $XDG_CONFIG_HOME/Q7zrv_Orvalin, or ~/.config/Q7zrv_Orvalin when that is unset or not
 // absolute. Empty when no home folder is known. Device links ("Com1", ...) live here too.
@@ -69,4 +69,4 @@ class SettingsFileStore : public SettingsStore {
   std::atomic<bool> told_{false};
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -1,14 +1,14 @@
 #include "platform/posix/sleeper_posix.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-bool PosixSleeper::SleepFor(std::chrono::milliseconds duration) {
+bool SleeperPosix::SleepFor(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, duration, [this] { return stopped_; });
   return !stopped_;
 }
 
-void PosixSleeper::Stop() {
+void SleeperPosix::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
@@ -16,4 +16,4 @@ void PosixSleeper::Stop() {
   wake_.notify_all();
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

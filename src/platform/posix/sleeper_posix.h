@@ -6,9 +6,9 @@
 
 #include "platform/sleeper.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class PosixSleeper : public Sleeper {
+class SleeperPosix : public Sleeper {
  public:
   bool SleepFor(std::chrono::milliseconds duration) override;
   void Stop() override;
@@ -19,4 +19,4 @@ class PosixSleeper : public Sleeper {
   bool stopped_ = false;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -2,15 +2,15 @@
 
 #include <ctime>
 
-namespace orvalin {
+namespace orvalin::posix {
 
-UtcNow SystemClock::NowUtc() const {
+UtcNow SystemClockPosix::NowUtc() const {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return UtcNow{static_cast<std::int64_t>(now.tv_sec), static_cast<int>(now.tv_nsec / 1000000)};
 }
 
-LocalDateTime SystemClock::NowLocal() const {
+LocalDateTime SystemClockPosix::NowLocal() const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -18,4 +18,4 @@ LocalDateTime SystemClock::NowLocal() const {
                        local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

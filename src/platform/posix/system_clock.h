@@ -3,12 +3,12 @@
 
 #include "platform/clock.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class SystemClock : public Clock {
+class SystemClockPosix : public Clock {
  public:
   UtcNow NowUtc() const override;
   LocalDateTime NowLocal() const override;
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

@@ -60,11 +60,11 @@ std::string ErrorText(int error) {
 
 }  // namespace
 
-PosixTcpListener::~PosixTcpListener() {
+TcpListenerPosix::~TcpListenerPosix() {
   Stop();
 }
 
-std::string PosixTcpListener::Start(const std::string& address, std::uint16_t port,
+std::string TcpListenerPosix::Start(const std::string& address, std::uint16_t port,
                                     const TcpLimits& limits, std::function<void()> events_waiting) {
   if (thread_.joinable())
     return "already listening";
@@ -100,7 +100,7 @@ std::string PosixTcpListener::Start(const std::string& address, std::uint16_t po
   return {};
 }
 
-void PosixTcpListener::Stop() {
+void TcpListenerPosix::Stop() {
   if (!thread_.joinable())
     return;
   stopping_ = true;
@@ -117,14 +117,14 @@ void PosixTcpListener::Stop() {
   listen_fd_ = wake_read_ = wake_write_ = -1;
 }
 
-void PosixTcpListener::TakeEvents(std::vector<TcpEvent>& events) {
+void TcpListenerPosix::TakeEvents(std::vector<TcpEvent>& events) {
   const std::lock_guard lock(mutex_);
   for (TcpEvent& event : events_)
     events.push_back(std::move(event));
   events_.clear();
 }
 
-void PosixTcpListener::Answer(TcpClientId id, std::string_view bytes) {
+void TcpListenerPosix::Answer(TcpClientId id, std::string_view bytes) {
   {
     const std::lock_guard lock(mutex_);
     const auto found = clients_.find(id);
@@ -154,7 +154,7 @@ void PosixTcpListener::SendWhatFits(Client& client) {
   }
 }
 
-void PosixTcpListener::Close(TcpClientId id) {
+void TcpListenerPosix::Close(TcpClientId id) {
   {
     const std::lock_guard lock(mutex_);
     const auto found = clients_.find(id);
@@ -166,20 +166,20 @@ void PosixTcpListener::Close(TcpClientId id) {
   Wake();
 }
 
-void PosixTcpListener::Wake() {
+void TcpListenerPosix::Wake() {
   const char byte = 1;
   // A full pipe already wakes the thread.
   (void)!::write(wake_write_, &byte, 1);
 }
 
-void PosixTcpListener::Push(TcpEvent event) {
+void TcpListenerPosix::Push(TcpEvent event) {
   const bool first = events_.empty();
   events_.push_back(std::move(event));
   if (first && events_waiting_)
     events_waiting_();
 }
 
-void PosixTcpListener::Drop(TcpClientId id, const std::string& why) {
+void TcpListenerPosix::Drop(TcpClientId id, const std::string& why) {
   const auto found = clients_.find(id);
   if (found == clients_.end())
     return;
@@ -188,7 +188,7 @@ void PosixTcpListener::Drop(TcpClientId id, const std::string& why) {
   Push({TcpEventKind::kClosed, id, why});
 }
 
-void PosixTcpListener::Run() {
+void TcpListenerPosix::Run() {
   std::vector<pollfd> fds;
   std::vector<TcpClientId> ids;
   while (!stopping_) {
@@ -259,7 +259,7 @@ void PosixTcpListener::Run() {
   }
 }
 
-void PosixTcpListener::Accept() {
+void TcpListenerPosix::Accept() {
   for (;;) {
     sockaddr_storage peer{};
     socklen_t peer_length = sizeof peer;
@@ -278,7 +278,7 @@ void PosixTcpListener::Accept() {
   }
 }
 
-void PosixTcpListener::ReadFrom(TcpClientId id, Client& client) {
+void TcpListenerPosix::ReadFrom(TcpClientId id, Client& client) {
   char buffer[kReadChunk];
   const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
   if (got == 0) {
@@ -294,7 +294,7 @@ void PosixTcpListener::ReadFrom(TcpClientId id, Client& client) {
   CutLines(id, client);
 }
 
-void PosixTcpListener::CutLines(TcpClientId id, Client& client) {
+void TcpListenerPosix::CutLines(TcpClientId id, Client& client) {
   std::size_t start = 0;
   while (client.unanswered < limits_.max_unanswered && !client.closing) {
     const std::size_t end = client.input.find('\n', start);
@@ -319,7 +319,7 @@ void PosixTcpListener::CutLines(TcpClientId id, Client& client) {
     Drop(id, "line longer than " + std::to_string(limits_.max_line) + " bytes");
 }
 
-void PosixTcpListener::WriteTo(TcpClientId id, Client& client) {
+void TcpListenerPosix::WriteTo(TcpClientId id, Client& client) {
   while (!client.output.empty()) {
     const ssize_t sent =
         ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);

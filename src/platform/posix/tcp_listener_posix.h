@@ -13,12 +13,12 @@
 
 namespace orvalin::posix {
 
-class PosixTcpListener final : public TcpListener {
+class TcpListenerPosix final : public TcpListener {
  public:
-  PosixTcpListener() = default;
-  ~PosixTcpListener() override;  // Stop()
-  PosixTcpListener(const PosixTcpListener&) = delete;
-  PosixTcpListener& operator=(const PosixTcpListener&) = delete;
+  TcpListenerPosix() = default;
+  ~TcpListenerPosix() override;  // Stop()
+  TcpListenerPosix(const TcpListenerPosix&) = delete;
+  TcpListenerPosix& operator=(const TcpListenerPosix&) = delete;
 
   std::string Start(const std::string& address, std::uint16_t port, const TcpLimits& limits,
                     std::function<void()> events_waiting) override;

@@ -16,7 +16,7 @@
 
 #include "platform/posix/name_lookup.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
 namespace {
 
@@ -49,11 +49,11 @@ std::string NumericPeer(const addrinfo& peer) {
 
 }  // namespace
 
-PosixUdpSocket::~PosixUdpSocket() {
+UdpSocketPosix::~UdpSocketPosix() {
   Close();
 }
 
-void PosixUdpSocket::Close() {
+void UdpSocketPosix::Close() {
   if (fd_ >= 0) {
     // The result of close tells nothing useful for a datagram socket.
     (void)::close(fd_);
@@ -61,11 +61,11 @@ void PosixUdpSocket::Close() {
   }
 }
 
-void PosixUdpSocket::RecordErrno(const char* what) {
+void UdpSocketPosix::RecordErrno(const char* what) {
   last_error_ = std::string(what) + ": " + std::generic_category().message(errno);
 }
 
-ConnectStatus PosixUdpSocket::Connect(const std::string& host, std::uint16_t port) {
+ConnectStatus UdpSocketPosix::Connect(const std::string& host, std::uint16_t port) {
   Close();
   peer_.clear();
   addrinfo hints{};
@@ -108,7 +108,7 @@ ConnectStatus PosixUdpSocket::Connect(const std::string& host, std::uint16_t por
   return ConnectStatus::kFailed;
 }
 
-bool PosixUdpSocket::Send(std::span<const std::uint8_t> bytes) {
+bool UdpSocketPosix::Send(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) {
     last_error_ = "send: not connected";
     return false;
@@ -128,7 +128,7 @@ bool PosixUdpSocket::Send(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-WaitStatus PosixUdpSocket::WaitReadable(std::chrono::milliseconds timeout) {
+WaitStatus UdpSocketPosix::WaitReadable(std::chrono::milliseconds timeout) {
   if (fd_ < 0) {
     last_error_ = "wait: not connected";
     return WaitStatus::kError;
@@ -158,7 +158,7 @@ WaitStatus PosixUdpSocket::WaitReadable(std::chrono::milliseconds timeout) {
   }
 }
 
-long PosixUdpSocket::Receive(std::span<std::uint8_t> buffer) {
+long UdpSocketPosix::Receive(std::span<std::uint8_t> buffer) {
   if (fd_ < 0) {
     last_error_ = "receive: not connected";
     return -1;
@@ -174,4 +174,4 @@ long PosixUdpSocket::Receive(std::span<std::uint8_t> buffer) {
   return static_cast<long>(got);
 }
 
-}  // namespace orvalin
+}  // namespace orvalin::posix

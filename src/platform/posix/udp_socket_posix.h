@@ -10,14 +10,14 @@
 #include "platform/posix/stop_pipe.h"
 #include "platform/udp_socket.h"
 
-namespace orvalin {
+namespace orvalin::posix {
 
-class PosixUdpSocket : public UdpSocket {
+class UdpSocketPosix : public UdpSocket {
  public:
-  explicit PosixUdpSocket(std::shared_ptr<const posix::StopPipe> stop) : stop_(std::move(stop)) {}
-  ~PosixUdpSocket() override;
-  PosixUdpSocket(const PosixUdpSocket&) = delete;
-  PosixUdpSocket& operator=(const PosixUdpSocket&) = delete;
+  explicit UdpSocketPosix(std::shared_ptr<const posix::StopPipe> stop) : stop_(std::move(stop)) {}
+  ~UdpSocketPosix() override;
+  UdpSocketPosix(const UdpSocketPosix&) = delete;
+  UdpSocketPosix& operator=(const UdpSocketPosix&) = delete;
 
   ConnectStatus Connect(const std::string& host, std::uint16_t port) override;
   bool Send(std::span<const std::uint8_t> bytes) override;
@@ -36,13 +36,13 @@ class PosixUdpSocket : public UdpSocket {
   std::string peer_;
 };
 
-class PosixUdpSocketFactory : public UdpSocketFactory {
+class UdpSocketFactoryPosix : public UdpSocketFactory {
  public:
-  std::unique_ptr<UdpSocket> Create() override { return std::make_unique<PosixUdpSocket>(stop_); }
+  std::unique_ptr<UdpSocket> Create() override { return std::make_unique<UdpSocketPosix>(stop_); }
   void Stop() override { stop_->Raise(); }
 
  private:
   std::shared_ptr<posix::StopPipe> stop_ = std::make_shared<posix::StopPipe>();
 };
 
-}  // namespace orvalin
+}  // namespace orvalin::posix
