@@ -144,7 +144,7 @@ void TcpListenerPosix::Answer(TcpClientId id, std::string_view bytes) {
   Wake();  // the client may be read again, its held-back lines handed over
 }
 
-void PosixTcpListener::SendWhatFits(Client& client) {
+void TcpListenerPosix::SendWhatFits(Client& client) {
   while (!client.output.empty()) {
     const ssize_t sent =
         ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
