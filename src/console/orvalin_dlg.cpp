@@ -55,6 +55,8 @@ bool COrvalinDlg::OnInitDialog(Controls& controls) {
   controls_ = &controls;
   view_.emplace(controls);
   status_.emplace(controls, md::kStatusLine);
+  // Split TX, Split RX, Reset and Resync RX say how they ended: set, or not taken.
+  split_.ReportTo([this](const std::string& text) { status_->SetStatus("split", text); });
   cq_.emplace(port_, services_.sound, services_.files, *status_, services_.loop, app_.settings,
               [this] { ShowKeying(); });
   cq_->OnTooFastDevice(services_.clock, [this](std::string_view text) {

@@ -88,6 +88,8 @@ void OnCatReceived(CatChunk& chunk, LinkState& state, LinkView& view, CatPacer& 
     reports.OnFrequencyB(text, received);
     view.EnableModeButtons();
   }
+  if (BeginsWith(text, "FT"))
+    reports.OnSplit(text, received);
   // "MD$n" is VFO B's mode (auto-information reports it too): neither VFO A's mode nor
   // the answer to "MD;".
   if (BeginsWith(text, "MD") && !BeginsWith(text, "MD$")) {

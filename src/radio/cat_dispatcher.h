@@ -30,6 +30,8 @@ class FrequencyReportHandler {
   virtual void OnMode(std::string_view response, UtcNow received) = 0;
   // The K3 refused a command, which one it does not say.
   virtual void OnRefusal(UtcNow received) = 0;
+  // The split report "FTn", for a handler that reads split back; others ignore it.
+  virtual void OnSplit(std::string_view /*response*/, UtcNow /*received*/) {}
 };
 
 // Asks the K3 for its VOX state through `pacer`; the answer turns VOX over once if it is

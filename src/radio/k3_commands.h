@@ -35,6 +35,9 @@ inline constexpr std::string_view kRitQuery = "RT;";
 inline constexpr std::string_view kXitQuery = "XT;";
 inline constexpr std::string_view kRitOffsetQuery = "RO;";
 inline constexpr std::string_view kKeyerQuery = "KY;";
+// Answer "SMH" + 3 digits: the high-resolution S-meter, about 5 at S1, 40 at S9, 100 at
+// S9+60 (at most about 140); 0 while transmitting.
+inline constexpr std::string_view kSMeterQuery = "SMH;";
 
 // The K3's whole answer to a command it is too busy for, or does not know: "?;". Nothing
 // in it says which command it refused.

@@ -50,6 +50,19 @@ std::optional<int> Bandwidth(std::string_view text, std::string_view prefix) {
   return *units * kHertzPerBandwidthUnit;
 }
 
+// "PCnnn"; a K3 left in K22 by another program adds the range: "PCnnn1" in watts,
+// "PCnnn0" in tenths of a watt (the low range of a transverter's drive).
+std::optional<int> PowerWatts(std::string_view text) {
+  if (const auto watts = FixedNumber(text, "PC", 3))
+    return watts;
+  const auto extended = FixedNumber(text, "PC", 4);
+  if (!extended || *extended % 10 > 1)
+    return std::nullopt;
+  constexpr int kTenthsPerWatt = 10;
+  return *extended % 10 == 1 ? *extended / 10
+                             : (*extended / 10 + kTenthsPerWatt / 2) / kTenthsPerWatt;
+}
+
 }  // namespace
 
 void TakeReport(std::string_view response, UtcNow received, RadioReadings& readings) {
@@ -74,7 +87,7 @@ void TakeReport(std::string_view response, UtcNow received, RadioReadings& readi
   else if (response.starts_with("DT"))
     Take(FixedNumber(response, "DT", 1), received, readings.data_mode);
   else if (response.starts_with("PC"))
-    Take(FixedNumber(response, "PC", 3), received, readings.power_watts);
+    Take(PowerWatts(response), received, readings.power_watts);
   else if (response.starts_with("GT"))
     Take(FixedNumber(response, "GT", 3), received, readings.agc);
   else if (response.starts_with("RT"))
@@ -87,6 +100,8 @@ void TakeReport(std::string_view response, UtcNow received, RadioReadings& readi
     Take(Negated(FixedNumber(response, "RO-", 4)), received, readings.rit_offset_hz);
   else if (response.starts_with("KY"))
     Take(FixedNumber(response, "KY", 1), received, readings.keyer_buffer);
+  else if (response.starts_with("SMH"))
+    Take(FixedNumber(response, "SMH", 3), received, readings.s_meter);
 }
 
 std::int64_t MillisecondsBetween(UtcNow earlier, UtcNow later) {

@@ -29,12 +29,13 @@ struct RadioReadings {
   Reading<bool> transmitting;      // "TQn"
   Reading<int> cw_speed;           // "KSnnn", words per minute
   Reading<int> data_mode;          // "DTn": the DATA sub-mode, 0 DATA A
-  Reading<int> power_watts;        // "PCnnn"
+  Reading<int> power_watts;        // "PCnnn"; "PCnnnx" in K22 (x 1: watts, 0: tenths)
   Reading<int> agc;                // "GTnnn": 000 off, 002 fast, 004 slow
   Reading<bool> rit;               // "RTn"
   Reading<bool> xit;               // "XTn"
   Reading<int> rit_offset_hz;      // "RO+nnnn", "RO-nnnn": RIT and XIT share it
   Reading<int> keyer_buffer;       // "KYn": 1 while the CW text buffer is nearly full
+  Reading<int> s_meter;            // "SMHnnn": the high-resolution S-meter
   // When the K3 last answered "?;" (it refused a command, and does not say which).
   UtcNow refused{0, 0};
 };

@@ -1,5 +1,6 @@
 // The frequencies a K3 can be tuned to: its own coverage, and the transverter bands it
-// tunes through its XVTR menu, which shows and takes the RF frequency. A client's set
+// tunes through its XVTR menu, which shows and takes the RF frequency: the amateur bands
+// above 54 MHz of radio/amateur_bands.h. A client's set
 // outside them never reaches the radio, and "\dump_state" declares the same ranges.
 // Pure.
 #pragma once

@@ -21,8 +21,10 @@ constexpr unsigned kAllModes = kAm | kCw | kUsb | kLsb | kFm | kCwr | kPktLsb | 
 
 constexpr unsigned kVfoAAndB = 0x3;  // VFO A and B
 constexpr unsigned kAntennas = 0x3;  // ANT1 and ANT2
-// Hamlib's level bits (setting_t) of the levels served: RFPOWER, KEYSPD, AGC.
-constexpr unsigned kLevels = (1U << 12) | (1U << 14) | (1U << 17);
+// Hamlib's level bits (setting_t) of the levels served: RFPOWER, KEYSPD, AGC read and set,
+// STRENGTH read only.
+constexpr unsigned kLevelsSet = (1U << 12) | (1U << 14) | (1U << 17);
+constexpr unsigned kLevelsRead = kLevelsSet | (1U << 30);
 // Hamlib's function bits of RIT and XIT.
 constexpr unsigned kFunctions = (1U << 24) | (1U << 31);
 
@@ -134,8 +136,8 @@ std::string RigctlDumpState() {
   Line(text, "10 ");                            // attenuator, dB
   Line(text, Hex(kFunctions));                  // functions read
   Line(text, Hex(kFunctions));                  // functions set
-  Line(text, Hex(kLevels));                     // levels read
-  Line(text, Hex(kLevels));                     // levels set
+  Line(text, Hex(kLevelsRead));                 // levels read
+  Line(text, Hex(kLevelsSet));                  // levels set
   Line(text, "0x0");                            // parameters read
   Line(text, "0x0");                            // parameters set
   Line(text, "vfo_ops=0x0");

@@ -9,8 +9,8 @@ namespace orvalin {
 
 // The K3 as this server offers it: its modes, the frequencies it can be tuned to
 // (k3_tuning_ranges.h, transverter bands included), its filters, RIT and XIT (offset and
-// on/off), the levels RFPOWER, KEYSPD and AGC, PTT over CAT: exactly what it serves. The block
-// without its last "\n".
+// on/off), the levels RFPOWER, KEYSPD and AGC (and STRENGTH, read only), PTT over CAT: exactly what
+// it serves. The block without its last "\n".
 std::string RigctlDumpState();
 
 // The mode's normal passband, in hertz, as the dump declares it (the first filter listed

@@ -28,6 +28,10 @@ RigctlServer::Outcome RigctlServer::GetLevel(const std::string& level) {
     return Read({kRfPower},
                 [&r] { return Values({RigctlRealText(PowerLevelOf(*r.power_watts.value))}); });
   }
+  if (level == "STRENGTH") {
+    return Read({kSMeter},
+                [&r] { return Values({std::to_string(StrengthDbOf(*r.s_meter.value))}); });
+  }
   if (level == "AGC") {
     return Read({kAgc}, [&r] {
       const auto agc = HamlibAgcOf(*r.agc.value);

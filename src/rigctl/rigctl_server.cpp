@@ -612,6 +612,8 @@ RigctlServer::ItemReading RigctlServer::ReadingOf(Item item) const {
       return of(r.keyer_buffer);
     case kDataMode:
       return of(r.data_mode);
+    case kSMeter:
+      return of(r.s_meter);
     case kItemCount:
       break;
   }
@@ -637,6 +639,7 @@ void RigctlServer::Forget(Item item) {
       &r.xit.received,
       &r.rit_offset_hz.received,
       &r.keyer_buffer.received,
+      &r.s_meter.received,
   };
   if (item < kItemCount)
     *received[item] = {};
@@ -653,6 +656,7 @@ void RigctlServer::Poll() {
       k3::kBandwidthQuery, k3::kBandwidthBQuery, k3::kSplitQuery,     k3::kTransmitQuery,
       k3::kSpeedQuery,     k3::kDataModeQuery,   k3::kPowerQuery,     k3::kAgcQuery,
       k3::kRitQuery,       k3::kXitQuery,        k3::kRitOffsetQuery, k3::kKeyerQuery,
+      k3::kSMeterQuery,
   };
   // Its answers would be taken for the operation's; and a query queued behind the
   // program's commands is asked once, not again at each tick.

@@ -71,11 +71,14 @@ namespace orvalin {
 
 // The server's own timer runs only while clients are connected.
 inline constexpr std::chrono::milliseconds kRigctlTimerPeriod{50};
-// A read is answered from a report at most this old.
-inline constexpr std::chrono::milliseconds kRigctlFreshness{250};
+// A read is answered from a report at most this old: as long as Hamlib's own rigctld
+// keeps its answers (its cache of 500 ms), so that clients reading many times a second
+// cost the line no more than through rigctld.
+inline constexpr std::chrono::milliseconds kRigctlFreshness{500};
 // A read of a value older than this is answered from it and asks the K3 again, so that
-// clients reading often seldom wait for the K3.
-inline constexpr std::chrono::milliseconds kRigctlRefreshAge{200};
+// clients reading often seldom wait for the K3: the answer has the rest of the freshness
+// to come, even behind a paced write.
+inline constexpr std::chrono::milliseconds kRigctlRefreshAge{300};
 // A value a read waits for is asked for once more if its query had no answer within this.
 inline constexpr std::chrono::milliseconds kRigctlRepoll{300};
 // A request waits at most this for a fresh report or for the link to be free; under the
@@ -150,6 +153,7 @@ class RigctlServer {
     kXit,
     kRitOffset,
     kKeyer,
+    kSMeter,
     kItemCount,
   };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "radio/vfo_command.h"
@@ -135,6 +136,32 @@ std::optional<int> PowerWattsOf(double level) {
 
 double PowerLevelOf(int watts) {
   return static_cast<double>(watts) / kK3FullPowerWatts;
+}
+
+int StrengthDbOf(int s_meter) {
+  // Points through which Hamlib's K3 backend (rigctl -m 2029, Hamlib 4.5) reports SMH
+  // 0..140 as STRENGTH: measured reading by reading against the simulator; between them
+  // a straight line, its fraction dropped toward zero as Hamlib's figures show.
+  struct Point {
+    int s_meter;
+    int db;
+  };
+  static constexpr Point kPoints[] = {
+      {0, -54},  {5, -48}, {9, -42}, {13, -37}, {22, -30}, {24, -24},
+      {28, -18}, {38, -6}, {42, 0},  {47, 5},   {103, 60},
+  };
+  if (s_meter <= kPoints[0].s_meter)
+    return kPoints[0].db;
+  for (std::size_t i = 1; i < std::size(kPoints); ++i) {
+    const Point& low = kPoints[i - 1];
+    const Point& high = kPoints[i];
+    if (s_meter <= high.s_meter) {
+      const double db = low.db + static_cast<double>(s_meter - low.s_meter) * (high.db - low.db) /
+                                     (high.s_meter - low.s_meter);
+      return static_cast<int>(db);
+    }
+  }
+  return std::end(kPoints)[-1].db;
 }
 
 std::optional<int> K3AgcOf(int hamlib_agc) {

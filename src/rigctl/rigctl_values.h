@@ -69,6 +69,10 @@ double PowerLevelOf(int watts);
 std::optional<int> K3AgcOf(int hamlib_agc);
 std::optional<int> HamlibAgcOf(int k3_agc);
 
+// STRENGTH, in dB over S9 (negative below), from the K3's high-resolution S-meter
+// ("SMHnnn"), as Hamlib's K3 backend reports it; readings past the last point read as it.
+int StrengthDbOf(int s_meter);
+
 // RIT and XIT offsets the K3 carries ("RO"), hertz either way.
 inline constexpr int kMaxRitOffsetHz = 9990;
 bool IsRitOffset(int hz);

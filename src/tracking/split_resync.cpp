@@ -19,6 +19,7 @@ struct SplitResync::Operation {
   Vfo set;                 // the VFO it sets
   int shift_sign;          // set = reported + shift_sign * D
   bool split;              // split prefix before the set, the reported mode after it
+  int split_read_back;     // "FT" it must read after: 1 on, 0 off, -1 not read
 };
 
 namespace {
@@ -28,11 +29,14 @@ using Vfo = SplitResync::Vfo;
 // Split TX: VFO B on f - D, so that the station's own echo returns on f. Split RX: VFO A
 // on f + D, the echo of the transmit frequency. Resync RX: VFO A on the echo of VFO B.
 constexpr SplitResync::Operation kSplitTx{
-    "Split TX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kB, -1, true};
+    "Split TX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kB, -1, true, 1};
 constexpr SplitResync::Operation kSplitRx{
-    "Split RX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kA, +1, true};
+    "Split RX", k3::kModeAndVfoAQuery, true, Vfo::kA, Vfo::kA, +1, true, 1};
 constexpr SplitResync::Operation kResyncRx{"Resync RX", k3::kVfoBQuery, false, Vfo::kB, Vfo::kA,
-                                           +1,          false};
+                                           +1,          false,          -1};
+// Reset sends its commands and reads the split back; it sets no VFO.
+constexpr SplitResync::Operation kReset{"Reset", k3::kSplitReset, false, Vfo::kA, Vfo::kA,
+                                        0,       false,           0};
 
 constexpr std::size_t kFrequencyDigits = 11;
 
@@ -104,7 +108,10 @@ void SplitResync::OnResyncRx() {
 void SplitResync::OnReset() {
   if (Busy())
     Finish(SplitOutcome::kAbandoned, "abandoned for Reset");
-  pacer_.Send(k3::kSplitReset);
+  operation_ = &kReset;
+  refusals_ = 0;
+  set_words_ = "RIT and XIT off";
+  SendAndAwait(std::string(k3::kSplitReset) + std::string(k3::kSplitQuery), Stage::kAwaitingSplit);
 }
 
 void SplitResync::Begin(const Operation& operation) {
@@ -144,6 +151,21 @@ void SplitResync::OnRefusal(UtcNow received) {
     ++refusals_;
 }
 
+void SplitResync::OnSplit(std::string_view response, UtcNow received) {
+  if (stage_ != Stage::kAwaitingSplit || !answer_.Open(received))
+    return;
+  if (response != "FT0" && response != "FT1")
+    return;  // noise is no answer; the real one may still come
+  const bool on = response == "FT1";
+  if (on == (operation_->split_read_back == 1)) {
+    Finish(SplitOutcome::kSet, set_words_ + (on ? "; split on" : "; split off"));
+    return;
+  }
+  Finish(SplitOutcome::kNotTaken,
+         set_words_ + (on ? "; split still on: the K3 did not take \"FT0;\""
+                          : "; split not taken: the K3 reads \"FT0\""));
+}
+
 void SplitResync::OnFrequencyA(std::string_view response, UtcNow received) {
   OnVfoReport(Vfo::kA, response, received);
 }
@@ -172,7 +194,8 @@ void SplitResync::OnVfoReport(Vfo vfo, std::string_view response, UtcNow receive
         Confirm(*hz);
       return;
     case Stage::kIdle:
-    case Stage::kAwaitingMode:  // a VFO report ahead of the mode answer was not asked for
+    case Stage::kAwaitingMode:   // a VFO report ahead of the mode answer was not asked for
+    case Stage::kAwaitingSplit:  // the VFO is set already
       return;
   }
 }
@@ -211,7 +234,7 @@ void SplitResync::Correct(std::int64_t read_hz) {
   last_read_hz_ = read_hz;
   const std::int64_t residual = target_hz_ - read_hz;
   if (residual == 0) {
-    Finish(SplitOutcome::kSet, VfoName(vfo) + " set to " + Hertz(target_hz_));
+    VfoSet(VfoName(vfo) + " set to " + Hertz(target_hz_));
     return;
   }
   // More than the ignored digit explains: the K3 did not take the set (busy, refused, a
@@ -233,10 +256,20 @@ void SplitResync::Confirm(std::int64_t read_hz) {
   last_read_hz_ = read_hz;
   // Anything else may be a report of one of the steps (auto-information): the answer to
   // the read-back comes after them, within the window.
-  if (read_hz == target_hz_) {
-    Finish(SplitOutcome::kSet,
-           VfoName(operation_->set) + " set to " + Hertz(target_hz_) + " with 1-Hz steps");
+  if (read_hz == target_hz_)
+    VfoSet(VfoName(operation_->set) + " set to " + Hertz(target_hz_) + " with 1-Hz steps");
+}
+
+void SplitResync::VfoSet(const std::string& words) {
+  if (operation_->split_read_back < 0) {
+    Finish(SplitOutcome::kSet, words);
+    return;
   }
+  set_words_ = words;
+  // Doppler Sync may step again: the VFO is where it should be.
+  doppler_.StepsHeld = false;
+  doppler_.TransmitStepsHeld = false;
+  SendAndAwait(std::string(k3::kSplitQuery), Stage::kAwaitingSplit);
 }
 
 void SplitResync::OnTimer() {
@@ -244,6 +277,14 @@ void SplitResync::OnTimer() {
   if (!Busy())
     return;
   const Vfo vfo = operation_->set;
+  if (stage_ == Stage::kAwaitingSplit) {
+    std::string words = set_words_ + "; no answer to \"FT;\" within " +
+                        std::to_string(k3::kAnswerWindow.count()) + " ms";
+    if (refusals_ > 0)
+      words += "; the K3 refused " + std::to_string(refusals_) + " command(s) meanwhile (\"?;\")";
+    Finish(SplitOutcome::kNoAnswer, words + "; split not confirmed");
+    return;
+  }
   if (stage_ == Stage::kAwaitingConfirm && last_read_hz_ >= 0) {
     Finish(SplitOutcome::kNotTaken, VfoName(vfo) + " reads " + Hertz(last_read_hz_) +
                                         " after 1-Hz steps, not the " + Hertz(target_hz_) + " set");
@@ -261,7 +302,10 @@ void SplitResync::OnTimer() {
 }
 
 void SplitResync::Finish(SplitOutcome outcome, const std::string& words) {
-  trace_.Record(TraceDirection::kNote, std::string(operation_->name) + ": " + words);
+  const std::string said = std::string(operation_->name) + ": " + words;
+  trace_.Record(TraceDirection::kNote, said);
+  if (report_)
+    report_(said);
   outcome_ = outcome;
   stage_ = Stage::kIdle;
   operation_ = nullptr;

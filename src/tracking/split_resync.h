@@ -23,18 +23,25 @@
 // holds its steps (DopplerState::StepsHeld), so that the read-back sees the set alone; the
 // same for VFO B's steps (TransmitStepsHeld) while one sets VFO B.
 //
-// Outcomes, each written to the CAT trace as a note (Outcome() gives the last): set; not
-// taken (the read-back differs by more than the ignored digit can, or the steps did not
-// bring it there); no answer within the window (with the refusals, "?;", the K3 sent
-// meanwhile); no command (the shift is not a finite 32-bit number of hertz, or the
-// frequency falls outside what eleven digits carry); abandoned (Reset or another press).
-// A mode command too long for the split command is left off it.
+// Split TX and Split RX then read the split back ("FT;"), and Reset, which sends
+// "RT0;XT0;FT0;", reads it back too: the K3 refuses a split with VFO B on another band,
+// and some radios ignore "FT1;" altogether, so split is called on (or off) only when "FT"
+// says so.
+//
+// Outcomes, each written to the CAT trace as a note and handed to the status line
+// (Outcome() gives the last): set; not taken (the read-back differs by more than the
+// ignored digit can, the steps did not bring it there, or the split reads otherwise than
+// set); no answer within the window (with the refusals, "?;", the K3 sent meanwhile); no
+// command (the shift is not a finite 32-bit number of hertz, or the frequency falls
+// outside what eleven digits carry); abandoned (Reset or another press). A mode command
+// too long for the split command is left off it.
 //
 // Everything on the user-interface thread. Commands go through the CatPacer; its own
 // answer timer ends an operation whose answer did not come.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,15 +74,19 @@ class SplitResync : public FrequencyReportHandler {
 
   void OnSplitTx();   // "Split TX"; also re-bases AppliedDoppler
   void OnSplitRx();   // "Split RX"
-  void OnReset();     // "Reset": ends any operation; RIT, XIT off, transmit on VFO A
+  void OnReset();     // "Reset": ends any operation; RIT, XIT off, transmit on VFO A, read back
   void OnResyncRx();  // "Resync RX"
   // At window close: no answer is awaited any more, and nothing is said of it.
   void Shutdown() { answer_timer_->Stop(); }
+  // Where each outcome is said ("Split TX: VFO B set to 1296047541 Hz; split on"): the
+  // status line. Nothing is said before it is set.
+  void ReportTo(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
   void OnFrequencyA(std::string_view response, UtcNow received) override;
   void OnFrequencyB(std::string_view response, UtcNow received) override;
   void OnMode(std::string_view response, UtcNow received) override;
   void OnRefusal(UtcNow received) override;
+  void OnSplit(std::string_view response, UtcNow received) override;
 
   bool Busy() const { return stage_ != Stage::kIdle; }
   SplitOutcome Outcome() const { return outcome_; }
@@ -91,6 +102,7 @@ class SplitResync : public FrequencyReportHandler {
     kAwaitingReport,    // the VFO report the query asked for
     kAwaitingReadBack,  // the set VFO, read back after the set
     kAwaitingConfirm,   // the set VFO, read back after the 1-Hz steps
+    kAwaitingSplit,     // the split report, read back after the VFO is set (or Reset)
   };
 
   // The answer timer: the answer awaited did not come in time.
@@ -100,6 +112,8 @@ class SplitResync : public FrequencyReportHandler {
   void Act(std::int64_t reported_hz);
   void Correct(std::int64_t read_hz);
   void Confirm(std::int64_t read_hz);
+  // The VFO is set: the split is read back when the operation sets it, else it is done.
+  void VfoSet(const std::string& words);
   // Sends `commands` and awaits the next answer from just before they go out.
   void SendAndAwait(const std::string& commands, Stage next);
   void Finish(SplitOutcome outcome, const std::string& words);
@@ -119,6 +133,8 @@ class SplitResync : public FrequencyReportHandler {
   std::int64_t last_read_hz_ = -1;
   int refusals_ = 0;  // "?;" while the current answer was awaited
   SplitOutcome outcome_ = SplitOutcome::kNone;
+  std::string set_words_;  // what was set, said again once the split reads back
+  std::function<void(const std::string&)> report_;
 };
 
 }  // namespace orvalin

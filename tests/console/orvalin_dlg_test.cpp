@@ -376,7 +376,7 @@ TEST(MainWindowEvents, EachControlEventReachesItsHandler) {
       {"CW M4", md::kCwMessage4, ControlEvent::kClicked, "SWT39;", ""},
       {"Split TX", md::kSplitTx, ControlEvent::kClicked, "MD;FA;", ""},
       {"Split RX", md::kSplitRx, ControlEvent::kClicked, "MD;FA;", ""},
-      {"Reset", md::kReset, ControlEvent::kClicked, "RT0;XT0;FT0;", ""},
+      {"Reset", md::kReset, ControlEvent::kClicked, "RT0;XT0;FT0;FT;", ""},
       {"Resync RX", md::kResyncRx, ControlEvent::kClicked, "FB;", ""},
       {"CW", md::kCw, ControlEvent::kClicked, "RT0;XT0;MD3;SWT11;MD3;SWT11;GT002;VX;",
        "Q7ZRV - Orvalin   23 cm CW"},

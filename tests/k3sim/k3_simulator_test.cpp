@@ -280,57 +280,59 @@ using ms = std::chrono::milliseconds;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimArgumentsTest,
-    ::testing::Values(ArgumentCase{"NoneRunsWithDefaults",
-                                   {},
-                                   Action::kRun,
-                                   [](const Options& o) {
-                                     EXPECT_EQ(o.reply_delay, ms(0));
-                                     EXPECT_EQ(o.chunk_bytes, 0u);
-                                     EXPECT_EQ(o.initial.cw_speed, 20);
-                                   }},
-                      ArgumentCase{
-                          "ValuesJoinedOrSeparate",
-                          {"--delay=15", "--chunk", "3", "--noise=0.25", "--seed", "7",
-                           "--link=/tmp/Com1", "--vfo-a", "1296050000", "--speed=60", "--vox=1"},
-                          Action::kRun,
-                          [](const Options& o) {
-                            EXPECT_EQ(o.reply_delay, ms(15));
-                            EXPECT_EQ(o.chunk_bytes, 3u);
-                            EXPECT_DOUBLE_EQ(o.noise_rate, 0.25);
-                            EXPECT_EQ(o.noise_seed, 7u);
-                            EXPECT_EQ(o.link_path, "/tmp/Com1");
-                            EXPECT_EQ(o.initial.vfo_a_hz, 1296050000);
-                            EXPECT_EQ(o.initial.cw_speed, 60);
-                            EXPECT_TRUE(o.initial.vox);
-                          }},
-                      ArgumentCase{"ModelOptions",
-                                   {"--timing", "--fine-off", "--ai", "2", "--panel=/tmp/panel"},
-                                   Action::kRun,
-                                   [](const Options& o) {
-                                     EXPECT_TRUE(o.timing);
-                                     EXPECT_FALSE(o.initial.fine);
-                                     EXPECT_EQ(o.initial.ai_mode, 2);
-                                   }},
-                      ArgumentCase{"FineAndNoTimingByDefault",
-                                   {},
-                                   Action::kRun,
-                                   [](const Options& o) {
-                                     EXPECT_FALSE(o.timing);
-                                     EXPECT_TRUE(o.initial.fine);
-                                     EXPECT_EQ(o.initial.ai_mode, 0);
-                                   }},
-                      ArgumentCase{"FlagWithValue", {"--timing=1"}, Action::kUsageError},
-                      ArgumentCase{"AutoInfoFour", {"--ai=4"}, Action::kUsageError},
-                      ArgumentCase{"EmptyPanel", {"--panel="}, Action::kUsageError},
-                      ArgumentCase{"Help", {"--delay=5", "--help"}, Action::kHelp},
-                      ArgumentCase{"Version", {"-V"}, Action::kVersion},
-                      ArgumentCase{"UnknownOption", {"--bogus"}, Action::kUsageError},
-                      ArgumentCase{"MissingValue", {"--log"}, Action::kUsageError},
-                      ArgumentCase{"EmptyPath", {"--state-file="}, Action::kUsageError},
-                      ArgumentCase{"NoiseAboveOne", {"--noise=2"}, Action::kUsageError},
-                      ArgumentCase{"NegativeDelay", {"--delay=-1"}, Action::kUsageError},
-                      ArgumentCase{"TrailingJunk", {"--chunk=3x"}, Action::kUsageError},
-                      ArgumentCase{"StrayArgument", {"fast"}, Action::kUsageError}),
+    ::testing::Values(
+        ArgumentCase{"NoneRunsWithDefaults",
+                     {},
+                     Action::kRun,
+                     [](const Options& o) {
+                       EXPECT_EQ(o.reply_delay, ms(0));
+                       EXPECT_EQ(o.chunk_bytes, 0u);
+                       EXPECT_EQ(o.initial.cw_speed, 20);
+                     }},
+        ArgumentCase{"ValuesJoinedOrSeparate",
+                     {"--delay=15", "--chunk", "3", "--noise=0.25", "--seed", "7",
+                      "--link=/tmp/Com1", "--vfo-a", "1296050000", "--speed=60", "--vox=1"},
+                     Action::kRun,
+                     [](const Options& o) {
+                       EXPECT_EQ(o.reply_delay, ms(15));
+                       EXPECT_EQ(o.chunk_bytes, 3u);
+                       EXPECT_DOUBLE_EQ(o.noise_rate, 0.25);
+                       EXPECT_EQ(o.noise_seed, 7u);
+                       EXPECT_EQ(o.link_path, "/tmp/Com1");
+                       EXPECT_EQ(o.initial.vfo_a_hz, 1296050000);
+                       EXPECT_EQ(o.initial.cw_speed, 60);
+                       EXPECT_TRUE(o.initial.vox);
+                     }},
+        ArgumentCase{"ModelOptions",
+                     {"--timing", "--fine-off", "--ai", "2", "--panel=/tmp/panel", "--signal=-12"},
+                     Action::kRun,
+                     [](const Options& o) {
+                       EXPECT_TRUE(o.timing);
+                       EXPECT_FALSE(o.initial.fine);
+                       EXPECT_EQ(o.initial.ai_mode, 2);
+                       EXPECT_EQ(o.initial.signal_db, -12);
+                     }},
+        ArgumentCase{"FineAndNoTimingByDefault",
+                     {},
+                     Action::kRun,
+                     [](const Options& o) {
+                       EXPECT_FALSE(o.timing);
+                       EXPECT_TRUE(o.initial.fine);
+                       EXPECT_EQ(o.initial.ai_mode, 0);
+                     }},
+        ArgumentCase{"FlagWithValue", {"--timing=1"}, Action::kUsageError},
+        ArgumentCase{"AutoInfoFour", {"--ai=4"}, Action::kUsageError},
+        ArgumentCase{"SignalPastAnyMeter", {"--signal=201"}, Action::kUsageError},
+        ArgumentCase{"EmptyPanel", {"--panel="}, Action::kUsageError},
+        ArgumentCase{"Help", {"--delay=5", "--help"}, Action::kHelp},
+        ArgumentCase{"Version", {"-V"}, Action::kVersion},
+        ArgumentCase{"UnknownOption", {"--bogus"}, Action::kUsageError},
+        ArgumentCase{"MissingValue", {"--log"}, Action::kUsageError},
+        ArgumentCase{"EmptyPath", {"--state-file="}, Action::kUsageError},
+        ArgumentCase{"NoiseAboveOne", {"--noise=2"}, Action::kUsageError},
+        ArgumentCase{"NegativeDelay", {"--delay=-1"}, Action::kUsageError},
+        ArgumentCase{"TrailingJunk", {"--chunk=3x"}, Action::kUsageError},
+        ArgumentCase{"StrayArgument", {"fast"}, Action::kUsageError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

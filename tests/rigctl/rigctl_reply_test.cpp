@@ -47,8 +47,8 @@ TEST(RigctlDumpState, EndsWithDoneAndOffersTheKeyerSpeed) {
   const std::string dump = RigctlDumpState();
   EXPECT_TRUE(dump.starts_with("1\n2029\n0\n"));
   EXPECT_TRUE(dump.ends_with("\ndone"));
-  EXPECT_NE(dump.find("\n0x81000000\n0x81000000\n0x25000\n0x25000\n"), std::string::npos)
-      << "RIT and XIT; RFPOWER, KEYSPD and AGC, read and set";
+  EXPECT_NE(dump.find("\n0x81000000\n0x81000000\n0x40025000\n0x25000\n"), std::string::npos)
+      << "RIT and XIT; RFPOWER, KEYSPD and AGC read and set, STRENGTH read only";
   EXPECT_NE(dump.find("\n1240000000.000000 1300000000.000000 "), std::string::npos)
       << "transverter bands";
   EXPECT_EQ(dump.find("99999999999.000000"), std::string::npos) << "only what a K3 tunes";
@@ -99,6 +99,23 @@ TEST(RigctlValues, PassbandsTheK3Carries) {
   EXPECT_FALSE(RigctlPassband("2147483647"));
   EXPECT_FALSE(RigctlPassband("-2"));
   EXPECT_FALSE(RigctlPassband("wide"));
+}
+
+// What rigctl -m 2029 (Hamlib 4.5) reports as STRENGTH for each SMH reading 0..140 of a
+// K3: every reading, so that the two agree wherever the K3's meter stands.
+TEST(RigctlValues, StrengthAsHamlibReportsEachSMeterReading) {
+  static constexpr int kHamlibDb[] = {
+      -54, -52, -51, -50, -49, -48, -46, -45, -43, -42, -40, -39, -38, -37, -36, -35, -34, -33,
+      -33, -32, -31, -30, -30, -27, -24, -22, -21, -19, -18, -16, -15, -14, -13, -12, -10, -9,
+      -8,  -7,  -6,  -4,  -3,  -1,  0,   1,   2,   3,   4,   5,   5,   6,   7,   8,   9,   10,
+      11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,
+      29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,
+      47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  60,  60,  60,  60,
+      60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,
+      60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60,  60};
+  for (int smh = 0; smh < static_cast<int>(std::size(kHamlibDb)); ++smh)
+    EXPECT_EQ(StrengthDbOf(smh), kHamlibDb[smh]) << "SMH" << smh;
+  EXPECT_EQ(StrengthDbOf(999), 60) << "beyond the meter's end";
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(RigctlServerTest, AStaleReadWaitsForThePollsAnswer) {
   Connect(kWsjt);
   ReportAll();
   radio_on_ = false;  // the K3's answer comes when the test says
-  Advance(300);       // older than kRigctlFreshness
+  Advance(static_cast<int>(kRigctlFreshness.count()) + 50);
   Written();
   Send(kWsjt, "f");
   EXPECT_EQ(listener_.AnswersOf(kWsjt), "") << "not answered from a stale report";
@@ -243,7 +243,7 @@ TEST_F(RigctlServerTest, TheK3IsAskedOnlyForWhatClientsReadAsOftenAsTheyReadIt) 
   Send(kWsjt, "f");
   Send(kLogger, "f");
   EXPECT_EQ(Written(), "") << "fresh reports answer";
-  Advance(300);
+  Advance(static_cast<int>(kRigctlRefreshAge.count()) + 50);
   EXPECT_EQ(Written(), "") << "nothing asked while no client reads";
   Send(kWsjt, "f");
   Send(kLogger, "f");
@@ -429,6 +429,7 @@ TEST_F(RigctlServerTest, LevelsFunctionsRitXitAndMorseDriveTheK3) {
       {"Z 250", "RPRT 0\n", "RO+0250;RO;"},
       {"z", "250\n", ""},
       {"b CQ CQ DE K1ABC K1ABC K1ABC EME", "RPRT 0\n", "KY CQ CQ DE K1ABC K1ABC K1A;KY BC EME;KY;"},
+      {"l STRENGTH", "-3\n", "SMH;"},  // the simulator hears S9: SMH040
   };
   Connect(kWsjt);
   for (const LevelCase& c : cases) {
@@ -477,7 +478,6 @@ TEST_F(RigctlServerTest, BadArgumentsAndUnknownCommandsGetTheirCodes) {
       {"J 10000", "RPRT -1\n"},
       {"L RFPOWER 1.5", "RPRT -1\n"},
       {"L AGC 6", "RPRT -1\n"},
-      {"l STRENGTH", "RPRT -11\n"},
       {"U NB 1", "RPRT -11\n"},
       {"b", "RPRT -1\n"},
       {"\\set_powerstat 0", "RPRT -4\n"},

@@ -29,11 +29,6 @@
 namespace orvalin::testing {
 namespace {
 
-// The status line whole (GetText reads at most 255 characters).
-std::string StatusOf(qt::QtDialog& window) {
-  return qobject_cast<QLabel*>(window.Control(1100))->text().toStdString();
-}
-
 enum class Ending { kDeadline, kStopPressed, kSigterm };
 
 class CqStuckDevice : public ::testing::TestWithParam<Ending> {

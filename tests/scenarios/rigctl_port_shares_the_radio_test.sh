@@ -56,8 +56,9 @@ done
 printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\r\n"Com"=dword:00000001\r\n"ComSpeed"=dword:00009600\r\n"RigctlPort"=dword:%08x\r\n' \
   "$port" >"$config/settings.reg"
 
+# The K3 hears a signal of S9+20 dB (SMH060).
 "$bin/orvalin-k3sim" --link="$config/Com1" --log="$dir/k3.log" --state-file="$dir/k3.json" \
-  >"$dir/sim.out" 2>"$dir/sim.err" &
+  --signal=20 >"$dir/sim.out" 2>"$dir/sim.err" &
 sim_pid=$!
 wait_for test -L "$config/Com1" || fail "the simulator did not come up: $(cat "$dir/sim.err")"
 
@@ -75,7 +76,7 @@ rig() {
 
 got="$(rig F 1296052459 f V VFOB F 1296050000 f V VFOA \
   M USB 2400 m S 1 VFOB s I 1296049000 X CW 500 x \
-  T 1 t T 0 t L KEYSPD 25 l KEYSPD)" || fail "rigctl failed: $got"
+  T 1 t T 0 t L KEYSPD 25 l KEYSPD l STRENGTH)" || fail "rigctl failed: $got"
 want="1296052459
 1296050000
 USB
@@ -86,7 +87,8 @@ CW
 500
 1
 0
-25"
+25
+17"
 [[ "$got" == "$want" ]] || fail "rigctl read back:
 $got
 want:
@@ -97,6 +99,7 @@ for member in '"vfo_a_hz": 1296052459,' '"vfo_b_hz": 1296049000,' '"mode_a": 2,'
   state_has "$member" || fail "state file lacks $member: $(cat "$dir/k3.json")"
 done
 grep -q ' TX;$' "$dir/k3.log" || fail "PTT never reached the radio"
+# STRENGTH: 17 dB is what rigctl -m 2029 itself makes of the SMH060 of S9+20.
 grep -q "Rig-control port $port: 1 client" "$dir/orvalin.err" || fail "no client counted"
 
 # Hostile clients: a line over 1 KiB, binary junk, a hundred connections in a second, and

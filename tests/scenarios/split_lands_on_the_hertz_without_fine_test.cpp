@@ -35,7 +35,6 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitRxAndResyncRxStepOutTheDroppedDigit) 
   options.initial.fine = false;
   options.initial.vfo_a_hz = EndingIn(1'296'050'000, w, 7);
   options.initial.vfo_b_hz = EndingIn(1'296'047'000, w, 3);
-  const std::int64_t vfo_b = options.initial.vfo_b_hz;
   MainWindowRig rig(options);
   ASSERT_TRUE(rig.sim.Start());
   rig.moon_clock = &moon_time;
@@ -51,9 +50,13 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitRxAndResyncRxStepOutTheDroppedDigit) 
     EXPECT_EQ(k3().vfo_a_hz, split_target);
     EXPECT_TRUE(k3().split);
 
+    // The split command's A>B tap copied VFO A to VFO B: Resync RX works from VFO B as the
+    // K3 holds it now, whose dropped digit is 7.
+    const std::int64_t vfo_b_now = k3().vfo_b_hz;
+    EXPECT_EQ(vfo_b_now, split_target - w);
     Click(window, 1014);  // Resync RX
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
-    EXPECT_EQ(k3().vfo_a_hz, vfo_b + w);
+    EXPECT_EQ(k3().vfo_a_hz, vfo_b_now + w);
     EXPECT_FALSE(k3().fine) << "FINE is the operator's";
     EXPECT_EQ(k3().unknown, 0);
   });

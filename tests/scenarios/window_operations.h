@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "fakes/fake_astronomy_worker.h"
@@ -49,6 +51,11 @@ inline void Click(qt::QtDialog& window, int id) {
 
 // The shift cut to whole hertz, as the window's tick computes it from the same settings
 // at the same time.
+// The status line whole (GetText reads at most 255 characters).
+inline std::string StatusOf(qt::QtDialog& window) {
+  return qobject_cast<QLabel*>(window.Control(1100))->text().toStdString();
+}
+
 inline int WholeShift(SettingsStore& store, const Clock& clock) {
   COrvalinApp app(store);
   app.LoadSettings();

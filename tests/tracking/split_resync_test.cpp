@@ -107,13 +107,15 @@ void PrintTo(const ReportCase& c, std::ostream* os) {
 const ReportCase kReportCases[] = {
     {"SplitTxSetsVfoBAndReadsItBack",
      2459.9,
-     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047541")},
-     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047541"),
+      K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;FT;",
      SplitOutcome::kSet},
     {"SplitRxSetsVfoA",
      2459.9,
-     {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052459")},
-     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;",
+     {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052459"),
+      K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;FT;",
      SplitOutcome::kSet},
     {"ResyncRxPutsVfoAOnTheEchoOfVfoB",
      2461.3,
@@ -122,15 +124,17 @@ const ReportCase kReportCases[] = {
      SplitOutcome::kSet},
     {"SplitTxReceding2m",
      -1234.6,
-     {Press(Event::kSplitTx), K3("MD3"), K3("FA00144100000"), Wait(250), K3("FB00144101234")},
-     "MD;FA;SWT13;SWH13;FT1;FB00144101234;MD$3;FB;",
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA00144100000"), Wait(250), K3("FB00144101234"),
+      K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB00144101234;MD$3;FB;FT;",
      SplitOutcome::kSet},
     // From 2^31 Hz up the frequency no longer fits 32 bits; from 10 GHz it needs all
     // eleven digits.
     {"SplitTx3cm",
      25000.4,
-     {Press(Event::kSplitTx), K3("MD3"), K3("FA10368000000"), Wait(250), K3("FB10367975000")},
-     "MD;FA;SWT13;SWH13;FT1;FB10367975000;MD$3;FB;",
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA10368000000"), Wait(250), K3("FB10367975000"),
+      K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB10367975000;MD$3;FB;FT;",
      SplitOutcome::kSet},
     {"SubHertzShiftMovesNothing",
      -0.9,
@@ -142,14 +146,14 @@ const ReportCase kReportCases[] = {
     {"HertzDigitDroppedFromVfoATakenOutWithSteps",
      2459.9,
      {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052450"),
-      Wait(10), K3("FA01296052459")},
-     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;FA;",
+      Wait(10), K3("FA01296052459"), K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;UP0;FA;FT;",
      SplitOutcome::kSet},
     {"HertzDigitDroppedFromVfoBTakenOutWithSteps",
      2459.9,
      {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047540"),
-      Wait(10), K3("FB01296047541")},
-     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;FB;",
+      Wait(10), K3("FB01296047541"), K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;FB;FT;",
      SplitOutcome::kSet},
     {"RoundedUpHertzStepsDown",
      2457.0,
@@ -162,8 +166,8 @@ const ReportCase kReportCases[] = {
     {"StepReportsBeforeTheReadBackAreNoFailure",
      2459.9,
      {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047538"),
-      Wait(10), K3("FB01296047539"), K3("FB01296047540"), K3("FB01296047541")},
-     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;UPB0;UPB0;FB;",
+      Wait(10), K3("FB01296047539"), K3("FB01296047540"), K3("FB01296047541"), K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;UPB0;UPB0;UPB0;FB;FT;",
      SplitOutcome::kSet},
     {"ReadBackFarOffIsNotTakenAndNotStepped",
      2459.9,
@@ -186,21 +190,21 @@ const ReportCase kReportCases[] = {
     {"VfoAReportAheadOfTheModeAnswerIsNotTheAnswer",
      2459.9,
      {Press(Event::kSplitTx), K3("FA01296070000"), K3("MD3"), K3("FA01296050000"), Wait(250),
-      K3("FB01296047541")},
-     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+      K3("FB01296047541"), K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;FT;",
      SplitOutcome::kSet},
     {"RepeatedAnswerActsOnce",
      2459.9,
      {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), K3("FA01296050000"), K3("MD3"),
-      K3("FA01296050000"), Wait(250), K3("FB01296047541")},
-     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
+      K3("FA01296050000"), Wait(250), K3("FB01296047541"), K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;FT;",
      SplitOutcome::kSet},
     {"OperatorTuningAfterSplitDrawsNothing",
      2459.9,
      {Press(Event::kSplitRx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FA01296052459"),
-      Wait(300), K3("FA01296052469"), K3("MD3"), K3("FA01296052479"), K3("FB01296050010"),
-      Wait(2000), K3("FA01296052489")},
-     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;",
+      K3("FT1"), Wait(300), K3("FA01296052469"), K3("MD3"), K3("FA01296052479"),
+      K3("FB01296050010"), K3("FT0"), Wait(2000), K3("FA01296052489")},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;FT;",
      SplitOutcome::kSet},
     {"LateAnswerDrawsNothing",
      2459.9,
@@ -238,16 +242,45 @@ const ReportCase kReportCases[] = {
      {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(1250)},
      "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;",
      SplitOutcome::kNoAnswer},
+    // The split is read back: a radio that did not take "FT1;" (VFO B on another band, or
+    // a radio that ignores it) leaves the split not taken, never set.
+    {"SplitTxWithSplitReadingOffIsNotTaken",
+     2459.9,
+     {Press(Event::kSplitTx), K3("MD3"), K3("FA01296050000"), Wait(250), K3("FB01296047541"),
+      K3("FT0")},
+     "MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$3;FB;FT;",
+     SplitOutcome::kNotTaken},
+    {"SplitRxWithTheSplitUnansweredIsNotConfirmed",
+     2459.9,
+     {Press(Event::kSplitRx), K3("MD2"), K3("FA01296050000"), Wait(250), K3("FA01296052459"),
+      K3("?"), Wait(1100)},
+     "MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$2;FA;FT;",
+     SplitOutcome::kNoAnswer},
+    {"ResetReadsTheSplitOff",
+     2459.9,
+     {Press(Event::kReset), K3("FT0")},
+     "RT0;XT0;FT0;FT;",
+     SplitOutcome::kSet},
+    {"ResetWithTheSplitStillOnIsNotTaken",
+     2459.9,
+     {Press(Event::kReset), K3("FT1")},
+     "RT0;XT0;FT0;FT;",
+     SplitOutcome::kNotTaken},
+    {"ResetUnansweredEndsAtTheWindow",
+     2459.9,
+     {Press(Event::kReset), Wait(1100)},
+     "RT0;XT0;FT0;FT;",
+     SplitOutcome::kNoAnswer},
     {"ResetAbandonsTheOperation",
      2459.9,
-     {Press(Event::kSplitTx), Press(Event::kReset), K3("MD3"), K3("FA01296050000")},
-     "MD;FA;RT0;XT0;FT0;",
-     SplitOutcome::kAbandoned},
+     {Press(Event::kSplitTx), Press(Event::kReset), K3("MD3"), K3("FA01296050000"), K3("FT0")},
+     "MD;FA;RT0;XT0;FT0;FT;",
+     SplitOutcome::kSet},
     {"AnotherPressTakesOver",
      2459.9,
      {Press(Event::kSplitTx), Press(Event::kSplitRx), K3("MD3"), K3("FA01296050000"), Wait(250),
-      K3("FA01296052459")},
-     "MD;FA;MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;",
+      K3("FA01296052459"), K3("FT1")},
+     "MD;FA;MD;FA;SWT13;SWH13;FT1;FA01296052459;MD$3;FA;FT;",
      SplitOutcome::kSet},
 
     // Reports that are not two letters and eleven digits are no answer.
@@ -296,8 +329,9 @@ const ReportCase kReportCases[] = {
      SplitOutcome::kNoCommand},
     {"SplitRxAtZero",
      -100.0,
-     {Press(Event::kSplitRx), K3("MD3"), K3("FA00000000100"), Wait(1000), K3("FA00000000000")},
-     "MD;FA;SWT13;SWH13;FT1;FA00000000000;MD$3;FA;",
+     {Press(Event::kSplitRx), K3("MD3"), K3("FA00000000100"), Wait(1000), K3("FA00000000000"),
+      K3("FT1")},
+     "MD;FA;SWT13;SWH13;FT1;FA00000000000;MD$3;FA;FT;",
      SplitOutcome::kSet},
     {"ShiftNotANumber",
      std::numeric_limits<double>::quiet_NaN(),
@@ -485,6 +519,7 @@ TEST_F(SplitResyncTest, SplitsPutTheModesSeparationBetweenTheVfos) {
     Wait(250);
     EXPECT_NE(port.Written().find(c.vfo_b), std::string::npos) << port.Written();
     K3(std::string(c.vfo_b).substr(0, 13));
+    K3("FT1");
     EXPECT_EQ(split.Outcome(), SplitOutcome::kSet);
     EXPECT_FALSE(doppler.TransmitStepsHeld);
   }
@@ -537,7 +572,8 @@ TEST_F(SplitResyncTest, QueryWaitingBehindASwitchAwaitsFromItsWrite) {
   K3("FA01296050000");
   Wait(250);
   K3("FB01296047541");
-  EXPECT_EQ(port.Written(), "MD2;SWT11;MD2;SWT11;MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$2;FB;");
+  K3("FT1");
+  EXPECT_EQ(port.Written(), "MD2;SWT11;MD2;SWT11;MD;FA;SWT13;SWH13;FT1;FB01296047541;MD$2;FB;FT;");
   EXPECT_EQ(split.Outcome(), SplitOutcome::kSet);
 }
 
@@ -550,6 +586,7 @@ TEST_F(SplitResyncTest, EachOutcomeIsNotedInTheCatTrace) {
   K3("FB01296047540");
   Wait(10);
   K3("FB01296047541");
+  K3("FT1");
   split.OnSplitRx();
   K3("?");
   Wait(1000);
@@ -560,12 +597,32 @@ TEST_F(SplitResyncTest, EachOutcomeIsNotedInTheCatTrace) {
   split.OnSplitTx();
   split.OnReset();
   EXPECT_EQ(Notes(), (std::vector<std::string>{
-                         "Split TX: VFO B set to 1296047541 Hz with 1-Hz steps",
+                         "Split TX: VFO B set to 1296047541 Hz with 1-Hz steps; split on",
                          "Split RX: no answer to \"MD;FA;\" within 1000 ms; the K3 refused 1 "
                          "command(s) meanwhile (\"?;\")",
                          "Resync RX: VFO A reads 1296049000 Hz, not the 1296050000 Hz set",
                          "Split TX: abandoned for Reset",
                      }));
+}
+
+// The status line says how each ended, as the trace does: a split the K3 did not take is
+// said not taken, never set.
+TEST_F(SplitResyncTest, EachOutcomeIsSaidOnTheStatusLine) {
+  std::vector<std::string> said;
+  split.ReportTo([&said](const std::string& text) { said.push_back(text); });
+  doppler.CurrentDoppler = 2459.9;
+  split.OnSplitTx();
+  K3("MD3");
+  K3("FA00432065000");
+  Wait(250);
+  K3("FB00432062541");
+  K3("FT0");
+  split.OnReset();
+  K3("FT0");
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "Split TX: VFO B set to 432062541 Hz; split not taken: the K3 reads \"FT0\"",
+                      "Reset: RIT and XIT off; split off",
+                  }));
 }
 
 TEST_F(SplitResyncTest, AModeCommandTooLongForTheSplitCommandIsLeftOff) {

@@ -3,73 +3,23 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "k3sim/k3_command_parts.h"
 #include "k3sim/k3_facts.h"
+#include "k3sim/k3_readout_commands.h"
 #include "k3sim/k3_reports.h"
+#include "k3sim/k3_setting_commands.h"
 
 namespace orvalin::k3sim {
 
 namespace {
 
-using Reply = std::optional<std::string>;
-using Handler = Reply (*)(K3State&, std::string_view argument, Effects&);
-
-const Reply kRefused = std::nullopt;
-const Reply kSilent = std::string();
-
-// The digits of `text` as a number, only when it is exactly `width` ASCII digits.
-std::optional<std::int64_t> Digits(std::string_view text, std::size_t width) {
-  if (text.size() != width || width == 0)
-    return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// One digit from 0 to `highest`.
-std::optional<int> Digit(std::string_view text, int highest) {
-  const auto digit = Digits(text, 1);
-  if (!digit || *digit > highest)
-    return std::nullopt;
-  return static_cast<int>(*digit);
-}
-
 bool IsMode(int digit) {
   return (digit >= 1 && digit <= 7) || digit == 9;  // 8 is unused
-}
-
-// "$" after a name addresses VFO B / the sub receiver.
-bool TakeSubPrefix(std::string_view& argument) {
-  if (argument.empty() || argument[0] != '$')
-    return false;
-  argument.remove_prefix(1);
-  return true;
 }
 
 // The hertz digit counts only in FINE; otherwise the K3 drops it.
 std::int64_t AsTuned(const K3State& s, std::int64_t hz) {
   return s.fine ? hz : hz - hz % 10;
-}
-
-// A query of one setting and its setter with one digit from 0 to `highest`.
-Reply DigitSetting(std::string_view name, int& setting, int highest, std::string_view argument) {
-  if (argument.empty())
-    return NumberReport(name, setting, 1);
-  const auto digit = Digit(argument, highest);
-  if (!digit)
-    return kRefused;
-  setting = *digit;
-  return kSilent;
-}
-
-Reply FlagSetting(std::string_view name, bool& setting, std::string_view argument) {
-  int value = setting ? 1 : 0;
-  Reply reply = DigitSetting(name, value, 1, argument);
-  setting = value == 1;
-  return reply;
 }
 
 Reply Identify(K3State&, std::string_view argument, Effects&) {
@@ -173,7 +123,11 @@ Reply ReceiveVfo(K3State& s, std::string_view argument, Effects& effects) {
   return DigitSetting("FR", s.receive_vfo, 1, argument);
 }
 
+// A K3 transmits on VFO B only on VFO A's band: "FT1;" with VFO B on another band is
+// refused.
 Reply Split(K3State& s, std::string_view argument, Effects& effects) {
+  if (argument == "1" && (s.split_refused || BandOf(s.vfo_b_hz) != BandOf(s.vfo_a_hz)))
+    return kRefused;
   effects.info_changed = !argument.empty();
   return FlagSetting("FT", s.split, argument);
 }
@@ -212,9 +166,20 @@ Reply Agc(K3State& s, std::string_view argument, Effects&) {
   return kSilent;
 }
 
+// "PCnnn;" in watts; from K22 on the query answers "PCnnnx;" and a set may carry the
+// range digit x.
 Reply PowerOutput(K3State& s, std::string_view argument, Effects&) {
-  if (argument.empty())
-    return NumberReport("PC", s.power_watts, 3);
+  if (argument.empty()) {
+    std::string reply = NumberReport("PC", s.power_watts, 3);
+    if (s.k2_mode >= kExtendedK2Mode)
+      reply.insert(reply.size() - 1, 1, kHighPowerRange);
+    return reply;
+  }
+  if (argument.size() == 4) {
+    if (argument[3] != kHighPowerRange)
+      return kRefused;
+    argument.remove_suffix(1);
+  }
   const auto watts = Digits(argument, 3);
   if (!watts || *watts > kMaxPowerWatts)
     return kRefused;
@@ -242,6 +207,24 @@ Reply RitClear(K3State& s, std::string_view argument, Effects& effects) {
   s.rit_offset_hz = 0;
   effects.info_changed = true;
   return kSilent;
+}
+
+// "RU;" / "RD;": the RIT/XIT offset one step up / down (1 Hz in FINE, else 10 Hz).
+Reply RitStep(K3State& s, int sign, std::string_view argument, Effects& effects) {
+  if (!argument.empty())
+    return kRefused;
+  const int step = static_cast<int>(s.fine ? kFineStepHz : kNormalStepHz);
+  s.rit_offset_hz = std::clamp(s.rit_offset_hz + sign * step, -kMaxRitOffsetHz, kMaxRitOffsetHz);
+  effects.info_changed = true;
+  return kSilent;
+}
+
+Reply RitUp(K3State& s, std::string_view argument, Effects& effects) {
+  return RitStep(s, 1, argument, effects);
+}
+
+Reply RitDown(K3State& s, std::string_view argument, Effects& effects) {
+  return RitStep(s, -1, argument, effects);
 }
 
 Reply Menu(K3State& s, std::string_view argument, Effects&) {
@@ -317,8 +300,10 @@ Reply Down(K3State& s, std::string_view argument, Effects& effects) {
 }
 
 // "SWTnn;" / "SWHnn;": a switch tapped or held, kept in the switch log. Only FINE and the
-// VOX hold change the state.
+// VOX hold and A>B change the state. "SW;" alone reads the SWR.
 Reply Switch(K3State& s, std::string_view argument, Effects& effects) {
+  if (argument.empty())
+    return SwrReading(s);
   if (argument.size() != 3 || (argument[0] != 'T' && argument[0] != 'H') ||
       !Digits(argument.substr(1), 2)) {
     return kRefused;
@@ -328,6 +313,11 @@ Reply Switch(K3State& s, std::string_view argument, Effects& effects) {
     s.fine = !s.fine;
   if (command == kVoxSwitch)
     s.vox = !s.vox;
+  if (command == kAToBSwitch) {
+    s.vfo_b_hz = s.vfo_a_hz;
+    s.mode_b = s.mode_a;
+    effects.info_changed = true;
+  }
   s.switches.push_back(command);
   if (s.switches.size() > kSwitchLogLength)
     s.switches.pop_front();
@@ -341,14 +331,17 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {"AI", AutoInfo}, {"BW", Bandwidth}, {"DN", Down},          {"DT", DataSubMode},
-    {"FA", VfoA},     {"FB", VfoB},      {"FR", ReceiveVfo},    {"FT", Split},
-    {"GT", Agc},      {"ID", Identify},  {"IF", Info},          {"K2", K2Mode},
-    {"K3", K3Mode},   {"KS", Speed},     {"KY", Keyer},         {"MD", Mode},
-    {"MN", Menu},     {"OM", Options},   {"PC", PowerOutput},   {"PS", Power},
-    {"RC", RitClear}, {"RO", RitOffset}, {"RT", Rit},           {"RV", Revision},
-    {"RX", Receive},  {"SW", Switch},    {"TQ", TransmitQuery}, {"TX", Transmit},
-    {"UP", Up},       {"VX", Vox},       {"XT", Xit},
+    {"AI", AutoInfo},    {"BG", Bargraph},    {"BN", BandNumber},    {"BW", Bandwidth},
+    {"DB", VfoBDisplay}, {"DN", Down},        {"DS", VfoADisplay},   {"DT", DataSubMode},
+    {"FA", VfoA},        {"FB", VfoB},        {"FR", ReceiveVfo},    {"FT", Split},
+    {"FW", FilterWidth}, {"GT", Agc},         {"IC", Icons},         {"ID", Identify},
+    {"IF", Info},        {"IS", IfShift},     {"K2", K2Mode},        {"K3", K3Mode},
+    {"KS", Speed},       {"KY", Keyer},       {"MD", Mode},          {"MN", Menu},
+    {"OM", Options},     {"PC", PowerOutput}, {"PS", Power},         {"RC", RitClear},
+    {"RD", RitDown},     {"RO", RitOffset},   {"RT", Rit},           {"RU", RitUp},
+    {"RV", Revision},    {"RX", Receive},     {"SM", SMeter},        {"SW", Switch},
+    {"TB", TextBuffer},  {"TE", TransmitEq},  {"TQ", TransmitQuery}, {"TX", Transmit},
+    {"UP", Up},          {"VX", Vox},         {"XT", Xit},
 };
 
 }  // namespace
@@ -361,7 +354,7 @@ std::optional<std::string> RunCommand(K3State& state, std::string_view command, 
     if (rule.name == name)
       return rule.handler(state, command.substr(2), effects);
   }
-  return std::nullopt;
+  return NumericSettingCommand(state, name, command.substr(2));
 }
 
 }  // namespace orvalin::k3sim

@@ -46,6 +46,69 @@ inline constexpr std::size_t kMaxKeyedText = 24;  // KY: characters per command
 inline constexpr int kMaxPowerWatts = 110;        // PC: the K3's 100 W model, with headroom
 inline constexpr int kMaxRitOffsetHz = 9999;      // RO: RIT/XIT offset, "+nnnn" or "-nnnn"
 
+// The K3's plain numeric settings: a query answers the name and the value in `digits`
+// zero-padded digits, a set takes the same form within `lowest`..`highest`. `sub`: "$"
+// after the name addresses the sub receiver (or VFO B), which keeps its own value.
+// `settable` false: a GET-only reading. Ranges from the reference; starting values are
+// ours (a K3 as it might be set up for EME).
+struct NumericSetting {
+  std::string_view name;
+  int digits;
+  int lowest;
+  int highest;
+  bool sub;
+  bool settable;
+  int initial;
+};
+inline constexpr std::array<NumericSetting, 18> kNumericSettings = {{
+    {"AG", 3, 0, 255, true, true, 100},      // AF gain
+    {"RG", 3, 0, 250, true, true, 250},      // RF gain, full
+    {"SQ", 3, 0, 29, true, true, 0},         // squelch level
+    {"PA", 1, 0, 1, true, true, 0},          // receive preamp off/on
+    {"RA", 2, 0, 1, true, true, 0},          // receive attenuator "RA00;"/"RA01;"
+    {"NB", 1, 0, 1, true, true, 0},          // noise blanker off/on
+    {"AN", 1, 1, 2, false, true, 1},         // antenna 1 or 2
+    {"LK", 1, 0, 1, true, true, 0},          // VFO lock (LK$: VFO B)
+    {"SB", 1, 0, 1, false, true, 0},         // sub receiver off/on
+    {"MG", 3, 0, 60, false, true, 30},       // mic gain
+    {"ML", 3, 0, 60, false, true, 20},       // monitor level
+    {"CP", 3, 0, 40, false, true, 0},        // speech compression
+    {"AP", 1, 0, 1, false, true, 0},         // CW audio peaking filter off/on
+    {"LN", 1, 0, 1, false, true, 0},         // VFOs linked (remembered, not modelled)
+    {"CW", 2, 30, 80, false, false, 60},     // sidetone pitch, 10-Hz units (600 Hz)
+    {"SD", 4, 0, 9999, false, false, 10},    // semi break-in delay, 50-ms units (500 ms)
+    {"FI", 4, 0, 9999, false, false, 5000},  // last four digits of the 8.215 MHz I.F. centre
+    {"XF", 1, 1, 5, true, false, 1},         // crystal roofing filter in use (FL1 here)
+}};
+
+// The S-meter. The reference gives the scales by their S9 points: "SM" 0-15 with S9 = 6,
+// S9+20 = 9, S9+60 = 15; K31 "SM" 0-21 with S9 = 9, S9+20 = 13, S9+60 = 21; "SMH" about 5
+// at S1, 40 at S9, 100 at S9+60, at most about 140. Between them the simulator draws
+// straight lines, with S-units of 6 dB (our choice). All read 0 while transmitting.
+inline constexpr int kDbPerSUnit = 6;
+inline constexpr int kSMeterHighest = 15;
+inline constexpr int kSMeterK31Highest = 21;
+inline constexpr int kSMeterHighResHighest = 140;
+inline constexpr int kSMeterHighResS9 = 40;
+inline constexpr int kSMeterHighResS1 = 5;
+// "BGnn;": the bar graph in DOT mode, 00-10.
+inline constexpr int kBargraphHighest = 10;
+// "SWnnn;": SWR in tenths; a matched antenna (our choice).
+inline constexpr int kSwrTenths = 10;
+// "TE": each transmit EQ band "-16".."+16" dB, as sign and two digits.
+inline constexpr int kTxEqLimitDb = 16;
+// "IS nnnn;": the passband centre in hertz; "IS 9xxx;" centres it. Centred, it sits at the
+// CW pitch in CW and at this in the other modes (our choice).
+inline constexpr int kCentredPassbandHz = 1500;
+inline constexpr int kCentreIfShift = 9000;
+// "BNnn;": 00 (160 m) to 10 (6 m) are the K3's own bands; the transverter bands XV1..XV9
+// are 16..24.
+inline constexpr int kFirstTransverterBandNumber = 16;
+inline constexpr int kLastBandNumber = 24;
+// "PCnnnx;" in K22: x = 1 is the high power range in watts. The low range (x = 0, tenths
+// of a watt for a transverter's milliwatt drive) is not modelled.
+inline constexpr char kHighPowerRange = '1';
+
 // "UPn;"/"DNn;": the step each digit selects.
 inline constexpr std::array<std::int64_t, 10> kStepHz = {1,    10,   20,   50,  1000,
                                                          2000, 3000, 5000, 100, 200};
@@ -57,6 +120,10 @@ inline constexpr std::int64_t kNormalStepHz = 10;
 // "SWT49;" taps the switch whose function is FINE: 1-Hz tuning, and the only state in
 // which FA/FB keep their hertz digit.
 inline constexpr std::string_view kFineSwitch = "SWT49";
+// "SWT13;" taps the switch whose function is A>B: VFO A's frequency and mode copied to
+// VFO B, so that a split set up next starts on VFO A's band (our reading of the K3's
+// switch table; the program's split command begins with it).
+inline constexpr std::string_view kAToBSwitch = "SWT13";
 // "SWH09;" holds the switch whose function turns VOX over.
 inline constexpr std::string_view kVoxSwitch = "SWH09";
 

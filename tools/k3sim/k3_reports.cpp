@@ -27,11 +27,12 @@ std::string InfoReport(const K3State& s, bool band_change) {
   const int receive_vfo = s.rev_held ? 1 : s.receive_vfo;
   const int band_flag = band_change && s.k2_mode >= kExtendedK2Mode ? 1 : 0;
   const int data_sub_mode = s.k3_mode >= 1 ? s.data_sub_mode : 0;
-  constexpr int kRitXitOffsetHz = 0;  // RIT/XIT offsets are not modelled
+  const int offset = s.rit_offset_hz;
   char text[64];
-  std::snprintf(text, sizeof text, "IF%011lld     %c%04d%d%d 00%d%d%d%d%d%d%d1 ;", hz, '+',
-                kRitXitOffsetHz, s.rit ? 1 : 0, s.xit ? 1 : 0, s.transmitting ? 1 : 0, mode,
-                receive_vfo, 0, s.split ? 1 : 0, band_flag, data_sub_mode);
+  std::snprintf(text, sizeof text, "IF%011lld     %c%04d%d%d 00%d%d%d%d%d%d%d1 ;", hz,
+                offset < 0 ? '-' : '+', offset < 0 ? -offset : offset, s.rit ? 1 : 0, s.xit ? 1 : 0,
+                s.transmitting ? 1 : 0, mode, receive_vfo, 0, s.split ? 1 : 0, band_flag,
+                data_sub_mode);
   return text;
 }
 

@@ -18,7 +18,7 @@ std::string VfoAReport(const K3State& state);
 std::string VfoBReport(const K3State& state);
 
 // The 38-byte general report "IF[f]*****+yyyyrx*00tmvspbd1*;" (* a space): operating
-// frequency, RIT/XIT offset (always 0 here) and switches, transmit, mode, receive VFO,
+// frequency, RIT/XIT offset (RO) and switches, transmit, mode, receive VFO,
 // scan (never), split, band change (only from K22 on: `band_change`) and DATA sub-mode
 // (only from K31 on). While REV is held, or in split transmit, the operating VFO is B.
 std::string InfoReport(const K3State& state, bool band_change = false);

@@ -82,7 +82,26 @@ std::string ToJson(const K3State& state) {
   std::string keyed;
   AppendQuoted(keyed, state.keyed_text);
   Field(out, "keyed_text", keyed);
+  std::string settings = "{";
+  for (const auto& [name, value] : state.settings) {
+    if (settings.size() > 1)
+      settings += ", ";
+    AppendQuoted(settings, name);
+    settings += ": " + std::to_string(value);
+  }
+  Field(out, "settings", settings + "}");
+  Field(out, "signal_db", std::to_string(state.signal_db));
+  Field(out, "if_shift_hz", state.if_shift_hz ? std::to_string(*state.if_shift_hz) : "null");
+  std::string eq = "[";
+  for (const int db : state.tx_eq_db) {
+    if (eq.size() > 1)
+      eq += ", ";
+    eq += std::to_string(db);
+  }
+  Field(out, "tx_eq_db", eq + "]");
+  Field(out, "vfo_b_display", std::to_string(state.vfo_b_display));
   Field(out, "rev_held", Bool(state.rev_held));
+  Field(out, "split_refused", Bool(state.split_refused));
   Field(out, "commands", std::to_string(state.commands));
   Field(out, "unknown", std::to_string(state.unknown));
   Field(out, "refused", std::to_string(state.refused));

@@ -81,6 +81,7 @@ const std::map<std::string_view, Setter>& Setters() {
        Numeric<int>(1, 9, [](Options& o, int v) { o.initial.mode_a = o.initial.mode_b = v; })},
       {"vox", Numeric<int>(0, 1, [](Options& o, int v) { o.initial.vox = v == 1; })},
       {"ai", Numeric<int>(0, kMaxAiMode, [](Options& o, int v) { o.initial.ai_mode = v; })},
+      {"signal", Numeric<int>(-200, 200, [](Options& o, int v) { o.initial.signal_db = v; })},
       {"panel",
        [](Arguments& a, std::string_view t) {
          a.panel_path = std::string(t);
@@ -148,6 +149,8 @@ interrupted (SIGINT or SIGTERM).
   --vox=0|1          VOX at start (default 0)
   --ai=N             auto-info mode at start, 0 to 3 (default 0), as the
                      radio's CONFIG:AUTOINF menu sets it
+  --signal=DB        what the receivers hear, in dB over S9 (negative: below;
+                     -200 to 200, default 0); the S-meter (SM, SMH, BG) shows it
   --fine-off         start with FINE off, as a K3 fresh from the factory: the
                      hertz digit of FA/FB is then dropped (SWT49 turns FINE over)
   --timing           model the K3's processing time: a band change holds every

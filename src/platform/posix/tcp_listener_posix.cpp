@@ -133,9 +133,25 @@ void TcpListenerPosix::Answer(TcpClientId id, std::string_view bytes) {
     Client& client = found->second;
     if (client.unanswered > 0)
       --client.unanswered;
+    const bool nothing_queued = client.output.empty();
     client.output.append(bytes);
+    // The answer leaves at once from this thread rather than a wake-up of the network
+    // thread later; what the socket does not take now, that thread writes (and a failed
+    // write it finds again there, and drops the client).
+    if (nothing_queued)
+      SendWhatFits(client);
   }
-  Wake();
+  Wake();  // the client may be read again, its held-back lines handed over
+}
+
+void TcpListenerPosix::SendWhatFits(Client& client) {
+  while (!client.output.empty()) {
+    const ssize_t sent =
+        ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
+    if (sent <= 0)
+      return;
+    client.output.erase(0, static_cast<std::size_t>(sent));
+  }
 }
 
 void TcpListenerPosix::Close(TcpClientId id) {

@@ -41,6 +41,8 @@ class TcpListenerPosix final : public TcpListener {
   void Accept();
   void ReadFrom(TcpClientId id, Client& client);
   void WriteTo(TcpClientId id, Client& client);
+  // Sends what the socket takes now, without waiting; leaves the rest (and any error).
+  void SendWhatFits(Client& client);
   void CutLines(TcpClientId id, Client& client);
   void Drop(TcpClientId id, const std::string& why);
   void Push(TcpEvent event);
