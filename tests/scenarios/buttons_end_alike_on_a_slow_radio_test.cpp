@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
 #include "window_operations.h"
@@ -27,7 +28,10 @@ constexpr std::int64_t kVfoB = 432'100'000;  // another band, until Split TX mov
 constexpr milliseconds kQuiet{1200};
 
 // SSB, Split TX, Reset, Resync RX, WSJT, Split RX, Reset, CW, CW message 1, Stop.
-constexpr int kButtons[] = {1024, 1010, 1012, 1014, 1025, 1011, 1012, 1023, 1000, 1004};
+constexpr int kButtons[] = {main_dialog::kSsb,      main_dialog::kSplitTx, main_dialog::kReset,
+                            main_dialog::kResyncRx, main_dialog::kWsjt,    main_dialog::kSplitRx,
+                            main_dialog::kReset,    main_dialog::kCw,      main_dialog::kCwMessage1,
+                            main_dialog::kStop};
 
 struct ButtonRun {
   k3sim::K3State end;
@@ -46,7 +50,8 @@ ButtonRun ClickEveryButton(bool timing) {
   MoonTime moon_time(SecondsFromUtc({2016, 12, 10, 13, 0, 0}));
   rig.moon_clock = &moon_time;
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "the link comes up";
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
+        << "the link comes up";
     for (const int button : kButtons) {
       Click(window, button);
       ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet)) << button;

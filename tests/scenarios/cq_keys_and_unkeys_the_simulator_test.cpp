@@ -13,6 +13,7 @@
 
 #include "audio/alsa_test_config.h"
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
@@ -91,11 +92,12 @@ TEST_P(CqKeysAndUnkeysTheSimulator, KeyedWhilePlayingThenReceive) {
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "the link comes up";
-    Click(window, 1024);  // SSB
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
+        << "the link comes up";
+    Click(window, main_dialog::kSsb);  // SSB
     ASSERT_TRUE(WaitFor([&] { return k3().menu_values[53] == -2; }));
 
-    Click(window, 1005);  // CQ SSB
+    Click(window, main_dialog::kCqSsb);  // CQ SSB
     ASSERT_TRUE(SimulatorReaches(rig.sim, Keyed));
     EXPECT_EQ(k3().menu_values[53], 0) << "menu 53 two steps up for the CQ";
     switch (ending) {
@@ -104,7 +106,7 @@ TEST_P(CqKeysAndUnkeysTheSimulator, KeyedWhilePlayingThenReceive) {
         EXPECT_EQ(ReadFile(Capture()), Samples());
         break;
       case Ending::kStopPressed:
-        Click(window, 1004);  // Stop, before the device's notice is served
+        Click(window, main_dialog::kStop);  // Stop, before the device's notice is served
         ASSERT_TRUE(SimulatorReaches(rig.sim, InReceive));
         {
           // The notice of the stopped device is served now, and must send nothing.

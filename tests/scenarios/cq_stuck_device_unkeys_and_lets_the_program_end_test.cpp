@@ -20,6 +20,7 @@
 #include "audio/alsa_test_config.h"
 #include "audio/silent_reader.h"
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "platform/alsa/sound_output_alsa.h"
 #include "platform/posix/file_system_posix.h"
@@ -79,11 +80,12 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
   bool closed_by_itself = false;
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "the link comes up";
-    Click(window, 1024);  // SSB
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
+        << "the link comes up";
+    Click(window, main_dialog::kSsb);  // SSB
     ASSERT_TRUE(WaitFor([&] { return k3().menu_values[53] == -2; }));
 
-    Click(window, 1005);  // CQ SSB
+    Click(window, main_dialog::kCqSsb);  // CQ SSB
     ASSERT_TRUE(WaitFor([&] { return k3().transmitting; }));
     ASSERT_TRUE(WaitFor([&] { return reader.WriterBlocked(); })) << "the device's writer is stuck";
     switch (ending) {
@@ -97,7 +99,7 @@ TEST_P(CqStuckDevice, UnkeysAndTheWindowStillCloses) {
                                          "did not stop within 500 ms; it was abandoned"));
         break;
       case Ending::kStopPressed:
-        Click(window, 1004);  // Stop: returns once the device is given up
+        Click(window, main_dialog::kStop);  // Stop: returns once the device is given up
         EXPECT_TRUE(WaitFor([&] { return !k3().transmitting; }));
         EXPECT_TRUE(rig.messages.shown.empty());
         EXPECT_THAT(StatusOf(window),

@@ -25,6 +25,7 @@
 
 #include "audio/temp_dir.h"
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "k3sim/k3_simulator.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"
@@ -73,12 +74,12 @@ milliseconds KeyedAfterKill(const k3sim::K3Simulator& sim, pid_t program) {
   rig.sound.devices = {{"default", "a device that plays for as long as it is let"}};
   rig.store.values["AudioDevice"] = {ValueType::kDword, {}, 0u};
   rig.Run([&](qt::QtDialog& window) {
-    if (!WaitFor([&] { return window.IsEnabled(1024); }))
+    if (!WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
       _exit(3);
-    Click(window, 1024);  // SSB
-    if (!WaitFor([&] { return window.IsEnabled(1005); }))
+    Click(window, main_dialog::kSsb);  // SSB
+    if (!WaitFor([&] { return window.IsEnabled(main_dialog::kCqSsb); }))
       _exit(4);
-    Click(window, 1005);  // CQ SSB
+    Click(window, main_dialog::kCqSsb);  // CQ SSB
     WaitFor([] { return false; });
   });
   _exit(5);

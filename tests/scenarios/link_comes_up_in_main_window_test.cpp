@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 
 namespace orvalin::testing {
@@ -17,7 +18,8 @@ TEST(LinkComesUpInMainWindow, SpeedPollUntilAnsweredThenModeButtons) {
 
   rig.Run([&](qt::QtDialog& window) {
     EXPECT_EQ(window.GetTitle(), "Q7ZRV - Orvalin   23 cm");
-    for (int id : {1023, 1024, 1025, 1000, 1017, 1037})
+    for (int id : {main_dialog::kCw, main_dialog::kSsb, main_dialog::kWsjt,
+                   main_dialog::kCwMessage1, main_dialog::kSpeedSlider, main_dialog::kDopplerSync})
       EXPECT_FALSE(window.IsEnabled(id)) << id;
 
     // The K3 is silent until three polls have gone out, one per tick.
@@ -25,13 +27,14 @@ TEST(LinkComesUpInMainWindow, SpeedPollUntilAnsweredThenModeButtons) {
     EXPECT_GE(rig.ticking.ticks, 3);
     ASSERT_TRUE(rig.sim.Start());
 
-    ASSERT_TRUE(WaitFor([&] { return window.GetText(1006) == "024"; }));
+    ASSERT_TRUE(WaitFor([&] { return window.GetText(main_dialog::kSpeedDisplay) == "024"; }));
     const int polls = rig.port.speed_polls;
     const int ticks = rig.ticking.ticks;
-    EXPECT_EQ(window.GetSliderPos(1017), 24);
-    for (int id : {1023, 1024, 1025})
+    EXPECT_EQ(window.GetSliderPos(main_dialog::kSpeedSlider), 24);
+    for (int id : {main_dialog::kCw, main_dialog::kSsb, main_dialog::kWsjt})
       EXPECT_TRUE(window.IsEnabled(id)) << id;
-    for (int id : {1000, 1004, 1005, 1010, 1017, 1037})
+    for (int id : {main_dialog::kCwMessage1, main_dialog::kStop, main_dialog::kCqSsb,
+                   main_dialog::kSplitTx, main_dialog::kSpeedSlider, main_dialog::kDopplerSync})
       EXPECT_FALSE(window.IsEnabled(id)) << id;
 
     ASSERT_TRUE(WaitFor([&] { return rig.ticking.ticks >= ticks + 2; }));

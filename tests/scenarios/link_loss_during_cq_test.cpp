@@ -9,13 +9,14 @@
 #include <string>
 
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "window_operations.h"
 
 namespace orvalin::testing {
 namespace {
 
-constexpr int kTransmitLamp = 1101;
+constexpr int kTransmitLamp = main_dialog::kTransmitLamp;
 
 TEST(LinkLossDuringCq, TheRadioBehindTheReturningLinkGetsReceiveWithNoClick) {
   MainWindowRig rig;
@@ -26,10 +27,11 @@ TEST(LinkLossDuringCq, TheRadioBehindTheReturningLinkGetsReceiveWithNoClick) {
   std::optional<k3sim::K3Simulator> returned;
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "the link comes up";
-    Click(window, 1024);  // SSB
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
+        << "the link comes up";
+    Click(window, main_dialog::kSsb);  // SSB
     ASSERT_TRUE(WaitFor([&] { return rig.sim.Snapshot().menu_values[53] == -2; }));
-    Click(window, 1005);  // CQ SSB
+    Click(window, main_dialog::kCqSsb);  // CQ SSB
     ASSERT_TRUE(WaitFor([&] { return rig.sim.Snapshot().transmitting; }));
     EXPECT_EQ(window.GetText(kTransmitLamp), "CQ SSB");
 
@@ -37,7 +39,7 @@ TEST(LinkLossDuringCq, TheRadioBehindTheReturningLinkGetsReceiveWithNoClick) {
     ASSERT_TRUE(WaitFor([&] {
       return window.GetText(kTransmitLamp).starts_with("CQ SSB cut off");
     })) << window.GetText(kTransmitLamp);
-    EXPECT_TRUE(window.IsEnabled(1004)) << "Stop, while the K3 may transmit";
+    EXPECT_TRUE(window.IsEnabled(main_dialog::kStop)) << "Stop, while the K3 may transmit";
 
     k3sim::Options options;
     options.initial.transmitting = true;  // it never heard the stop

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
 #include "window_operations.h"
@@ -21,10 +22,10 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::int64_t kVfoA = 1'296'050'000;
-constexpr int kCw = 1023;
-constexpr int kSplitTx = 1010;
-constexpr int kSplitRx = 1011;
-constexpr int kResyncRx = 1014;
+constexpr int kCw = main_dialog::kCw;
+constexpr int kSplitTx = main_dialog::kSplitTx;
+constexpr int kSplitRx = main_dialog::kSplitRx;
+constexpr int kResyncRx = main_dialog::kResyncRx;
 
 // Longer than the program's answer window and every gap it leaves the K3.
 constexpr milliseconds kQuiet{1200};

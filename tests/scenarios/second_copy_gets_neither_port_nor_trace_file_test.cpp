@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/temp_dir.h"
+#include "console/main_dialog_template.h"
 #include "console/orvalin_dlg.h"
 #include "fakes/fake_clock_setter.h"
 #include "fakes/fake_controls.h"
@@ -100,7 +101,9 @@ TEST_F(SecondCopy, GetsNeitherThePortNorTheTraceFile) {
     EXPECT_FALSE(second.port.IsOpen());
     EXPECT_FALSE(second.dialog.Link().SpeedPolling.Pending()) << "no link, no polling";
     EXPECT_EQ(second.controls.title, "Q7ZRV - Orvalin   23 cm");
-    for (int id : {1000, 1004, 1005, 1010, 1017, 1023, 1024, 1025, 1037}) {
+    for (int id : {main_dialog::kCwMessage1, main_dialog::kStop, main_dialog::kCqSsb,
+                   main_dialog::kSplitTx, main_dialog::kSpeedSlider, main_dialog::kCw,
+                   main_dialog::kSsb, main_dialog::kWsjt, main_dialog::kDopplerSync}) {
       EXPECT_FALSE(second.controls.IsEnabled(id)) << id;
     }
     EXPECT_EQ(Contents("TraceFile.txt"), "first copy's\n");

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
+#include "console/setup_dialog_template.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"
 #include "platform/posix/settings_file_store.h"
@@ -88,16 +90,16 @@ TEST_F(SetupDialogSavesFromTheMainWindow, TitleAndStoreShowTheChange) {
 
   bool saved = false;
   rig.inner_dialog = [&](qt::QtDialog& setup) {
-    EXPECT_EQ(setup.GetCheck(1007), kChecked) << "23 cm at first";
-    Click(setup, 1008);  // 70 cm
-    Type(setup, 1014, "7");
-    ClickEntry(setup, 1027, "CQ_short.wav");
+    EXPECT_EQ(setup.GetCheck(setup::kBand23), kChecked) << "23 cm at first";
+    Click(setup, setup::kBand70);  // 70 cm
+    Type(setup, setup::kComEdit, "7");
+    ClickEntry(setup, setup::kFileList, "CQ_short.wav");
     Click(setup, 1);  // Save
     saved = !setup.isVisible();
   };
   rig.Run([&](qt::QtDialog& window) {
     EXPECT_EQ(window.GetTitle(), "Q7ZRV - Orvalin   23 cm");
-    auto* setup_button = qobject_cast<QAbstractButton*>(window.Control(1013));
+    auto* setup_button = qobject_cast<QAbstractButton*>(window.Control(main_dialog::kSetup));
     ASSERT_NE(setup_button, nullptr);
     setup_button->click();  // returns once the dialog has closed
     EXPECT_TRUE(saved);

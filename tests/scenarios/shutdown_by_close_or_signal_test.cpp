@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "audio/wav_builder.h"
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "platform/posix/file_system_posix.h"
 #include "window_operations.h"
@@ -51,9 +52,9 @@ TEST(ShutdownByCloseOrSignal, JoinsTheReaderThenClosesThePortAndTheTraceFile) {
     bool closed_by_itself = false;
 
     rig.Run([&](qt::QtDialog& window) {
-      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "link up";
+      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCw); })) << "link up";
       // CW set-up: its VOX query is answered while the window closes.
-      static_cast<QAbstractButton*>(window.Control(1023))->click();
+      static_cast<QAbstractButton*>(window.Control(main_dialog::kCw))->click();
       closing.close(window);
       closed_by_itself = WaitFor([&] { return !window.isVisible(); });
     });
@@ -110,10 +111,10 @@ TEST(ShutdownByCloseOrSignal, DuringACqUnkeysFirstAndEndsWithinASecond) {
     std::chrono::steady_clock::time_point signalled;
     bool keyed = false;
     rig.Run([&](qt::QtDialog& window) {
-      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "link up";
-      Click(window, 1024);  // SSB
-      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1005); }));
-      Click(window, 1005);  // CQ SSB
+      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); })) << "link up";
+      Click(window, main_dialog::kSsb);  // SSB
+      ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCqSsb); }));
+      Click(window, main_dialog::kCqSsb);  // CQ SSB
       keyed = WaitFor([&] { return rig.sim.Snapshot().transmitting; });
       signalled = std::chrono::steady_clock::now();
       Signal(number);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
 #include "window_operations.h"
@@ -37,13 +38,14 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1024); })) << "the link comes up";
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kSsb); }))
+        << "the link comes up";
     const int w = WholeShift(rig.store, moon_time);
     ASSERT_NE(w, 0);
 
-    Click(window, 1024);  // SSB
+    Click(window, main_dialog::kSsb);  // SSB
     ASSERT_TRUE(WaitFor([&] { return !k3().vox; })) << "SSB turns VOX off";
-    Click(window, 1010);  // Split TX
+    Click(window, main_dialog::kSplitTx);  // Split TX
     ASSERT_TRUE(WaitFor([&] { return k3().split; }));
     ASSERT_TRUE(WaitFor([&] { return k3().mode_b == k3sim::kModeUsb; }));
     k3sim::K3State after_split = k3();
@@ -59,7 +61,7 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
     EXPECT_EQ(after_split.vfo_b_hz, kVfoA - w);
     EXPECT_EQ(after_split.unknown, 0);
 
-    Click(window, 1012);  // Reset
+    Click(window, main_dialog::kReset);  // Reset
     ASSERT_TRUE(WaitFor([&] { return !k3().split; })) << "Reset ends split";
 
     // Three hours on the shift has moved; Resync RX follows it once a tick has seen it.
@@ -68,12 +70,12 @@ TEST(SplitAndResyncWithTheRealWindow, K3EndsAsTheButtonsSay) {
     ASSERT_NE(w_later, w);
     const int ticks = rig.ticking.ticks;
     ASSERT_TRUE(WaitFor([&] { return rig.ticking.ticks >= ticks + 2; }));
-    Click(window, 1014);  // Resync RX
+    Click(window, main_dialog::kResyncRx);  // Resync RX
     ASSERT_TRUE(WaitFor([&] { return k3().vfo_a_hz == kVfoA - w + w_later; }))
         << "VFO A " << k3().vfo_a_hz << ", VFO B " << k3().vfo_b_hz;
     EXPECT_EQ(k3().vfo_b_hz, kVfoA - w);
 
-    Click(window, 1023);  // CW
+    Click(window, main_dialog::kCw);  // CW
     ASSERT_TRUE(WaitFor([&] { return k3().vox; })) << "CW turns VOX on";
     const k3sim::K3State after_cw = k3();
     EXPECT_EQ(SwitchNineHolds(after_cw), 2) << "one more hold of switch 9";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "console/main_dialog_template.h"
 #include "fakes/fake_settings_store.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
@@ -41,11 +42,11 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitRxAndResyncRxStepOutTheDroppedDigit) 
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "the link comes up";
-    Click(window, 1023);  // CW: the split buttons come with a mode
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCw); })) << "the link comes up";
+    Click(window, main_dialog::kCw);  // CW: the split buttons come with a mode
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     const std::int64_t split_target = k3().vfo_a_hz + w;
-    Click(window, 1011);  // Split RX
+    Click(window, main_dialog::kSplitRx);  // Split RX
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     EXPECT_EQ(k3().vfo_a_hz, split_target);
     EXPECT_TRUE(k3().split);
@@ -54,7 +55,7 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitRxAndResyncRxStepOutTheDroppedDigit) 
     // K3 holds it now, whose dropped digit is 7.
     const std::int64_t vfo_b_now = k3().vfo_b_hz;
     EXPECT_EQ(vfo_b_now, split_target - w);
-    Click(window, 1014);  // Resync RX
+    Click(window, main_dialog::kResyncRx);  // Resync RX
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     EXPECT_EQ(k3().vfo_a_hz, vfo_b_now + w);
     EXPECT_FALSE(k3().fine) << "FINE is the operator's";
@@ -76,11 +77,11 @@ TEST(SplitLandsOnTheHertzWithoutFine, SplitTxStepsOutTheDroppedDigitOfVfoB) {
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "the link comes up";
-    Click(window, 1023);  // CW
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCw); })) << "the link comes up";
+    Click(window, main_dialog::kCw);  // CW
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     const std::int64_t vfo_a = k3().vfo_a_hz;
-    Click(window, 1010);  // Split TX
+    Click(window, main_dialog::kSplitTx);  // Split TX
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     EXPECT_EQ(k3().vfo_b_hz, vfo_a - w);
     EXPECT_EQ(k3().vfo_a_hz, vfo_a);

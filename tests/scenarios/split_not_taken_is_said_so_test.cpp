@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "console/main_dialog_template.h"
 #include "fakes/fake_settings_store.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
@@ -30,10 +31,10 @@ TEST(SplitNotTakenIsSaidSo, SplitTxWithVfoBOnAnotherBand) {
   const auto k3 = [&] { return rig.sim.Snapshot(); };
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "the link comes up";
-    Click(window, 1023);  // CW: the split buttons come with a mode
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCw); })) << "the link comes up";
+    Click(window, main_dialog::kCw);  // CW: the split buttons come with a mode
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
-    Click(window, 1010);  // Split TX
+    Click(window, main_dialog::kSplitTx);  // Split TX
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     EXPECT_FALSE(k3().split) << "the K3 refused FT1";
     EXPECT_GT(k3().refused + k3().unknown, 0) << "FT1 was answered ?;";
@@ -42,7 +43,7 @@ TEST(SplitNotTakenIsSaidSo, SplitTxWithVfoBOnAnotherBand) {
     EXPECT_NE(status.find("split not taken"), std::string::npos) << status;
     EXPECT_EQ(status.find("split on"), std::string::npos) << status;
 
-    Click(window, 1012);  // Reset
+    Click(window, main_dialog::kReset);  // Reset
     ASSERT_TRUE(WaitQuiet(rig.sim, kQuiet));
     ASSERT_TRUE(WaitFor([&] { return StatusOf(window).find("Reset:") != std::string::npos; }));
     EXPECT_NE(StatusOf(window).find("Reset: RIT and XIT off; split off"), std::string::npos)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "console/main_dialog_template.h"
 #include "main_window_rig.h"
 #include "moon/utc_calendar.h"
 #include "window_operations.h"
@@ -24,7 +25,7 @@ namespace orvalin::testing {
 namespace {
 
 constexpr std::int64_t kVfoA = 1296050000;
-constexpr int kStatusLine = 1100;
+constexpr int kStatusLine = main_dialog::kStatusLine;
 
 int Cycles() {
   const char* text = std::getenv("ORVALIN_UNPLUG_CYCLES");
@@ -61,12 +62,12 @@ TEST(UsbUnplug, LinkComesBackByItselfAndDopplerSyncResumesWithoutAJump) {
   k3sim::K3Simulator* radio = &rig.sim;
 
   rig.Run([&](qt::QtDialog& window) {
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1023); })) << "the link comes up";
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kCw); })) << "the link comes up";
     ASSERT_TRUE(WaitFor([&] { return Shows(window, "38400 baud, answering"); }))
         << window.GetText(kStatusLine);
-    Click(window, 1023);  // CW
-    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(1037); }));
-    Click(window, 1037);  // Doppler Sync
+    Click(window, main_dialog::kCw);  // CW
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(main_dialog::kDopplerSync); }));
+    Click(window, main_dialog::kDopplerSync);  // Doppler Sync
     std::size_t descriptors = 0;
     std::size_t threads = 0;
 
@@ -75,9 +76,10 @@ TEST(UsbUnplug, LinkComesBackByItselfAndDopplerSyncResumesWithoutAJump) {
       radio->Unplug();
       ASSERT_TRUE(WaitFor([&] { return Shows(window, "the device went away"); }))
           << window.GetText(kStatusLine);
-      EXPECT_FALSE(window.IsEnabled(1023)) << "as at the start, no command to the K3";
-      EXPECT_TRUE(window.IsEnabled(1013));
-      EXPECT_TRUE(window.IsEnabled(1037)) << "Doppler Sync can still be unticked";
+      EXPECT_FALSE(window.IsEnabled(main_dialog::kCw)) << "as at the start, no command to the K3";
+      EXPECT_TRUE(window.IsEnabled(main_dialog::kSetup));
+      EXPECT_TRUE(window.IsEnabled(main_dialog::kDopplerSync))
+          << "Doppler Sync can still be unticked";
       // Ten minutes pass unplugged: the shift moves by far more than a hertz meanwhile.
       moon_time.Advance(600);
       ServeFor(std::chrono::milliseconds(600));
@@ -95,10 +97,11 @@ TEST(UsbUnplug, LinkComesBackByItselfAndDopplerSyncResumesWithoutAJump) {
       const int shift_at_return = WholeShift(rig.store, moon_time);
       char speed[8];
       std::snprintf(speed, sizeof speed, "%03d", cw_speed);
-      ASSERT_TRUE(WaitFor([&] { return window.GetText(1006) == speed; })) << "speed shows again";
+      ASSERT_TRUE(WaitFor([&] { return window.GetText(main_dialog::kSpeedDisplay) == speed; }))
+          << "speed shows again";
       ASSERT_TRUE(WaitFor([&] { return Shows(window, "answering"); }));
       EXPECT_LT(back.elapsed(), 5000) << "the link is back within 5 s";
-      EXPECT_TRUE(window.IsEnabled(1023)) << "the mode buttons as at the first link-up";
+      EXPECT_TRUE(window.IsEnabled(main_dialog::kCw)) << "the mode buttons as at the first link-up";
 
       // Nothing owed from before the loss reaches the new radio.
       ServeFor(std::chrono::milliseconds(800));  // at least one tick with Doppler Sync on

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "console/main_dialog_template.h"
+#include "console/setup_dialog_template.h"
 #include "main_window_rig.h"
 #include "platform/posix/settings_file_store.h"
 #include "settings/orvalin_app.h"
@@ -20,9 +22,9 @@
 namespace orvalin::testing {
 namespace {
 
-constexpr int kSetupButton = 1013;
-constexpr int kDopplerDisplay = 1009;
-constexpr int kSizeList = 1121;
+constexpr int kSetupButton = main_dialog::kSetup;
+constexpr int kDopplerDisplay = main_dialog::kDopplerDisplay;
+constexpr int kSizeList = setup::kWindowSizeList;
 constexpr int kSave = 1;
 
 void Click(qt::QtDialog& dialog, int id) {

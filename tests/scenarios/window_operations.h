@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "console/main_dialog_template.h"
 #include "fakes/fake_astronomy_worker.h"
 #include "fakes/fake_doppler_view.h"
 #include "fakes/fake_event_loop.h"
@@ -53,7 +54,7 @@ inline void Click(qt::QtDialog& window, int id) {
 // at the same time.
 // The status line whole (GetText reads at most 255 characters).
 inline std::string StatusOf(qt::QtDialog& window) {
-  return qobject_cast<QLabel*>(window.Control(1100))->text().toStdString();
+  return qobject_cast<QLabel*>(window.Control(main_dialog::kStatusLine))->text().toStdString();
 }
 
 inline int WholeShift(SettingsStore& store, const Clock& clock) {
