@@ -9,60 +9,10 @@
 set -uo pipefail
 bin="$1"
 
-if ! command -v rigctl >/dev/null; then
-  echo "SKIP: rigctl not found (Debian package libhamlib-utils)"
-  exit 77
-fi
-
-dir="$(mktemp -d)"
-sim_pid=""
-program=""
-cleanup() {
-  [[ -n "$program" ]] && kill -KILL "$program" 2>/dev/null
-  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- program's standard error:" >&2
-  cat "$dir/orvalin.err" >&2 2>/dev/null
-  echo "--- simulator log (end):" >&2
-  tail -40 "$dir/k3.log" >&2 2>/dev/null
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-state_has() {
-  grep -qF -- "$1" "$dir/k3.json"
-}
-
-config="$dir/config/Q7zrv_Orvalin"
-mkdir -p "$config" "$dir/run"
-for _ in $(seq 20); do
-  port=$((20000 + RANDOM % 20000))
-  (exec 9<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
-done
-printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q7zrv_Orvalin]\r\n"Com"=dword:00000001\r\n"ComSpeed"=dword:00009600\r\n"RigctlPort"=dword:%08x\r\n' \
-  "$port" >"$config/settings.reg"
-
-"$bin/orvalin-k3sim" --link="$config/Com1" --log="$dir/k3.log" --state-file="$dir/k3.json" \
-  --panel="$dir/panel" >"$dir/sim.out" 2>"$dir/sim.err" &
-sim_pid=$!
-wait_for test -p "$dir/panel" || fail "the simulator did not come up: $(cat "$dir/sim.err")"
-
-(cd "$dir/run" && exec env XDG_CONFIG_HOME="$dir/config" QT_QPA_PLATFORM=offscreen \
-  "$bin/orvalin" 2>"$dir/orvalin.err") &
-program=$!
-wait_for grep -q "Rig-control port $port: no clients" "$dir/orvalin.err" ||
-  fail "the program does not listen on $port"
-wait_for grep -q 'KS;' "$dir/k3.log" || fail "the program never polled the K3"
+# shellcheck source=program_with_simulator.sh
+source "$(dirname "$0")/program_with_simulator.sh"
+start_program "$bin" --panel="$dir/panel"
+wait_for test -p "$dir/panel" || fail "the simulator has no panel: $(cat "$dir/sim.err")"
 
 rig() {
   timeout 60 rigctl -m 2 -r "127.0.0.1:$port" "$@"
