@@ -1,6 +1,7 @@
 // Arbitrary VFO reports, shifts and mode commands: never a crash, and anything written
 // after the press's query is the operation's command and read-back, with at most the
-// 1-Hz steps the ignored digit can call for, well formed.
+// 1-Hz steps the ignored digit can call for, and for a split the read-back of its state
+// once the VFO is confirmed, well formed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,8 +39,13 @@ bool TakeReadBack(std::string_view& text) {
   return Take(text, "FA;") || Take(text, "FB;");
 }
 
-// [prefix] set [mode] read-back [1..9 steps of one kind, read-back]
-bool IsOperationAfterQuery(std::string_view text, const std::string& mode) {
+// What may end the writes: nothing, or for Split TX and RX the split's read-back.
+bool EndsWell(std::string_view text, bool reads_split) {
+  return text.empty() || (reads_split && text == "FT;");
+}
+
+// [prefix] set [mode] read-back [1..9 steps of one kind, read-back] [split read-back]
+bool IsOperationAfterQuery(std::string_view text, const std::string& mode, bool reads_split) {
   if (text.empty())
     return true;
   const bool split = Take(text, kSplitPrefix);
@@ -51,14 +57,14 @@ bool IsOperationAfterQuery(std::string_view text, const std::string& mode) {
     return false;
   if (!TakeReadBack(text))
     return false;
-  if (text.empty())
+  if (EndsWell(text, reads_split))
     return true;
   for (const std::string_view step : {"UP0;", "DN0;", "UPB0;", "DNB0;"}) {
     int steps = 0;
     while (Take(text, step))
       ++steps;
     if (steps > 0)
-      return steps <= 9 && TakeReadBack(text) && text.empty();
+      return steps <= 9 && TakeReadBack(text) && EndsWell(text, reads_split);
   }
   return false;
 }
@@ -85,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::CatTrace trace(time.clock);
   orvalin::CatPacer pacer(port, time.loop, link);
   orvalin::SplitResync split(doppler, link, pacer, time.loop, time.clock, trace);
-  switch (data[0] % 3) {
+  const int press = data[0] % 3;
+  switch (press) {
     case 0:
       split.OnSplitTx();
       break;
@@ -110,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string written = port.Written();
   if (!written.starts_with(query) ||
-      !IsOperationAfterQuery(std::string_view(written).substr(query.size()), mode) ||
+      !IsOperationAfterQuery(std::string_view(written).substr(query.size()), mode, press != 2) ||
       split.Busy() || doppler.StepsHeld) {
     std::abort();
   }
