@@ -8,8 +8,10 @@
 namespace orvalin {
 
 struct DopplerState {
-  // Shift the receive VFO follows, computed by the last tick: the two-way shift in the own
-  // echo mode, the shift of the chosen strategy otherwise (moon/eme_doppler.h).
+  // Shift the receive VFO follows: the two-way shift in the own echo mode, the shift of the
+  // chosen strategy otherwise (moon/eme_doppler.h). Computed by the last tick and, while
+  // Doppler Sync steps between ticks, carried forward along its rate; the tick's figure is
+  // the shift at the tick's instant, which for the analytic theory is the whole second.
   double CurrentDoppler = 0.0;
   double AppliedDoppler = 0.0;  // shift up to which the transceiver has been moved
   double DopplerCarry = 0.0;    // fraction of a hertz owed, between -1 and 1

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,13 +11,21 @@
 namespace orvalin {
 namespace {
 
-// A Doppler Sync step needs the shift to have drifted by a whole hertz.
-constexpr double kSyncThresholdHz = 1.0;
+// A step is due once the shift lies more than half a hertz from the VFO, and a little more,
+// so that the forecast's error met at the next tick (well under a millihertz at 47 GHz)
+// cannot step a VFO back and forth at a crossing.
+constexpr double kStepBeyondHz = 0.5 + 0.02;
 
 // Whole hertz of one step must fit the 32-bit count; anything beyond is no real shift.
 constexpr double kLargestStep = 2147483647.0;
 
-// The Doppler Sync account of one VFO.
+// The shift is forecast at most this far past its tick: three ticks missed, the forecast
+// would guess, so stepping waits for the next tick.
+constexpr std::int64_t kLongestForecastMs = 1500;
+constexpr std::int64_t kShortestStepWaitMs = 1000 / kMostStepsPerSecond;
+
+// The Doppler Sync account of one VFO. Its VFO sits at the shift applied - carry, owed
+// steps included.
 struct SyncAccount {
   double current;
   double& applied;
@@ -27,12 +34,10 @@ struct SyncAccount {
 };
 
 void SyncStep(const SyncAccount& a) {
-  const double drift = std::fabs(a.current - a.applied);
-  if (!(drift >= kSyncThresholdHz))
-    return;  // also when not a number
-
   const double total = (a.carry + a.current) - a.applied;
-  const double whole = std::trunc(total);
+  if (!(std::fabs(total) > kStepBeyondHz))
+    return;  // also when not a number
+  const double whole = std::round(total);
   // A shift of two thousand million hertz or more (a corrupt frequency) is not followed.
   if (!(std::fabs(whole) <= kLargestStep))
     return;
@@ -41,6 +46,16 @@ void SyncStep(const SyncAccount& a) {
   a.applied = a.current;
   a.carry = total - n;
   a.owed += n;
+}
+
+// Milliseconds from the trend's instant until the account's forecast shift is next due a
+// step; none (NaN) when it is not moving, or its steps wait for a tick.
+double NextStepDue(double anchor, double rate, double applied, double carry, std::int64_t owed,
+                   bool held) {
+  if (held || owed != 0 || !(rate != 0.0))
+    return std::nan("");
+  const double target = (applied - carry) + (rate > 0 ? kStepBeyondHz : -kStepBeyondHz);
+  return (target - anchor) / rate * 1000.0;
 }
 
 // Writes at most kMaxStepsPerTick of `owed`'s steps at `out`; returns the bytes written.
@@ -58,12 +73,26 @@ std::size_t TakeSteps(std::int64_t& owed, std::string_view up, std::string_view 
 }  // namespace
 
 DopplerSync::DopplerSync(DopplerState& state, const LinkState& link, const bool& on,
-                         SerialPort& port)
-    : state_(state), link_(link), on_(on), port_(port) {}
+                         SerialPort& port, const Clock& clock, EventLoop& loop)
+    : state_(state),
+      link_(link),
+      on_(on),
+      port_(port),
+      clock_(clock),
+      step_timer_(loop.CreateTimer([this] { OnStepTimer(); })) {}
 
-void DopplerSync::Follow(const ModeShifts& shifts) {
-  state_.CurrentDoppler = shifts.receive_hz;
-  state_.CurrentTransmitDoppler = shifts.transmit_hz;
+void DopplerSync::Follow(const ModeShifts& shifts, const ShiftTrend& trend, bool rebase) {
+  step_timer_->Stop();
+  anchor_ = shifts;
+  trend_ = trend;
+  const std::int64_t now = NowMs();
+  const ModeShifts due = Forecast(now);
+  state_.CurrentDoppler = due.receive_hz;
+  state_.CurrentTransmitDoppler = due.transmit_hz;
+  if (rebase) {
+    state_.RebaseReceive(due.receive_hz);
+    state_.RebaseTransmit(due.transmit_hz);
+  }
   if (link_.LinkDown)
     state_.CountFromSplit = false;
   if (!on_ || link_.LinkDown) {
@@ -75,10 +104,38 @@ void DopplerSync::Follow(const ModeShifts& shifts) {
     return;
   }
   state_.CountFromSplit = false;
-  SyncStep({state_.CurrentDoppler, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
-  SyncStep({state_.CurrentTransmitDoppler, state_.AppliedTransmitDoppler, state_.TransmitCarry,
-            state_.TransmitOwed});
+  StepAt(now, due);
+}
+
+// Box unticked or link lost meanwhile: the next tick sorts it out.
+void DopplerSync::OnStepTimer() {
+  step_timer_->Stop();
+  if (!on_ || link_.LinkDown)
+    return;
+  const std::int64_t now = NowMs();
+  const ModeShifts due = Forecast(now);
+  state_.CurrentDoppler = due.receive_hz;
+  state_.CurrentTransmitDoppler = due.transmit_hz;
+  last_step_ms_ = now;
+  StepAt(now, due);
+}
+
+ModeShifts DopplerSync::Forecast(std::int64_t now_ms) const {
+  const double seconds =
+      static_cast<double>(std::clamp<std::int64_t>(now_ms - trend_.at_ms, 0, kLongestForecastMs)) /
+      1000.0;
+  ModeShifts due = anchor_;
+  due.receive_hz += trend_.receive_hz_per_s * seconds;
+  due.transmit_hz += trend_.transmit_hz_per_s * seconds;
+  return due;
+}
+
+void DopplerSync::StepAt(std::int64_t now_ms, const ModeShifts& due) {
+  SyncStep({due.receive_hz, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
+  SyncStep(
+      {due.transmit_hz, state_.AppliedTransmitDoppler, state_.TransmitCarry, state_.TransmitOwed});
   SendOwedSteps();
+  ScheduleNextStep(now_ms);
 }
 
 // Steps still owed stay owed while a split or resync sets that VFO, for the first tick after
@@ -91,6 +148,27 @@ void DopplerSync::SendOwedSteps() {
     length += TakeSteps(state_.TransmitOwed, k3::kStepUpB, k3::kStepDownB, run_.data() + length);
   }
   SendCat(port_, std::string_view(run_.data(), length));
+}
+
+void DopplerSync::ScheduleNextStep(std::int64_t now_ms) {
+  const double due_ms = std::fmin(
+      NextStepDue(anchor_.receive_hz, trend_.receive_hz_per_s, state_.AppliedDoppler,
+                  state_.DopplerCarry, state_.DopplerOwed, state_.StepsHeld),
+      NextStepDue(anchor_.transmit_hz, trend_.transmit_hz_per_s, state_.AppliedTransmitDoppler,
+                  state_.TransmitCarry, state_.TransmitOwed, state_.TransmitStepsHeld));
+  const auto elapsed = static_cast<double>(now_ms - trend_.at_ms);
+  // A crossing already behind is one SyncStep refused (no real shift): nothing to schedule.
+  if (!(due_ms > elapsed && due_ms < static_cast<double>(kLongestForecastMs)))
+    return;
+  // A millisecond past the crossing, so that the forecast then is past it too.
+  const auto wait = static_cast<std::int64_t>(std::floor(due_ms - elapsed)) + 1;
+  const std::int64_t spaced = last_step_ms_ + kShortestStepWaitMs - now_ms;
+  step_timer_->Start(std::chrono::milliseconds(std::max(wait, spaced)));
+}
+
+std::int64_t DopplerSync::NowMs() const {
+  const UtcNow now = clock_.NowUtc();
+  return now.seconds * 1000 + now.milliseconds;
 }
 
 }  // namespace orvalin

@@ -16,10 +16,25 @@ namespace {
 
 constexpr double kMillisecondsPerHour = 3600000.0;
 
+// The shifts' rates come from the shifts this far ahead of the tick's instant.
+constexpr double kRateSpanSeconds = 1.0;
+
 // The modes whose shifts come from the one-way legs rather than the own echo.
 bool UsesLegs(DopplerMode mode) {
   return mode == DopplerMode::kDx || mode == DopplerMode::kConstantOnMoon ||
          mode == DopplerMode::kFullToDx;
+}
+
+// The mode's shifts at `hours` of the day `utc`, with `model`.
+ModeShifts ShiftsAt(MoonModel& model, const UtcFields& utc, double hours, DopplerMode mode,
+                    double frequency, const StationPlace& me,
+                    const std::optional<GeoPosition>& dx) {
+  const PathRates legs = UsesLegs(mode)
+                             ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
+                             : PathRates{};
+  const double echo_rate =
+      ObservePair(model, utc.year, utc.month, utc.day, hours, me, std::nullopt).me.range_rate;
+  return ShiftsFor(mode, frequency, echo_rate, legs);
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ DopplerTracker::DopplerTracker(DopplerState& state, LinkState& link, const Setti
       view_(view),
       port_(port),
       worker_(worker),
-      sync_(state, link, doppler_sync_on, port),
+      sync_(state, link, doppler_sync_on, port, clock, loop),
       panel_(worker, loop, view) {}
 
 PreciseStatus DopplerTracker::OpenPrecise(FileMapper& mapper, const std::string& path,
@@ -73,10 +88,9 @@ void DopplerTracker::OnTimer() {
     SendCat(port_, k3::kSpeedQuery);
 
   const ShiftInputs inputs = ComputeMoon();
-  if (inputs_ && inputs.ChangedFrom(*inputs_))
-    RebaseOn(shifts_);
+  const bool rebase = inputs_ && inputs.ChangedFrom(*inputs_);
   inputs_ = inputs;
-  ApplyShifts(shifts_);
+  ApplyShifts(shifts_, trend_, rebase);
   panel_.Show();
   tick_->Start(kDopplerTickPeriod);
 }
@@ -120,12 +134,17 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   const StationPlace me{latitude, longitude, precise ? precise_height_ : 0.0};
   const double hours = precise ? precise_hours : UtHours(utc);
   panel_.SearchWhenDue(now.seconds, precise, me, dx);
+  const ModeShifts ahead =
+      ShiftsAt(model, utc, hours + kRateSpanSeconds / 3600.0, mode, frequency, me, dx);
   const PathRates legs = UsesLegs(mode)
                              ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
                              : PathRates{};
   // Last, so that the model's latest computation is this station's at this instant.
   const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, hours, me, dx);
   shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate, legs);
+  trend_ = ShiftTrend{(ahead.receive_hz - shifts_.receive_hz) / kRateSpanSeconds,
+                      (ahead.transmit_hz - shifts_.transmit_hz) / kRateSpanSeconds,
+                      now.seconds * 1000 + (precise ? now.milliseconds : 0)};
   ephemeris_.Azimuth = pair.me.azimuth;
   ephemeris_.Elevation = pair.me.elevation;
   ephemeris_.Doppler = shifts_.receive_hz;
@@ -153,19 +172,15 @@ bool DopplerTracker::ShiftInputs::ChangedFrom(const ShiftInputs& before) const {
 }
 
 void DopplerTracker::Rebase() {
-  RebaseOn(ModeShifts{state_.CurrentDoppler, state_.CurrentTransmitDoppler});
-}
-
-void DopplerTracker::RebaseOn(const ModeShifts& shifts) {
-  state_.RebaseReceive(shifts.receive_hz);
-  state_.RebaseTransmit(shifts.transmit_hz);
+  state_.RebaseReceive(state_.CurrentDoppler);
+  state_.RebaseTransmit(state_.CurrentTransmitDoppler);
 }
 
 void DopplerTracker::ApplyDoppler(double doppler) {
   ApplyShifts(ModeShifts{doppler, 0.0, doppler});
 }
 
-void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
+void DopplerTracker::ApplyShifts(const ModeShifts& shifts, const ShiftTrend& trend, bool rebase) {
   // Large enough for any double in "%4.0f", so the figure is never cut.
   char text[320];
   int length = std::snprintf(text, sizeof text, "%4.0f", shifts.figure_hz);
@@ -175,7 +190,7 @@ void DopplerTracker::ApplyShifts(const ModeShifts& shifts) {
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
   view_.ShowDoppler(std::string_view(text, shown));
 
-  sync_.Follow(shifts);
+  sync_.Follow(shifts, trend, rebase);
 }
 
 }  // namespace orvalin

@@ -81,8 +81,10 @@ class DopplerTracker {
   // The part of the tick after the Moon computation: takes `doppler` (Hz) as the current
   // shift, shows it and, with Doppler Sync on, sends the steps due (at most 249).
   void ApplyDoppler(double doppler);
-  // The same with a transmit correction too, as the constant-on-Moon mode has.
-  void ApplyShifts(const ModeShifts& shifts);
+  // The same with a transmit correction too, as the constant-on-Moon mode has, with the
+  // shifts' trend, along which Doppler Sync steps until the next tick, and whether what the
+  // shifts are computed from changed (`rebase`).
+  void ApplyShifts(const ModeShifts& shifts, const ShiftTrend& trend = {}, bool rebase = false);
 
   // Opens the ephemeris file (empty `path`: kDefaultEphemerisFile) for the precise Moon at
   // `height` metres above the ellipsoid, for the tick and (through a job) for the worker;
@@ -138,9 +140,8 @@ class DopplerTracker {
     bool ChangedFrom(const ShiftInputs& before) const;
   };
 
-  // Returns what this computation used; sets shifts_.
+  // Returns what this computation used; sets shifts_ and trend_.
   ShiftInputs ComputeMoon();
-  void RebaseOn(const ModeShifts& shifts);
 
   DopplerState& state_;
   LinkState& link_;
@@ -159,6 +160,7 @@ class DopplerTracker {
   // Of the previous tick; none before the first, whose shift counts from AppliedDoppler.
   std::optional<ShiftInputs> inputs_;
   ModeShifts shifts_;  // of the latest tick
+  ShiftTrend trend_;   // of the latest tick
   DopplerSync sync_;
   PointingPanel panel_;
   EphemerisStatus ephemeris_status_;

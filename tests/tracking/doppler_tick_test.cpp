@@ -67,12 +67,14 @@ long NetStepsB(std::string_view text) {
   return net;
 }
 
-// Notes what is done to the timers it creates, in order.
+// Notes what is done to the first timer it creates (the tracker's tick), in order.
 class RecordingLoop : public FakeEventLoop {
  public:
   std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override {
-    return std::make_unique<RecordingTimer>(FakeEventLoop::CreateTimer(std::move(on_expiry)),
-                                            calls);
+    auto timer = FakeEventLoop::CreateTimer(std::move(on_expiry));
+    if (created_++ > 0)
+      return timer;
+    return std::make_unique<RecordingTimer>(std::move(timer), calls);
   }
   std::vector<std::string> calls;
 
@@ -95,6 +97,7 @@ class RecordingLoop : public FakeEventLoop {
     std::unique_ptr<Timer> timer_;
     std::vector<std::string>& calls_;
   };
+  int created_ = 0;
 };
 
 class DopplerTickTest : public ::testing::Test {
@@ -136,7 +139,9 @@ class DopplerTickTest : public ::testing::Test {
   std::size_t seen_ = 0;
 };
 
-TEST_F(DopplerTickTest, SyncStepsCarryTheFractionAndRespectTheThreshold) {
+// A VFO is stepped by the nearest whole hertz once the shift lies more than half a hertz
+// (and 0.02 Hz of margin) from it; the rest is carried.
+TEST_F(DopplerTickTest, SyncStepsToTheNearestHertzAndCarriesTheRest) {
   struct Tick {
     double doppler;
     const char* sent;  // the one write of the tick, "" for none
@@ -153,11 +158,15 @@ TEST_F(DopplerTickTest, SyncStepsCarryTheFractionAndRespectTheThreshold) {
        true,
        0.0,
        0.0,
-       {{2.7, "UP0;UP0;", 0.7, 2.7}, {3.4, "", 0.7, 2.7}, {3.8, "UP0;", 0.8, 3.8}}},
-      {"down", true, -100.0, 0.0, {{-102.5, "DN0;DN0;", -0.5, -102.5}}},
-      {"carry cancels the drift", true, 0.0, -0.6, {{1.0, "", 0.4, 1.0}}},
+       {{2.7, "UP0;UP0;UP0;", -0.3, 2.7}, {3.4, "", -0.3, 2.7}, {3.8, "UP0;", -0.2, 3.8}}},
+      {"down", true, -100.0, 0.0, {{-102.5, "DN0;DN0;DN0;", 0.5, -102.5}}},
+      {"carry keeps the VFO within half a hertz", true, 0.0, -0.6, {{1.0, "", -0.6, 0.0}}},
       {"drift of exactly 1 counts", true, 5.0, 0.0, {{6.0, "UP0;", 0.0, 6.0}}},
-      {"drift below 1 waits", true, 5.0, 0.0, {{5.999, "", 0.0, 5.0}, {4.001, "", 0.0, 5.0}}},
+      {"half a hertz and the margin wait",
+       true,
+       5.0,
+       0.0,
+       {{5.52, "", 0.0, 5.0}, {4.48, "", 0.0, 5.0}, {5.53, "UP0;", -0.47, 5.53}}},
       {"sync off never sends",
        false,
        0.0,
@@ -205,7 +214,7 @@ TEST_F(DopplerTickTest, LargeRunsAreSpreadOverTicksWithoutLosingAHertz) {
       {"jump down with new drift",
        {-1000, -1000.6, -1001.2, -1001.2, -1001.2, -1001.2},
        {-249, -249, -249, -249, -5, 0}},
-      {"drift back while catching up", {600, 598.5, 598.5, 598.5}, {249, 249, 101, 0}},
+      {"drift back while catching up", {600, 598.5, 598.5, 598.5}, {249, 249, 100, 0}},
   };
   for (const Case& c : cases) {
     doppler_sync_on = true;
@@ -249,7 +258,7 @@ TEST_F(DopplerTickTest, OwedHertzWaitWhileSyncIsOff) {
 TEST_F(DopplerTickTest, NoStepsWhileTheLinkIsDownAndNoJumpAfterIt) {
   doppler_sync_on = true;
   tracker.ApplyDoppler(2.5);
-  EXPECT_EQ(NewWrites(), (std::vector<std::string>{"UP0;UP0;"}));
+  EXPECT_EQ(NewWrites(), (std::vector<std::string>{"UP0;UP0;UP0;"}));
   state.StepsHeld = true;  // a split was reading VFO A back when the cable went
   tracker.ApplyDoppler(4.5);
   EXPECT_EQ(state.DopplerOwed, 2);
@@ -271,12 +280,12 @@ TEST_F(DopplerTickTest, NoStepsWhileTheLinkIsDownAndNoJumpAfterIt) {
 TEST_F(DopplerTickTest, StepsWaitOwedWhileHeld) {
   doppler_sync_on = true;
   state.StepsHeld = true;
-  tracker.ApplyDoppler(2.5);
-  tracker.ApplyDoppler(4.5);
+  tracker.ApplyDoppler(2.4);
+  tracker.ApplyDoppler(4.4);
   EXPECT_EQ(port.Written(), "");
   EXPECT_EQ(state.DopplerOwed, 4);
   state.StepsHeld = false;
-  tracker.ApplyDoppler(4.5);
+  tracker.ApplyDoppler(4.4);
   EXPECT_EQ(port.Written(), "UP0;UP0;UP0;UP0;");
   EXPECT_EQ(state.DopplerOwed, 0);
 }
@@ -288,7 +297,7 @@ TEST_F(DopplerTickTest, ShiftTooLargeForAStepIsNotFollowed) {
   EXPECT_EQ(port.Written(), "");
   EXPECT_EQ(state.AppliedDoppler, 0.0);
   EXPECT_EQ(state.DopplerOwed, 0);
-  tracker.ApplyDoppler(3.5);
+  tracker.ApplyDoppler(3.4);
   EXPECT_EQ(port.Written(), "UP0;UP0;UP0;");
 }
 
@@ -351,7 +360,7 @@ TEST_F(DopplerTickTest, ClockIsReadAsUtcDateAndHours) {
     SetClock(c.clock);
     clock.now.milliseconds = 999;  // whole seconds only
     tracker.OnTimer();
-    EXPECT_EQ(state.CurrentDoppler,
+    EXPECT_EQ(tracker.Ephemeris().Doppler,
               TwoWayDopplerHz(RangeRate(c.year, c.month, c.day, c.ut_hours), kBand23cm))
         << c.year << "-" << c.month << "-" << c.day << " " << c.ut_hours;
   }
@@ -809,13 +818,13 @@ TEST_F(PreciseTickTest, TheSettingOffIgnoresAnOpenFile) {
   SetClock({2026, 12, 14, 16, 0, 0});
   clock.now.milliseconds = 999;
   tracker.OnTimer();
-  EXPECT_EQ(state.CurrentDoppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 16.0), kBand3cm));
+  EXPECT_EQ(tracker.Ephemeris().Doppler, TwoWayDopplerHz(RangeRate(2026, 12, 14, 16.0), kBand3cm));
   EXPECT_EQ(tracker.PreciseStatusText(), "");
 }
 
 // Doppler Sync at 10 GHz through an hour of a pass: every tick shows the precise Moon's
-// shift, milliseconds included, as computed apart from the tick, and the steps sent follow
-// it to the hertz.
+// shift, milliseconds included, as computed apart from the tick, and the steps sent keep
+// the VFO within half a hertz of it.
 TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
   constexpr double kHeight = 300.0;
   ASSERT_EQ(tracker.OpenPrecise(mapper, "", kHeight), PreciseStatus::kReady);
@@ -841,7 +850,7 @@ TEST_F(PreciseTickTest, SyncStepsFollowThePreciseMoon) {
     for (const auto& w : NewWrites())
       net += NetSteps(w);
     ASSERT_NEAR(state.CurrentDoppler, true_doppler(), 0.001) << "tick " << i;
-    ASSERT_LE(std::fabs(net - std::trunc(state.CurrentDoppler - start)), 1.0) << "tick " << i;
+    ASSERT_LE(std::fabs(net - (state.CurrentDoppler - start)), 0.52 + 1e-9) << "tick " << i;
   }
   EXPECT_LT(net, -1000);  // the shift moved a good deal in the hour
 }
@@ -856,6 +865,9 @@ class StepCountingPort : public FakeSerialPort {
   long net = 0;
 };
 
+// From moonrise to moonset at 10 GHz with the analytic theory, the clock moving with the
+// event loop: after every tick the VFO is within half a hertz (and the margin) of the shift,
+// and every hertz went out once.
 TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   DopplerState state;
   LinkState link;
@@ -865,18 +877,19 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   settings.Longitudine = 8.0;
   bool doppler_sync_on = false;
   FakeClock clock;
-  clock.now = UtcNow{SecondsFromUtc({2026, 12, 14, 10, 30, 0}), 0};  // just before moonrise
+  const std::int64_t rise = SecondsFromUtc({2026, 12, 14, 10, 30, 0});  // just before moonrise
   FakeEventLoop loop;
+  loop.BeforeEachExpiry([&] {
+    clock.now =
+        UtcNow{rise + loop.Now().count() / 1000, static_cast<int>(loop.Now().count() % 1000)};
+  });
   FakeDopplerView view;
   StepCountingPort port;
   FakeAstronomyWorker worker;
   DopplerTracker tracker(state, link, settings, doppler_sync_on, clock, loop, view, port, worker);
   tracker.Start();
 
-  const auto tick = [&] {
-    clock.AdvanceMs(500);
-    loop.Advance(std::chrono::milliseconds(500));
-  };
+  const auto tick = [&] { loop.Advance(std::chrono::milliseconds(500)); };
   tick();  // Doppler Sync is switched on after this tick: its shift is the start
   const double start = state.CurrentDoppler;
   doppler_sync_on = true;
@@ -884,11 +897,10 @@ TEST(DopplerTickPassTest, StepsFollowAWholePassAt10GHz) {
   const int ticks = 2 * 3600 * 11;  // to moonset
   for (int i = 0; i < ticks; ++i) {
     tick();
-    const double change = std::trunc(state.CurrentDoppler - start);
-    ASSERT_LE(std::fabs(port.net - change), 1.0) << "tick " << i;
+    ASSERT_LE(std::fabs(port.net - (state.CurrentDoppler - start)), 0.52 + 1e-9) << "tick " << i;
   }
   EXPECT_LT(state.CurrentDoppler - start, -30000.0);  // from rise to set at 10 GHz
-  EXPECT_EQ(port.net, static_cast<long>(std::trunc(state.AppliedDoppler - start)));
+  EXPECT_EQ(port.net, std::llround(state.AppliedDoppler - state.DopplerCarry - start));
   EXPECT_EQ(state.DopplerOwed, 0);
 }
 

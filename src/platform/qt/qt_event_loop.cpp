@@ -9,6 +9,9 @@ class QtTimer final : public Timer {
  public:
   QtTimer(QtEventLoop& loop, std::function<void()> on_expiry)
       : loop_(loop), on_expiry_(std::move(on_expiry)) {
+    // Coarse timers may fire 5 % of their period late: Doppler Sync's steps between ticks
+    // are due on the millisecond.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { on_expiry_(); });
     loop_.timers_.insert(this);
   }
