@@ -33,6 +33,12 @@ class EventLoop {
   // User-interface thread only. A stopped timer that runs `on_expiry` on this thread; the
   // loop must outlive it. Once the loop has quit, no timer fires and Start does nothing.
   virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) = 0;
+  // The same for a timer due on the millisecond (Doppler Sync's steps between ticks). The
+  // others may be moved a little to share wake-ups; where the loop cannot do better than
+  // that, an ordinary timer.
+  virtual std::unique_ptr<Timer> CreatePreciseTimer(std::function<void()> on_expiry) {
+    return CreateTimer(std::move(on_expiry));
+  }
 };
 
 }  // namespace orvalin

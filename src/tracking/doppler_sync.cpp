@@ -79,7 +79,7 @@ DopplerSync::DopplerSync(DopplerState& state, const LinkState& link, const bool&
       on_(on),
       port_(port),
       clock_(clock),
-      step_timer_(loop.CreateTimer([this] { OnStepTimer(); })) {}
+      step_timer_(loop.CreatePreciseTimer([this] { OnStepTimer(); })) {}
 
 void DopplerSync::Follow(const ModeShifts& shifts, const ShiftTrend& trend, bool rebase) {
   step_timer_->Stop();
@@ -104,7 +104,8 @@ void DopplerSync::Follow(const ModeShifts& shifts, const ShiftTrend& trend, bool
     return;
   }
   state_.CountFromSplit = false;
-  StepAt(now, due);
+  StepAt(due);
+  ScheduleNextStep(now);
 }
 
 // Box unticked or link lost meanwhile: the next tick sorts it out.
@@ -116,8 +117,10 @@ void DopplerSync::OnStepTimer() {
   const ModeShifts due = Forecast(now);
   state_.CurrentDoppler = due.receive_hz;
   state_.CurrentTransmitDoppler = due.transmit_hz;
-  last_step_ms_ = now;
-  StepAt(now, due);
+  // Only a timer that stepped spaces the next: one a tick follows may be a few ms away.
+  if (StepAt(due))
+    last_step_ms_ = now;
+  ScheduleNextStep(now);
 }
 
 ModeShifts DopplerSync::Forecast(std::int64_t now_ms) const {
@@ -130,17 +133,16 @@ ModeShifts DopplerSync::Forecast(std::int64_t now_ms) const {
   return due;
 }
 
-void DopplerSync::StepAt(std::int64_t now_ms, const ModeShifts& due) {
+bool DopplerSync::StepAt(const ModeShifts& due) {
   SyncStep({due.receive_hz, state_.AppliedDoppler, state_.DopplerCarry, state_.DopplerOwed});
   SyncStep(
       {due.transmit_hz, state_.AppliedTransmitDoppler, state_.TransmitCarry, state_.TransmitOwed});
-  SendOwedSteps();
-  ScheduleNextStep(now_ms);
+  return SendOwedSteps();
 }
 
 // Steps still owed stay owed while a split or resync sets that VFO, for the first tick after
 // it has ended.
-void DopplerSync::SendOwedSteps() {
+bool DopplerSync::SendOwedSteps() {
   std::size_t length = 0;
   if (!state_.StepsHeld)
     length += TakeSteps(state_.DopplerOwed, k3::kStepUp, k3::kStepDown, run_.data());
@@ -148,6 +150,7 @@ void DopplerSync::SendOwedSteps() {
     length += TakeSteps(state_.TransmitOwed, k3::kStepUpB, k3::kStepDownB, run_.data() + length);
   }
   SendCat(port_, std::string_view(run_.data(), length));
+  return length > 0;
 }
 
 void DopplerSync::ScheduleNextStep(std::int64_t now_ms) {

@@ -67,8 +67,9 @@ class DopplerSync {
   void OnStepTimer();
   // The shifts forecast for the instant along the latest tick's trend.
   ModeShifts Forecast(std::int64_t now_ms) const;
-  void StepAt(std::int64_t now_ms, const ModeShifts& due);
-  void SendOwedSteps();
+  // Both return whether any step went out.
+  bool StepAt(const ModeShifts& due);
+  bool SendOwedSteps();
   void ScheduleNextStep(std::int64_t now_ms);
   std::int64_t NowMs() const;
 
@@ -79,7 +80,7 @@ class DopplerSync {
   const Clock& clock_;
   ModeShifts anchor_;  // the latest tick's shifts, forecast along trend_
   ShiftTrend trend_;
-  std::int64_t last_step_ms_ = 0;  // when the step timer last fired
+  std::int64_t last_step_ms_ = 0;  // when the step timer last stepped
   std::unique_ptr<Timer> step_timer_;
   std::array<char, 4 * kMaxStepsPerTick + 5 * kMaxStepsPerTick> run_{};
 };

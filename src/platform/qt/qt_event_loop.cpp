@@ -7,11 +7,9 @@ namespace orvalin::qt {
 
 class QtTimer final : public Timer {
  public:
-  QtTimer(QtEventLoop& loop, std::function<void()> on_expiry)
+  QtTimer(QtEventLoop& loop, std::function<void()> on_expiry, Qt::TimerType type)
       : loop_(loop), on_expiry_(std::move(on_expiry)) {
-    // Coarse timers may fire 5 % of their period late: Doppler Sync's steps between ticks
-    // are due on the millisecond.
-    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setTimerType(type);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { on_expiry_(); });
     loop_.timers_.insert(this);
   }
@@ -47,7 +45,11 @@ void QtEventLoop::Post(std::function<void()> task) {
 }
 
 std::unique_ptr<Timer> QtEventLoop::CreateTimer(std::function<void()> on_expiry) {
-  return std::make_unique<QtTimer>(*this, std::move(on_expiry));
+  return std::make_unique<QtTimer>(*this, std::move(on_expiry), Qt::CoarseTimer);
+}
+
+std::unique_ptr<Timer> QtEventLoop::CreatePreciseTimer(std::function<void()> on_expiry) {
+  return std::make_unique<QtTimer>(*this, std::move(on_expiry), Qt::PreciseTimer);
 }
 
 void QtEventLoop::Quit() {

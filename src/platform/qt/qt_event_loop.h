@@ -26,6 +26,9 @@ class QtEventLoop final : public EventLoop {
 
   void Post(std::function<void()> task) override;
   std::unique_ptr<Timer> CreateTimer(std::function<void()> on_expiry) override;
+  // A Qt::PreciseTimer: the others are coarse, which Qt moves by up to 5 % of the period
+  // (early too) to share wake-ups.
+  std::unique_ptr<Timer> CreatePreciseTimer(std::function<void()> on_expiry) override;
 
   // User-interface thread. Stops every timer; tasks still queued and tasks posted from
   // now on are destroyed without running.
