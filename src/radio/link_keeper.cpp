@@ -48,6 +48,7 @@ bool LinkKeeper::TryOpen() {
   link_.LinkDown = false;
   link_.SpeedPolling.OnPortOpened();
   since_answer_ = since_query_ = std::chrono::seconds{0};
+  answered_ = false;
   receive_.Start(port_, clock_, deliver_);
   Enter(LinkCondition::kWaiting);
   return true;
@@ -70,7 +71,10 @@ void LinkKeeper::OnTimer() {
 }
 
 void LinkKeeper::Watch() {
-  since_answer_ += kLinkWatchPeriod;
+  // A second with an answer in it is not a quiet one: so the K3 counts as quiet only after
+  // whole seconds without a word, and the "FA;" asked every 2 to 2.5 s keeps it from "ID;".
+  if (!std::exchange(answered_, false))
+    since_answer_ += kLinkWatchPeriod;
   since_query_ += kLinkWatchPeriod;
   if (since_answer_ >= kQuietBeforeQuery && since_query_ >= kQuietBeforeQuery && pacer_.Idle() &&
       !link_.SpeedPolling.Pending()) {
@@ -85,6 +89,7 @@ void LinkKeeper::Watch() {
 
 void LinkKeeper::OnAnswer() {
   since_answer_ = std::chrono::seconds{0};
+  answered_ = true;
   if (!link_.LinkDown && status_.condition != LinkCondition::kAnswering)
     Enter(LinkCondition::kAnswering);
 }

@@ -3,7 +3,8 @@
 // the open failed.
 //
 // - Watch: every second (its own watch timer) the keeper counts the time since the
-//   K3's last response. After kQuietBeforeQuery without one, and while nothing else waits
+//   K3's last response, in whole quiet seconds (one with an answer in it is not quiet).
+//   After kQuietBeforeQuery without one, and while nothing else waits
 //   for the K3 (the pacer is idle, no speed poll is pending), it sends "ID;", which changes
 //   nothing on the radio. After kSilentAfter without an answer the status says so; the
 //   port stays open and Doppler Sync goes on stepping (the radio may still take commands).
@@ -101,7 +102,8 @@ class LinkKeeper {
   // What was last traced and printed: the condition and, when the open failed, why.
   std::optional<std::pair<LinkCondition, OpenFailure>> logged_;
   bool started_ = false;
-  std::chrono::seconds since_answer_{0};
+  std::chrono::seconds since_answer_{0};  // whole watch periods without an answer
+  bool answered_ = false;                 // an answer came since the last watch tick
   std::chrono::seconds since_query_{0};
   std::chrono::seconds since_try_{0};
 };

@@ -48,6 +48,24 @@ TEST_F(ServiceFolders, TimesyncdByItsFlagFileOrItsProcess) {
   EXPECT_EQ(Health().FindService(), "systemd-timesyncd");
 }
 
+// One reader, as the clock watch keeps it: the service found is checked alone and, once
+// gone, looked for at once; without one, /proc is scanned only every kScanEvery reads.
+TEST_F(ServiceFolders, ARepeatedReadFollowsTheServiceAndScansSeldomWithoutOne) {
+  const ClockHealthLinux health = Health();
+  Process("812", "chronyd");
+  EXPECT_EQ(health.FindService(), "chrony");
+  fs::remove_all(root_ / "proc" / "812");
+  Process("900", "ntpd");
+  EXPECT_EQ(health.FindService(), "ntpd");
+  fs::remove_all(root_ / "proc" / "900");
+  EXPECT_EQ(health.FindService(), "");
+  Process("950", "chronyd");
+  int reads = 1;
+  while (health.FindService().empty() && reads < 100)
+    ++reads;
+  EXPECT_EQ(reads, ClockHealthLinux::kScanEvery);
+}
+
 // The kernel always answers a read; what it says depends on the machine.
 TEST(ClockHealthLinux, TheKernelAnswersARead) {
   const ClockHealthReading reading = posix::ClockHealthLinux().Read();

@@ -128,19 +128,22 @@ TEST_F(LinkKeeperTest, VanishedDeviceIsLostAndComesBack) {
   EXPECT_EQ(events.events, (std::vector<std::string>{"lost", "back"}));
 }
 
-// With the K3 quiet, "ID;" goes out every 3 s while nothing else is asked; after 10 s
-// without an answer the line says so, and the next answer clears it.
+// With the K3 quiet for three whole seconds, "ID;" goes out, and then every 3 s while
+// nothing else is asked; after 10 quiet seconds the line says so, and the next answer
+// clears it. The second the last answer came in is not a quiet one.
 TEST_F(LinkKeeperTest, QuietRadioIsAskedAndSilenceIsShown) {
   ASSERT_TRUE(keeper.Start(1, 38400));
   link.SpeedPolling.OnSpeedReport();  // the speed answer came
   Answer();
   port.writes.clear();
-  loop.Advance(2s);
+  loop.Advance(3s);
   EXPECT_TRUE(port.writes.empty());
   loop.Advance(1s);
   EXPECT_EQ(port.writes, (std::vector<std::string>{"ID;"}));
-  loop.Advance(7s);
+  loop.Advance(6s);
   EXPECT_EQ(port.writes, (std::vector<std::string>{"ID;", "ID;", "ID;"}));
+  EXPECT_EQ(Link(), "K3 on /dev/fake1 (Com1), 38400 baud, answering");
+  loop.Advance(1s);
   EXPECT_EQ(Link(),
             "No K3 answer on /dev/fake1 (Com1) for 10 s \u2014 is the K3 on, its RS232 "
             "at 38400 baud?");
@@ -149,6 +152,18 @@ TEST_F(LinkKeeperTest, QuietRadioIsAskedAndSilenceIsShown) {
   Answer();
   EXPECT_EQ(Link(), "K3 on /dev/fake1 (Com1), 38400 baud, answering");
   EXPECT_FALSE(link.LinkDown) << "a silent radio keeps its port";
+}
+
+// Answers every 2.5 s (the window's "FA;") leave no three quiet seconds: no "ID;".
+TEST_F(LinkKeeperTest, RegularAnswersNeedNoQuery) {
+  ASSERT_TRUE(keeper.Start(1, 38400));
+  link.SpeedPolling.OnSpeedReport();
+  port.writes.clear();
+  for (int i = 0; i < 20; ++i) {
+    loop.Advance(2500ms);
+    Answer();
+  }
+  EXPECT_TRUE(port.writes.empty());
 }
 
 // The watch's query waits while the window's own commands wait for the K3's time.

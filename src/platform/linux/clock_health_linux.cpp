@@ -1,9 +1,11 @@
 #include "platform/linux/clock_health_linux.h"
 
+#include <fcntl.h>
 #include <sys/timex.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -25,11 +27,24 @@ bool IsProcessFolder(const std::filesystem::directory_entry& entry) {
   return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::string CommandName(const std::filesystem::path& folder) {
-  std::ifstream comm(folder / "comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
+// The first line of the folder's "comm"; empty when there is none.
+std::string CommandName(const std::string& folder) {
+  const int fd = ::open((folder + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  std::array<char, 64> buffer{};
+  const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  const std::string_view text(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  return std::string(text.substr(0, text.find('\n')));
+}
+
+std::string_view ServiceOf(std::string_view process) {
+  for (const auto& [name, service] : kServices) {
+    if (name == process)
+      return service;
+  }
+  return {};
 }
 
 }  // namespace
@@ -39,14 +54,24 @@ std::string ClockHealthLinux::FindService() const {
   // systemd-timesyncd makes this file once it has synchronised the clock.
   if (std::filesystem::exists(std::filesystem::path(run_) / "systemd/timesync/synchronized", error))
     return "systemd-timesyncd";
+  // The process found last time, if it still runs under the same name.
+  if (!found_folder_.empty() && CommandName(found_folder_) == found_name_)
+    return std::string(ServiceOf(found_name_));
+  if (found_folder_.empty() && ++reads_since_scan_ < kScanEvery)
+    return {};
+  reads_since_scan_ = 0;
+  found_folder_.clear();
+  found_name_.clear();
   for (std::filesystem::directory_iterator it(proc_, error), end; !error && it != end;
        it.increment(error)) {
     if (!IsProcessFolder(*it))
       continue;
-    const std::string name = CommandName(it->path());
-    for (const auto& [process, service] : kServices) {
-      if (name == process)
-        return std::string(service);
+    const std::string folder = it->path().string();
+    std::string name = CommandName(folder);
+    if (!ServiceOf(name).empty()) {
+      found_folder_ = folder;
+      found_name_ = std::move(name);
+      return std::string(ServiceOf(found_name_));
     }
   }
   return {};
