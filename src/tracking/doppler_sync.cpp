@@ -19,8 +19,8 @@ constexpr double kStepBeyondHz = 0.5 + 0.02;
 // Whole hertz of one step must fit the 32-bit count; anything beyond is no real shift.
 constexpr double kLargestStep = 2147483647.0;
 
-// The shift is forecast at most this far past its tick: three ticks missed, the forecast
-// would guess, so stepping waits for the next tick.
+// The shift is forecast at most this far past its tick; beyond two missed ticks it would be
+// a guess, so stepping waits for the next tick.
 constexpr std::int64_t kLongestForecastMs = 1500;
 constexpr std::int64_t kShortestStepWaitMs = 1000 / kMostStepsPerSecond;
 
