@@ -14,7 +14,7 @@ struct DopplerState {
   // the shift at the tick's instant, which for the analytic theory is the whole second.
   double CurrentDoppler = 0.0;
   double AppliedDoppler = 0.0;  // shift up to which the transceiver has been moved
-  double DopplerCarry = 0.0;    // fraction of a hertz owed, at most 0.52 either way
+  double DopplerCarry = 0.0;    // fraction of a hertz owed, at most half either way
   // Whole hertz of Doppler Sync steps not sent yet: one tick sends at most 249 steps,
   // the rest go with the following ticks. Positive means "UP0;" still owed.
   std::int64_t DopplerOwed = 0;
