@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "console/main_dialog_template.h"
 #include "moon/utc_calendar.h"
@@ -65,10 +66,19 @@ std::string ChangeText(bool mutual, std::int64_t at, std::int64_t now) {
   return text;
 }
 
+// A figure as "%.1f" shows it, in tenths; any figure that is no number is one value.
+long long Tenths(double value) {
+  return std::isfinite(value) ? std::llround(value * 10) : std::numeric_limits<long long>::min();
+}
+
 }  // namespace
 
 void MainWindowView::ShowPointing(const Pointing& p) {
-  const PanelKey key{p.now, p.mode, p.precise, p.dx.has_value(), p.mutual, p.next_change};
+  PanelKey key{p.mode, p.precise, p.dx.has_value(), p.mutual, p.next_change};
+  if (p.next_change)
+    key.minutes_to_change = (*p.next_change - p.now + 59) / 60;
+  key.tenths = {Tenths(p.me.azimuth), Tenths(p.me.elevation), Tenths(p.dx ? p.dx->azimuth : 0.0),
+                Tenths(p.dx ? p.dx->elevation : 0.0), Tenths(p.path_loss_db)};
   if (key == panel_)
     return;
   panel_ = key;

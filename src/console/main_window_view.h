@@ -2,6 +2,7 @@
 // place that turns what they report into control numbers of the window's template.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,16 +31,18 @@ class MainWindowView final : public LinkView, public DopplerView {
   // only when its text changes: an idle window writes nothing it does not have to.
   std::string shown_figure_;
   std::string shown_[6];
-  // The panel's slower figures (pointing, next window, path loss) are formatted once a
-  // second, or at once when what they say changes in kind (mode, DX station, window, model).
+  // The panel's figures in the units it shows them (tenths of a degree and of a decibel,
+  // minutes to the next change) with what it says in kind (mode, DX station, window,
+  // model): its texts are made again only when one of these changes.
   struct PanelKey {
-    std::int64_t second = -1;
     DopplerMode mode = DopplerMode::kOwnEcho;
     bool precise = false, has_dx = false, mutual = false;
     std::optional<std::int64_t> next_change;
+    std::int64_t minutes_to_change = 0;
+    std::array<long long, 5> tenths{};  // azimuth and elevation here and there, path loss
     bool operator==(const PanelKey&) const = default;
   };
-  PanelKey panel_;
+  std::optional<PanelKey> panel_;
 };
 
 }  // namespace orvalin

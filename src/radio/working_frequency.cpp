@@ -43,20 +43,17 @@ WorkingFrequency WorkingFrequencyOf(std::optional<std::int64_t> vfo_a_hz, double
   return WorkingFrequency{radio, FrequencySource::kRadio, band, *vfo_a_hz};
 }
 
+// Asked twice a second: the texts are made only when there is a notice.
 std::string WorkingFrequencyNotice(const WorkingFrequency& working) {
+  if (working.source != FrequencySource::kSetupIfOnly &&
+      working.source != FrequencySource::kSetupOffBand)
+    return {};
   const std::string from_setup = "computing for " + SetupMegahertz(working.hz) + " MHz from Setup";
   const std::string radio =
       "K3 on " + MegahertzText(static_cast<double>(working.radio_hz)) + " MHz";
-  switch (working.source) {
-    case FrequencySource::kRadio:
-    case FrequencySource::kSetupBeforeReport:
-      return {};
-    case FrequencySource::kSetupIfOnly:
-      return radio + ": " + from_setup;
-    case FrequencySource::kSetupOffBand:
-      return radio + ", outside the amateur bands: " + from_setup;
-  }
-  return {};
+  if (working.source == FrequencySource::kSetupIfOnly)
+    return radio + ": " + from_setup;
+  return radio + ", outside the amateur bands: " + from_setup;
 }
 
 std::string MegahertzText(double hz) {

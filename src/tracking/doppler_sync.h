@@ -63,6 +63,9 @@ class DopplerSync {
   // its steps afresh from the shifts of this instant (DopplerState's re-base).
   void Follow(const ModeShifts& shifts, const ShiftTrend& trend = {}, bool rebase = false);
 
+  // Whether steps may go out now (the box ticked, the link up): only then is a trend used.
+  bool Stepping() const { return on_ && !link_.LinkDown; }
+
  private:
   void OnStepTimer();
   // The shifts forecast for the instant along the latest tick's trend.

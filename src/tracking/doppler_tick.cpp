@@ -134,17 +134,22 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   const StationPlace me{latitude, longitude, precise ? precise_height_ : 0.0};
   const double hours = precise ? precise_hours : UtHours(utc);
   panel_.SearchWhenDue(now.seconds, precise, me, dx);
-  const ModeShifts ahead =
-      ShiftsAt(model, utc, hours + kRateSpanSeconds / 3600.0, mode, frequency, me, dx);
+  // The shifts' rates steer Doppler Sync between ticks; without it they are not needed.
+  std::optional<ModeShifts> ahead;
+  if (sync_.Stepping())
+    ahead = ShiftsAt(model, utc, hours + kRateSpanSeconds / 3600.0, mode, frequency, me, dx);
   const PathRates legs = UsesLegs(mode)
                              ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
                              : PathRates{};
   // Last, so that the model's latest computation is this station's at this instant.
   const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, hours, me, dx);
   shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate, legs);
-  trend_ = ShiftTrend{(ahead.receive_hz - shifts_.receive_hz) / kRateSpanSeconds,
-                      (ahead.transmit_hz - shifts_.transmit_hz) / kRateSpanSeconds,
-                      now.seconds * 1000 + (precise ? now.milliseconds : 0)};
+  trend_ = ShiftTrend{};
+  if (ahead) {
+    trend_ = ShiftTrend{(ahead->receive_hz - shifts_.receive_hz) / kRateSpanSeconds,
+                        (ahead->transmit_hz - shifts_.transmit_hz) / kRateSpanSeconds,
+                        now.seconds * 1000 + (precise ? now.milliseconds : 0)};
+  }
   ephemeris_.Azimuth = pair.me.azimuth;
   ephemeris_.Elevation = pair.me.elevation;
   ephemeris_.Doppler = shifts_.receive_hz;
@@ -181,14 +186,20 @@ void DopplerTracker::ApplyDoppler(double doppler) {
 }
 
 void DopplerTracker::ApplyShifts(const ModeShifts& shifts, const ShiftTrend& trend, bool rebase) {
-  // Large enough for any double in "%4.0f", so the figure is never cut.
-  char text[320];
-  int length = std::snprintf(text, sizeof text, "%4.0f", shifts.figure_hz);
   const Pointing& pointing = panel_.Current();
-  if (std::isnan(shifts.figure_hz) && NeedsDxStation(pointing.mode) && !pointing.dx)
-    length = std::snprintf(text, sizeof text, "----");
-  const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
-  view_.ShowDoppler(std::string_view(text, shown));
+  const bool dashes = std::isnan(shifts.figure_hz) && NeedsDxStation(pointing.mode) && !pointing.dx;
+  // "%4.0f" rounds as nearbyint does: the same whole hertz needs no new text.
+  const double whole = std::nearbyint(shifts.figure_hz);
+  if (dashes != shown_dashes_ || !(whole == shown_whole_)) {
+    shown_dashes_ = dashes;
+    shown_whole_ = whole;
+    // Large enough for any double in "%4.0f", so the figure is never cut.
+    char text[320];
+    const int length = dashes ? std::snprintf(text, sizeof text, "----")
+                              : std::snprintf(text, sizeof text, "%4.0f", shifts.figure_hz);
+    const auto shown = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof text} - 1));
+    view_.ShowDoppler(std::string_view(text, shown));
+  }
 
   sync_.Follow(shifts, trend, rebase);
 }

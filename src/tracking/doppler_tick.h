@@ -28,6 +28,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,9 @@ class DopplerTracker {
   std::optional<ShiftInputs> inputs_;
   ModeShifts shifts_;  // of the latest tick
   ShiftTrend trend_;   // of the latest tick
+  // The figure shown: its whole hertz, or the dashes of a DX mode without a DX station.
+  double shown_whole_ = std::nan("");
+  bool shown_dashes_ = false;
   DopplerSync sync_;
   PointingPanel panel_;
   EphemerisStatus ephemeris_status_;

@@ -52,8 +52,8 @@ TEST_F(MainWindowViewTest, DopplerFigureGoesToItsDisplay) {
 }
 
 // An idle window writes nothing it does not have to: the figure only when its text changes,
-// the pointing panel's slower figures once a second, and at once when the panel changes in
-// kind (here: the mutual window opens within the second).
+// the pointing panel's lines when a figure as they show it changes, and at once when the
+// panel changes in kind (here: the mutual window opens within the second).
 TEST_F(MainWindowViewTest, WritesAControlOnlyWhenItsTextChanges) {
   view.ShowDoppler("-1235");
   Pointing p;
