@@ -55,10 +55,15 @@ std::string AzEl(const StationSight& sight) {
   return text;
 }
 
+// Whole minutes from `now` to `at`, a part of one counting as one.
+std::int64_t MinutesUntil(std::int64_t at, std::int64_t now) {
+  return (at - now + 59) / 60;
+}
+
 // "closes 20:50 UTC (4 h 05 m)"
 std::string ChangeText(bool mutual, std::int64_t at, std::int64_t now) {
   const UtcFields t = BreakDownUtc(at);
-  const std::int64_t minutes = (at - now + 59) / 60;
+  const std::int64_t minutes = MinutesUntil(at, now);
   char text[80];
   std::snprintf(text, sizeof text, "%s %02d:%02d UTC (%lld h %02lld m)",
                 mutual ? "closes" : "opens", t.hour, t.minute, static_cast<long long>(minutes / 60),
@@ -76,7 +81,7 @@ long long Tenths(double value) {
 void MainWindowView::ShowPointing(const Pointing& p) {
   PanelKey key{p.mode, p.precise, p.dx.has_value(), p.mutual, p.next_change};
   if (p.next_change)
-    key.minutes_to_change = (*p.next_change - p.now + 59) / 60;
+    key.minutes_to_change = MinutesUntil(*p.next_change, p.now);
   key.tenths = {Tenths(p.me.azimuth), Tenths(p.me.elevation), Tenths(p.dx ? p.dx->azimuth : 0.0),
                 Tenths(p.dx ? p.dx->elevation : 0.0), Tenths(p.path_loss_db)};
   if (key == panel_)

@@ -25,16 +25,11 @@ bool UsesLegs(DopplerMode mode) {
          mode == DopplerMode::kFullToDx;
 }
 
-// The mode's shifts at `hours` of the day `utc`, with `model`.
-ModeShifts ShiftsAt(MoonModel& model, const UtcFields& utc, double hours, DopplerMode mode,
-                    double frequency, const StationPlace& me,
-                    const std::optional<GeoPosition>& dx) {
-  const PathRates legs = UsesLegs(mode)
-                             ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
-                             : PathRates{};
-  const double echo_rate =
-      ObservePair(model, utc.year, utc.month, utc.day, hours, me, std::nullopt).me.range_rate;
-  return ShiftsFor(mode, frequency, echo_rate, legs);
+// The legs the mode reads, at `hours` of the day `utc`, with `model`.
+PathRates LegsAt(MoonModel& model, const UtcFields& utc, double hours, DopplerMode mode,
+                 const StationPlace& me, const std::optional<GeoPosition>& dx) {
+  return UsesLegs(mode) ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
+                        : PathRates{};
 }
 
 }  // namespace
@@ -136,11 +131,13 @@ DopplerTracker::ShiftInputs DopplerTracker::ComputeMoon() {
   panel_.SearchWhenDue(now.seconds, precise, me, dx);
   // The shifts' rates steer Doppler Sync between ticks; without it they are not needed.
   std::optional<ModeShifts> ahead;
-  if (sync_.Stepping())
-    ahead = ShiftsAt(model, utc, hours + kRateSpanSeconds / 3600.0, mode, frequency, me, dx);
-  const PathRates legs = UsesLegs(mode)
-                             ? PathRatesAt(model, utc.year, utc.month, utc.day, hours, me, dx)
-                             : PathRates{};
+  if (sync_.Stepping()) {
+    const double later = hours + kRateSpanSeconds / 3600.0;
+    const PathRates legs = LegsAt(model, utc, later, mode, me, dx);
+    const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, later, me, {});
+    ahead = ShiftsFor(mode, frequency, pair.me.range_rate, legs);
+  }
+  const PathRates legs = LegsAt(model, utc, hours, mode, me, dx);
   // Last, so that the model's latest computation is this station's at this instant.
   const PairSight pair = ObservePair(model, utc.year, utc.month, utc.day, hours, me, dx);
   shifts_ = ShiftsFor(mode, frequency, pair.me.range_rate, legs);
