@@ -16,6 +16,7 @@
 #include "moon/precise_moon.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
+#include "net_steps.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "tracking/doppler_tick.h"
 
@@ -37,10 +38,7 @@ class SteppedPort : public FakeSerialPort {
  public:
   explicit SteppedPort(const FakeEventLoop& loop) : loop_(loop) {}
   bool Write(std::string_view bytes, std::chrono::milliseconds) override {
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-      net += bytes.substr(i, 4) == "UP0;" ? 1 : 0;
-      net -= bytes.substr(i, 4) == "DN0;" ? 1 : 0;
-    }
+    net += testing::NetSteps(bytes);
     written_at.push_back(loop_.Now());
     return true;
   }

@@ -22,6 +22,7 @@
 #include "moon/light_path.h"
 #include "moon/two_way_doppler.h"
 #include "moon/utc_calendar.h"
+#include "net_steps.h"
 #include "platform/posix/mapped_file_posix.h"
 #include "precise_moon_reference.h"
 
@@ -34,37 +35,14 @@ using testing::FakeDopplerView;
 using testing::FakeEventLoop;
 using testing::FakeFileMapper;
 using testing::FakeSerialPort;
+using testing::NetSteps;
+using testing::NetStepsB;
 
 constexpr double kBand23cm = 1296000000.0;
 constexpr double kBand3cm = 10368000000.0;
 
 bool De405Installed() {
   return std::filesystem::exists(kDefaultEphemerisFile);
-}
-
-// Number of "UP0;" less number of "DN0;" in a text.
-long NetSteps(std::string_view text) {
-  long net = 0;
-  for (std::size_t i = 0; i + 4 <= text.size(); i += 4) {
-    const std::string_view command = text.substr(i, 4);
-    if (command == "UP0;")
-      ++net;
-    if (command == "DN0;")
-      --net;
-  }
-  return net;
-}
-
-// Number of "UPB0;" less number of "DNB0;" in a text: Doppler Sync's steps of VFO B.
-long NetStepsB(std::string_view text) {
-  long net = 0;
-  for (std::size_t at = 0; (at = text.find("B0;", at)) != std::string_view::npos; at += 3) {
-    if (at >= 2 && text.substr(at - 2, 2) == "UP")
-      ++net;
-    if (at >= 2 && text.substr(at - 2, 2) == "DN")
-      --net;
-  }
-  return net;
 }
 
 // Notes what is done to the first timer it creates (the tracker's tick), in order.
